@@ -1,0 +1,51 @@
+# One command each, on a fresh Debian 12 machine:
+#   make test   build and run every test (installs what is missing first)
+#   make run    build and start the tool
+#   make demo   the same window over simulated ports
+# Tests and the tool run inside ../shared/tools/isolate-serial when it exists,
+# which hides every real serial device from them.
+
+BUILD      ?= build
+ASAN_BUILD ?= build-asan
+WIN_BUILD  ?= build-windows
+JOBS       ?= $(shell nproc)
+ISOLATE    ?= $(wildcard ../shared/tools/isolate-serial)
+CMAKE_GEN  := -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+.PHONY: setup configure build test test-asan test-windows run demo bench screenshots clean
+
+setup:
+	scripts/setup.sh
+
+configure: setup
+	cmake -S . -B $(BUILD) $(CMAKE_GEN)
+
+build: configure
+	cmake --build $(BUILD) -j $(JOBS)
+
+test: build
+	cd $(BUILD) && $(ISOLATE) env QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+test-asan: setup
+	cmake -S . -B $(ASAN_BUILD) $(CMAKE_GEN) -DKARVEN_SANITIZE=ON -DKARVEN_BUILD_BENCH=OFF
+	cmake --build $(ASAN_BUILD) -j $(JOBS)
+	cd $(ASAN_BUILD) && $(ISOLATE) env QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+test-windows:
+	scripts/setup.sh windows
+	scripts/windows-tests.sh $(WIN_BUILD)
+
+run: build
+	$(ISOLATE) $(BUILD)/app/karven-tool
+
+demo: build
+	$(ISOLATE) $(BUILD)/app/karven-demo
+
+bench: build
+	$(ISOLATE) $(BUILD)/bench/update_bench
+
+screenshots: build
+	$(ISOLATE) env QT_QPA_PLATFORM=offscreen $(BUILD)/app/karven-screenshots docs
+
+clean:
+	rm -rf $(BUILD) $(ASAN_BUILD) $(WIN_BUILD)

@@ -1,0 +1,40 @@
+#pragma once
+// The engine object: one for the whole run. Its operations are free functions
+// that take it first (spi_link.h, instructions.h, object_file.h,
+// controller_table.h, update_procedure.h).
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+class TWindowServices;
+class TTiming;
+
+struct TCpuType {
+  std::string Name;
+  std::uint32_t Signature = 0;  // byte 0 in bits 23..16, byte 1 in 15..8, byte 2 in 7..0
+  int FlashWords = 0;           // program memory size in words
+};
+
+class TBupdate {
+public:
+  static constexpr std::size_t FlashBytes = 65536;
+  static constexpr std::int32_t MaxWordAddress = 32767;
+  static constexpr std::uint32_t LockedSignature = 0x000102;
+
+  TBupdate(TWindowServices& main, TTiming& timing) : Main(main), Timing(timing) { FlashImage.fill(0xFF); }
+  TBupdate(const TBupdate&) = delete;
+  TBupdate& operator=(const TBupdate&) = delete;
+
+  TWindowServices& Main;
+  TTiming& Timing;
+
+  std::array<std::uint8_t, FlashBytes> FlashImage{};  // word w: low byte at 2w, high byte at 2w+1
+  std::int32_t HighestWordAddress = 0;
+  std::uint32_t Signature = 0;
+  std::uint32_t EnableResponse = 0;
+  std::array<TCpuType, 4> CpuTypes{};
+  std::int32_t CpuIndex = -1;  // matched row of CpuTypes, -1 for none
+
+  std::int32_t WordCount() const { return HighestWordAddress + 1; }
+};

@@ -1,0 +1,16 @@
+#pragma once
+// The serial port as SPI master: DTR is data out, RTS the clock, CTS data in.
+// A line that is on stands for 0, a line that is off for 1.
+
+#include <cstdint>
+
+class TBupdate;
+
+// Sends `out` most significant bit first and returns the byte sampled on CTS:
+// exactly 24 line changes and 8 status reads, with a bit delay before and
+// after each falling clock edge.
+std::uint8_t ByteExchange(TBupdate& engine, std::uint8_t out);
+
+// Level 0: DTR cleared, RTS cleared, break set. Level 1: DTR set, RTS set,
+// break cleared. Each is followed by a 100 ms sleep.
+void TargetLineLevel(TBupdate& engine, bool level);

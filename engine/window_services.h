@@ -1,0 +1,28 @@
+#pragma once
+// What the engine uses of the main window. The window implements it; tests
+// use a recording fake.
+
+#include <string>
+
+class TComPort;
+
+class TWindowServices {
+public:
+  virtual ~TWindowServices() = default;
+
+  virtual void SetStatusText(const std::string& text) = 0;  // panel 0 of sBar
+  virtual void SetGaugeMax(int maxValue) = 0;               // WrGauge, minimum 0
+  virtual void SetGaugeProgress(int position) = 0;
+  virtual void SetGaugeVisible(bool visible) = 0;
+  virtual void SetCtypeText(const std::string& text) = 0;   // PanCtype
+  virtual void SetFSizeText(const std::string& text) = 0;   // PanFSize
+  virtual void AppendLog(const std::string& line) = 0;      // Memo1
+  virtual std::string ProgFileName() const = 0;             // EdProgFile, unchanged
+  virtual void ProcessMessages() = 0;                       // pump pending messages once
+  virtual TComPort& Cport() = 0;
+
+  // The error box's two platform steps: the exclamation beep, and a modal box
+  // with the error icon and one Cancel button that returns once closed.
+  virtual void MessageBeep() = 0;
+  virtual void ShowErrorMessage(const std::string& caption, const std::string& text) = 0;
+};

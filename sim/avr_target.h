@@ -1,0 +1,76 @@
+#pragma once
+// A simulated AT90S controller on its serial programming pins. It follows the
+// controller's data sheet, not the engine:
+//  - Programming mode starts when RESET goes low while SCK is low; the shift
+//    register and the byte framing start afresh then. Until RESET has been
+//    low for 20 ms the part does not drive MISO and ignores every instruction.
+//  - MOSI is taken on the rising SCK edge, most significant bit first; MISO
+//    changes on the falling edge and shows bit 7 of the shift register, so
+//    each received byte is shifted out during the next one. Answers (the
+//    signature byte, a program-memory byte) are loaded after byte 3 and come
+//    out during byte 4.
+//  - Instructions other than Programming Enable count only after a
+//    Programming Enable was received 20 ms or more after RESET went low.
+//  - Locked: Read Signature and program reads answer the echo (so signature
+//    00 01 02). Chip Erase sets all flash to 0xFF, clears the lock (unless
+//    locked for ever) and keeps the part busy for 20 ms, during which
+//    instructions are lost.
+//  - A program byte write ANDs into the cell and keeps the part busy for 4 ms;
+//    a read of the busy cell answers the polling value.
+//  - Address bits above the flash size are ignored (addresses wrap).
+//  - While RESET is high the part does not drive MISO.
+
+#include "timing/timing.h"
+
+#include <array>
+#include <memory>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+enum class TAvrPart { AT90S4414, AT90S4434, AT90S8515, AT90S8535, AT90S2313 };
+
+struct TAvrPartInfo {
+  std::string Name;                    // "90S8515"
+  std::array<std::uint8_t, 3> Signature;
+  int FlashWords;
+  std::uint8_t PollValue;              // read of a cell that is still being written
+};
+
+const TAvrPartInfo& AvrPartInfo(TAvrPart part);
+
+enum class TAvrLock {
+  None,
+  UntilErase,  // signature 00 01 02 until the first chip erase
+  Forever,     // chip erase has no effect on the lock
+};
+
+class TAvrTarget {
+public:
+  static constexpr std::int64_t ResetSettleMicros = 20'000;
+  static constexpr std::int64_t EraseBusyMicros = 20'000;
+  static constexpr std::int64_t WriteBusyMicros = 4'000;
+
+  TAvrTarget(const TClock& clock, TAvrPart part, TAvrLock lock = TAvrLock::None);
+
+  // Pin levels as the board drives them (true = high). Edges are taken at the
+  // clock's present time.
+  void SetPins(bool mosi, bool sck, bool reset);
+  // nullopt when the part does not drive MISO.
+  std::optional<bool> Miso() const;
+
+  // A bit of the flash that reads 0 whatever is written or erased.
+  void SetStuckLow(std::uint32_t byteIndex, std::uint8_t bitMask);
+  void SetFlash(const std::vector<std::uint8_t>& bytes);
+
+  const TAvrPartInfo& Info() const;
+  const std::vector<std::uint8_t>& Flash() const;  // FlashWords * 2 bytes, low byte first
+  bool Locked() const;
+  int EraseCount() const;
+  int InstructionCount() const;  // instructions that took effect
+
+private:
+  struct TImpl;
+  std::shared_ptr<TImpl> Impl_;
+};

@@ -1,0 +1,71 @@
+#pragma once
+// Simulated serial ports for tests and the demo: named ports, each with a
+// board on its lines. Error numbers are those of Windows (2 for a missing
+// port, 6 for a line operation on a closed port). Every operation is logged
+// with the clock's time, and any operation can be made to fail.
+
+#include "comport/device_backend.h"
+#include "sim/sim_board.h"
+#include "timing/timing.h"
+
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+enum class TSimOpKind { Open, SetupComm, SetCommState, SetCommTimeouts, SetDTR, SetRTS, SetBreak, GetModemStatus, Purge, Close };
+
+struct TSimOp {
+  std::int64_t TimeMicros = 0;
+  TSimOpKind Kind = TSimOpKind::Open;
+  bool Value = false;  // the requested state of SetDTR/SetRTS/SetBreak
+  int Result = 0;      // the error number returned
+};
+
+class TSimBackend final : public TDeviceBackend {
+public:
+  static constexpr int ErrorFileNotFound = 2;
+  static constexpr int ErrorInvalidHandle = 6;
+
+  explicit TSimBackend(const TClock& clock);
+  ~TSimBackend() override;
+
+  // Ports are listed in the order added. A port added with an open error
+  // refuses every opening with it (5: held by another program, say).
+  void AddPort(const std::string& name, std::shared_ptr<TSimBoard> board, int openError = 0);
+  // The nth operation from now (1 = the next), of `kind` or of any kind,
+  // returns `error` instead of taking effect.
+  void FailNth(int nth, int error, std::optional<TSimOpKind> kind = std::nullopt);
+  void FailEnumeration(int error);
+  // Call after a test changed a board's inputs by hand.
+  void InputsChanged();
+  // Record operations (off by default: a full update makes millions).
+  void SetLogging(bool on);
+  std::vector<TSimOp> Log() const;
+  void ClearLog();
+
+  std::string OpenPort() const;  // empty when closed
+  TSimOutputs Outputs() const;   // of the open port, or of the last one open
+  std::uint64_t OperationCount() const;
+
+  int EnumPorts(std::vector<std::string>& names) override;
+  int Open(const std::string& canonicalName) override;
+  int SetupComm() override;
+  int SetCommState(int baud) override;
+  int SetCommTimeouts() override;
+  int SetDTR(bool on) override;
+  int SetRTS(bool on) override;
+  int SetBreak(bool on) override;
+  int GetModemStatus(TModemLines& lines) override;
+  int Purge() override;
+  void Close() override;
+  int WaitLineChange(unsigned& changed) override;
+  void CancelWait() override;
+
+private:
+  struct TImpl;
+  std::unique_ptr<TImpl> Impl_;
+};

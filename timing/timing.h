@@ -1,0 +1,24 @@
+#pragma once
+// Time as the engine and the simulated controller see it. The real tool runs
+// on the steady clock; tests run on a virtual clock that only moves when the
+// code under test sleeps or busy-waits, so every wait is both provable and free.
+
+#include <cstdint>
+
+class TClock {
+public:
+  virtual ~TClock() = default;
+  // Microseconds since an arbitrary, fixed origin; never goes backwards.
+  virtual std::int64_t NowMicros() const = 0;
+};
+
+class TTiming : public TClock {
+public:
+  // The settling time between two line changes inside one SPI bit.
+  static constexpr std::int64_t BitDelayMicros = 5;
+
+  // Blocks the calling thread for at least `ms` milliseconds; pumps nothing.
+  virtual void SleepMs(int ms) = 0;
+  // Busy-waits BitDelayMicros without yielding the processor.
+  virtual void BitDelay() = 0;
+};
