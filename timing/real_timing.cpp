@@ -5,7 +5,18 @@
 
 namespace {
 using SteadyClock = std::chrono::steady_clock;
+
+// The scheduler wakes a sleeper late by tens of microseconds, which over the
+// eight thousand short sleeps of a full update adds up to most of a second.
+// Sleeping to just before the deadline and spinning the rest keeps each wait
+// at its stated length without giving up its "at least".
+constexpr auto WakeEarly = std::chrono::microseconds(300);
+
+void SpinUntil(SteadyClock::time_point deadline) {
+  while (SteadyClock::now() < deadline) {
+  }
 }
+}  // namespace
 
 TRealTiming::TRealTiming() = default;
 TRealTiming::~TRealTiming() = default;
@@ -15,13 +26,13 @@ std::int64_t TRealTiming::NowMicros() const {
 }
 
 void TRealTiming::SleepMs(int ms) {
-  std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+  const auto deadline = SteadyClock::now() + std::chrono::milliseconds(ms);
+  if (ms > 0) std::this_thread::sleep_until(deadline - WakeEarly);
+  SpinUntil(deadline);
 }
 
 void TRealTiming::BitDelay() {
-  // Reading a volatile clock value in the loop condition keeps the compiler
-  // from folding the wait away.
-  const auto until = SteadyClock::now() + std::chrono::microseconds(BitDelayMicros);
-  while (SteadyClock::now() < until) {
-  }
+  // steady_clock::now() is an opaque call, so the compiler cannot fold the
+  // wait away.
+  SpinUntil(SteadyClock::now() + std::chrono::microseconds(BitDelayMicros));
 }
