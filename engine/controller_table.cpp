@@ -1,1 +1,21 @@
-// work in progress
+#include "engine/controller_table.h"
+
+#include "engine/bupdate.h"
+#include "engine/window_services.h"
+
+void SetupCpuTable(TBupdate& engine) {
+  engine.CpuTypes = {{
+      {"90S4414", 0x1E9201, 2048},
+      {"90S4434", 0x1E9202, 2048},
+      {"90S8515", 0x1E9301, 4096},
+      {"90S8535", 0x1E9303, 4096},
+  }};
+  ResetDisplays(engine);
+}
+
+void ResetDisplays(TBupdate& engine) {
+  engine.Main.SetCtypeText("");
+  engine.Main.SetGaugeVisible(false);
+  engine.Main.SetGaugeProgress(0);
+  engine.Main.SetFSizeText("");
+}

@@ -1,1 +1,36 @@
-// work in progress
+#include "engine/spi_link.h"
+
+#include "comport/com_port.h"
+#include "engine/bupdate.h"
+#include "engine/window_services.h"
+#include "timing/timing.h"
+
+namespace {
+constexpr int TargetLevelSettleMs = 100;
+}  // namespace
+
+std::uint8_t ByteExchange(TBupdate& engine, std::uint8_t out) {
+  std::uint8_t received = 0;
+  for (unsigned mask = 0x80; mask != 0; mask >>= 1) {
+    // DTR is written at every bit, even when it keeps its state, so that
+    // every bit costs the same three line changes and one status read.
+    engine.Main.Cport().SetDTR((out & mask) == 0);
+    engine.Timing.BitDelay();
+    engine.Main.Cport().SetRTS(false);
+    // CTS off is a 1 bit: the target board pulls CTS on for a low MISO.
+    const bool ctsOn = engine.Main.Cport().ModemStatus().CTS;
+    received = static_cast<std::uint8_t>((received << 1) | (ctsOn ? 0u : 1u));
+    engine.Timing.BitDelay();
+    engine.Main.Cport().SetRTS(true);
+  }
+  return received;
+}
+
+void TargetLineLevel(TBupdate& engine, bool level) {
+  // Level 0 holds the controller in reset (break set) with the clock low;
+  // level 1 lets it run with both outputs set.
+  engine.Main.Cport().SetDTR(level);
+  engine.Main.Cport().SetRTS(level);
+  engine.Main.Cport().SetBreak(!level);
+  engine.Timing.SleepMs(TargetLevelSettleMs);
+}
