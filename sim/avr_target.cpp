@@ -1,1 +1,225 @@
-// work in progress
+#include "sim/avr_target.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace {
+constexpr std::int64_t Never = std::numeric_limits<std::int64_t>::min();
+
+// First-byte patterns of the instructions, with the data sheet's don't-care
+// and high/low bits masked off.
+constexpr std::uint8_t OpEnableOrErase = 0xAC;
+constexpr std::uint8_t OpReadSignature = 0x30;
+constexpr std::uint8_t OpWriteProgram = 0x40;
+constexpr std::uint8_t OpReadProgram = 0x20;
+constexpr std::uint8_t HighByteBit = 0x08;
+constexpr std::uint8_t EnableSecondByte = 0x53;
+}  // namespace
+
+struct TAvrTarget::TImpl {
+  TImpl(const TClock& clock, TAvrPart part, TAvrLock lock)
+      : Clock(clock), Info(AvrPartInfo(part)), Lock(lock), IsLocked(lock != TAvrLock::None),
+        Flash(static_cast<std::size_t>(Info.FlashWords) * 2, 0xFF), KeepMask(Flash.size(), 0xFF) {}
+
+  const TClock& Clock;
+  const TAvrPartInfo& Info;
+  TAvrLock Lock;
+  bool IsLocked;
+  std::vector<std::uint8_t> Flash;
+  std::vector<std::uint8_t> KeepMask;  // 0 bits are stuck low
+
+  // Pins as last driven. Until the board drives them the part runs (RESET high).
+  bool Mosi = false;
+  bool Sck = false;
+  bool Reset = true;
+
+  // Serial programming state, valid while InProgramming.
+  bool InProgramming = false;
+  std::int64_t ResetLowAt = 0;
+  mutable bool Settled = false;  // RESET low for the settle time: MISO is driven
+  bool Enabled = false;          // a Programming Enable was taken after settling
+  std::uint8_t Shift = 0;
+  bool MisoLatch = false;
+  int BitInByte = 0;
+  int ByteInInstruction = 0;
+  std::array<std::uint8_t, 4> Bytes{};
+
+  std::int64_t BusyUntil = Never;      // erase or write in progress: later writes and erases are lost
+  bool EraseBusy = false;              // the busy time is an erase: every instruction is lost
+  std::size_t WritingCell = 0;
+  std::int64_t WritingUntil = Never;
+
+  int Erases = 0;
+  int Instructions = 0;
+
+  void SetPins(bool mosi, bool sck, bool reset);
+  void EnterOrLeave(bool reset, bool sck);
+  void RisingEdge();
+  void ByteDone();
+  bool Accepting(std::int64_t now) const;
+  bool Busy(std::int64_t now) const { return now < BusyUntil; }
+  std::size_t CellOf(std::uint8_t op) const;
+  void LoadAnswer(std::int64_t now);
+  void Execute(std::int64_t now);
+  void Erase(std::int64_t now);
+  void WriteCell(std::int64_t now);
+  void ApplyStuckBits(std::size_t first, std::size_t last);
+};
+
+void TAvrTarget::TImpl::SetPins(bool mosi, bool sck, bool reset) {
+  Mosi = mosi;
+  if (reset != Reset) {
+    // A change of RESET and SCK in one call counts as RESET moving with SCK
+    // already at its new level: no clock edge is taken.
+    EnterOrLeave(reset, sck);
+    Sck = sck;
+    return;
+  }
+  if (sck == Sck) return;
+  Sck = sck;
+  if (!InProgramming) return;
+  if (sck) {
+    RisingEdge();
+  } else {
+    MisoLatch = (Shift & 0x80) != 0;
+  }
+}
+
+void TAvrTarget::TImpl::EnterOrLeave(bool reset, bool sck) {
+  Reset = reset;
+  Enabled = false;
+  // The part only enters serial programming when SCK is low as RESET falls;
+  // otherwise it stays in reset until RESET is pulsed again.
+  InProgramming = !reset && !sck;
+  if (!InProgramming) return;
+  ResetLowAt = Clock.NowMicros();
+  Settled = false;
+  Shift = 0;
+  MisoLatch = false;
+  BitInByte = 0;
+  ByteInInstruction = 0;
+}
+
+void TAvrTarget::TImpl::RisingEdge() {
+  Shift = static_cast<std::uint8_t>((Shift << 1) | (Mosi ? 1 : 0));
+  if (++BitInByte < 8) return;
+  BitInByte = 0;
+  ByteDone();
+}
+
+void TAvrTarget::TImpl::ByteDone() {
+  Bytes[static_cast<std::size_t>(ByteInInstruction)] = Shift;
+  if (ByteInInstruction == 2) LoadAnswer(Clock.NowMicros());
+  if (ByteInInstruction == 3) Execute(Clock.NowMicros());
+  ByteInInstruction = (ByteInInstruction + 1) & 3;
+}
+
+bool TAvrTarget::TImpl::Accepting(std::int64_t now) const {
+  return Enabled && !(EraseBusy && Busy(now));
+}
+
+std::size_t TAvrTarget::TImpl::CellOf(std::uint8_t op) const {
+  // Address bits above the flash size are not decoded, so addresses wrap.
+  const unsigned word = ((unsigned{Bytes[1]} << 8) | Bytes[2]) & static_cast<unsigned>(Info.FlashWords - 1);
+  return std::size_t{word} * 2 + ((op & HighByteBit) ? 1 : 0);
+}
+
+// Answers replace the echo in the shift register after the third byte, so
+// they come out during the fourth.
+void TAvrTarget::TImpl::LoadAnswer(std::int64_t now) {
+  if (!Accepting(now) || IsLocked) return;
+  const std::uint8_t op = Bytes[0];
+  if ((op & 0xF8) == OpReadSignature) {
+    const unsigned index = Bytes[2] & 0x03;
+    Shift = index < 3 ? Info.Signature[index] : 0xFF;
+    ++Instructions;
+  } else if ((op & 0xF7) == OpReadProgram) {
+    const std::size_t cell = CellOf(op);
+    Shift = (cell == WritingCell && now < WritingUntil) ? Info.PollValue : Flash[cell];
+    ++Instructions;
+  }
+}
+
+void TAvrTarget::TImpl::Execute(std::int64_t now) {
+  const std::uint8_t op = Bytes[0];
+  if (EraseBusy && Busy(now)) return;
+  if (op == OpEnableOrErase && Bytes[1] == EnableSecondByte) {
+    if (Settled || now - ResetLowAt >= ResetSettleMicros) {
+      Settled = true;
+      Enabled = true;
+      ++Instructions;
+    }
+    return;
+  }
+  // A write still in progress makes the part refuse further programming.
+  if (!Enabled || Busy(now)) return;
+  if (op == OpEnableOrErase && (Bytes[1] & 0xE0) == 0x80) {
+    Erase(now);
+  } else if ((op & 0xF7) == OpWriteProgram && !IsLocked) {
+    WriteCell(now);
+  }
+  // EEPROM and lock-bit instructions are never sent by the tool; they are
+  // taken without effect.
+}
+
+void TAvrTarget::TImpl::Erase(std::int64_t now) {
+  std::fill(Flash.begin(), Flash.end(), 0xFF);
+  ApplyStuckBits(0, Flash.size());
+  if (Lock == TAvrLock::UntilErase) IsLocked = false;
+  BusyUntil = now + EraseBusyMicros;
+  EraseBusy = true;
+  WritingUntil = Never;
+  ++Erases;
+  ++Instructions;
+}
+
+// Programming can only clear bits; setting them back needs an erase.
+void TAvrTarget::TImpl::WriteCell(std::int64_t now) {
+  const std::size_t cell = CellOf(Bytes[0]);
+  Flash[cell] &= Bytes[3];
+  ApplyStuckBits(cell, cell + 1);
+  WritingCell = cell;
+  WritingUntil = BusyUntil = now + WriteBusyMicros;
+  EraseBusy = false;
+  ++Instructions;
+}
+
+void TAvrTarget::TImpl::ApplyStuckBits(std::size_t first, std::size_t last) {
+  for (std::size_t i = first; i < last; ++i) Flash[i] &= KeepMask[i];
+}
+
+TAvrTarget::TAvrTarget(const TClock& clock, TAvrPart part, TAvrLock lock)
+    : Impl_(std::make_shared<TImpl>(clock, part, lock)) {}
+
+void TAvrTarget::SetPins(bool mosi, bool sck, bool reset) { Impl_->SetPins(mosi, sck, reset); }
+
+std::optional<bool> TAvrTarget::Miso() const {
+  TImpl& s = *Impl_;
+  if (!s.InProgramming) return std::nullopt;
+  if (!s.Settled) {
+    if (s.Clock.NowMicros() - s.ResetLowAt < ResetSettleMicros) return std::nullopt;
+    s.Settled = true;
+  }
+  return s.MisoLatch;
+}
+
+void TAvrTarget::SetStuckLow(std::uint32_t byteIndex, std::uint8_t bitMask) {
+  TImpl& s = *Impl_;
+  if (byteIndex >= s.Flash.size()) return;
+  s.KeepMask[byteIndex] &= static_cast<std::uint8_t>(~bitMask);
+  s.ApplyStuckBits(byteIndex, byteIndex + 1);
+}
+
+void TAvrTarget::SetFlash(const std::vector<std::uint8_t>& bytes) {
+  TImpl& s = *Impl_;
+  const std::size_t count = std::min(bytes.size(), s.Flash.size());
+  std::copy_n(bytes.begin(), count, s.Flash.begin());
+  std::fill(s.Flash.begin() + static_cast<std::ptrdiff_t>(count), s.Flash.end(), 0xFF);
+  s.ApplyStuckBits(0, s.Flash.size());
+}
+
+const TAvrPartInfo& TAvrTarget::Info() const { return Impl_->Info; }
+const std::vector<std::uint8_t>& TAvrTarget::Flash() const { return Impl_->Flash; }
+bool TAvrTarget::Locked() const { return Impl_->IsLocked; }
+int TAvrTarget::EraseCount() const { return Impl_->Erases; }
+int TAvrTarget::InstructionCount() const { return Impl_->Instructions; }
