@@ -1,0 +1,125 @@
+#include "comport/linux/modem_line_wait.h"
+
+#include "comport/device_backend.h"
+
+#include <cerrno>
+#include <csignal>
+#include <sys/ioctl.h>
+
+namespace {
+
+constexpr int WatchedLines = TIOCM_CTS | TIOCM_DSR | TIOCM_CAR;
+
+// Chosen from the real-time range so that it is nobody's default meaning.
+int WakeSignal() { return SIGRTMIN + 3; }
+
+void IgnoreWake(int) {}
+
+// Installs the empty handler unless the signal already belongs to someone
+// else; without SA_RESTART so the interrupted ioctl returns EINTR.
+bool WakeSignalReady() {
+  struct sigaction current = {};
+  if (sigaction(WakeSignal(), nullptr, &current) != 0) return false;
+  if (current.sa_handler == IgnoreWake) return true;
+  if (current.sa_handler != SIG_DFL || (current.sa_flags & SA_SIGINFO)) return false;
+  struct sigaction wake = {};
+  wake.sa_handler = IgnoreWake;
+  sigemptyset(&wake.sa_mask);
+  if (sigaction(WakeSignal(), &wake, nullptr) != 0) return false;
+  // The waiting thread must receive it, whatever mask it inherited.
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, WakeSignal());
+  return pthread_sigmask(SIG_UNBLOCK, &only, nullptr) == 0;
+}
+
+// The errors of a tty that has no modem lines or cannot sleep on them.
+bool NotSupported(int error) { return error == ENOTTY || error == EINVAL; }
+
+unsigned LineBits(int was, int now) {
+  const int moved = was ^ now;
+  unsigned changed = 0;
+  if (moved & TIOCM_CTS) changed |= lbCTS;
+  if (moved & TIOCM_DSR) changed |= lbDSR;
+  if (moved & TIOCM_CAR) changed |= lbRLSD;
+  return changed;
+}
+
+}  // namespace
+
+void TModemLineWait::Reset() {
+  std::lock_guard guard(Lock_);
+  Cancelled_ = false;
+  Mode_ = TMode::Untried;
+  HaveLastSeen_ = false;
+  LastSeen_ = 0;
+}
+
+bool TModemLineWait::Polling() const {
+  std::lock_guard guard(Lock_);
+  return Mode_ == TMode::Poll;
+}
+
+void TModemLineWait::Cancel() {
+  std::unique_lock guard(Lock_);
+  Cancelled_ = true;
+  Woken_.notify_all();
+  while (InKernelWait_) {
+    pthread_kill(Waiter_, WakeSignal());
+    Woken_.wait_for(guard, std::chrono::milliseconds(2));
+  }
+}
+
+int TModemLineWait::Wait(int fd, unsigned& changed) {
+  changed = 0;
+  for (;;) {
+    if (const int error = CompareWithLastSeen(fd, changed); error != 0 || changed != 0) return error;
+    const int result = Mode_ == TMode::Poll ? SleepUntilNextPoll() : SleepInKernel(fd);
+    if (result == TDeviceBackend::WaitCancelled) return result;
+    if (result == 0 || result == EINTR) continue;  // EINTR: a signal meant for someone else
+    if (Mode_ == TMode::KernelWait || !NotSupported(result)) return result;
+    std::lock_guard guard(Lock_);
+    Mode_ = TMode::Poll;
+  }
+}
+
+int TModemLineWait::CompareWithLastSeen(int fd, unsigned& changed) {
+  {
+    std::lock_guard guard(Lock_);
+    if (Cancelled_) return TDeviceBackend::WaitCancelled;
+  }
+  int now = 0;
+  if (ioctl(fd, TIOCMGET, &now) != 0) {
+    if (!NotSupported(errno)) return errno;
+    now = LastSeen_;  // no lines to read: nothing can have changed
+  }
+  now &= WatchedLines;
+  if (HaveLastSeen_) changed = LineBits(LastSeen_, now);
+  HaveLastSeen_ = true;
+  LastSeen_ = now;
+  return 0;
+}
+
+int TModemLineWait::SleepUntilNextPoll() {
+  std::unique_lock guard(Lock_);
+  return Woken_.wait_for(guard, PollInterval, [this] { return Cancelled_; })
+             ? TDeviceBackend::WaitCancelled
+             : 0;
+}
+
+int TModemLineWait::SleepInKernel(int fd) {
+  if (!WakeSignalReady()) return ENOTTY;  // cannot be interrupted safely: poll instead
+  {
+    std::lock_guard guard(Lock_);
+    if (Cancelled_) return TDeviceBackend::WaitCancelled;
+    Waiter_ = pthread_self();
+    InKernelWait_ = true;
+  }
+  const int result = ioctl(fd, TIOCMIWAIT, WatchedLines) == 0 ? 0 : errno;
+  std::lock_guard guard(Lock_);
+  InKernelWait_ = false;
+  Woken_.notify_all();
+  if (Cancelled_) return TDeviceBackend::WaitCancelled;
+  if (result == 0) Mode_ = TMode::KernelWait;
+  return result;
+}

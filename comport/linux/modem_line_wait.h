@@ -1,0 +1,55 @@
+#pragma once
+// Waits for a change of CTS, DSR or DCD on an open tty, for the component's
+// watcher thread.
+//
+// Drivers that support TIOCMIWAIT sleep in the kernel until a line moves; a
+// cancel then interrupts that ioctl with a signal whose handler does nothing
+// and is installed without SA_RESTART, sent again until the waiter has left
+// the ioctl (a signal that lands just before the ioctl would be lost).
+// Drivers without it (a pty, some adapters), or a process where that signal
+// already has another owner, are polled with TIOCMGET every 10 ms instead,
+// and a cancel wakes the poll at once. A tty without modem lines at all (the
+// status read fails with ENOTTY or EINVAL) never reports a change and waits
+// for the cancel.
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <pthread.h>
+
+class TModemLineWait {
+public:
+  static constexpr std::chrono::milliseconds PollInterval{10};
+
+  // Forgets the last state seen and any cancel; called at every opening.
+  void Reset();
+
+  // Blocks until CTS, DSR or DCD differ from the state seen last (the first
+  // call only takes that state) and sets `changed` to TLineBit flags. Returns
+  // 0, TDeviceBackend::WaitCancelled, or the errno that ends the watching.
+  int Wait(int fd, unsigned& changed);
+
+  // From any thread: makes a running or later Wait return WaitCancelled.
+  void Cancel();
+
+  // True once a Wait has found that the driver cannot sleep on the lines.
+  bool Polling() const;
+
+private:
+  enum class TMode { Untried, KernelWait, Poll };
+
+  int CompareWithLastSeen(int fd, unsigned& changed);
+  int SleepUntilNextPoll();
+  int SleepInKernel(int fd);
+
+  mutable std::mutex Lock_;
+  std::condition_variable Woken_;
+  bool Cancelled_ = false;
+  bool InKernelWait_ = false;
+  pthread_t Waiter_{};
+
+  // Used by the waiting thread only.
+  TMode Mode_ = TMode::Untried;
+  bool HaveLastSeen_ = false;
+  int LastSeen_ = 0;
+};
