@@ -1,0 +1,54 @@
+#include "ui/dialog_presenter.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace {
+
+// The engine separates a message from its number with a carriage return; a
+// Qt label breaks lines only at a line feed.
+QString DisplayText(const QString& text) {
+  QString shown = text;
+  shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  return shown;
+}
+
+void ShowCritical(QWidget* parent, const QString& caption, const QString& text,
+                  QMessageBox::StandardButton button, const QString& buttonText) {
+  QMessageBox box(QMessageBox::Critical, caption, DisplayText(text), button, parent);
+  if (!buttonText.isEmpty()) box.button(button)->setText(buttonText);
+  if (parent) box.setFont(parent->font());
+  box.exec();
+}
+
+}  // namespace
+
+QString DefaultReportText(const QString& errorText) {
+  if (!errorText.isEmpty() && errorText.back() > QLatin1Char('.')) return errorText + QLatin1Char('.');
+  return errorText;
+}
+
+void TQtDialogPresenter::Beep() { QApplication::beep(); }
+
+void TQtDialogPresenter::ErrorBox(QWidget* parent, const QString& caption, const QString& text) {
+  ShowCritical(parent, caption, text, QMessageBox::Cancel, QStringLiteral("Abbrechen"));
+}
+
+void TQtDialogPresenter::DefaultErrorReport(QWidget* parent, const QString& title, const QString& text) {
+  ShowCritical(parent, title, text, QMessageBox::Ok, QString());
+}
+
+std::optional<QString> TQtDialogPresenter::OpenObjectFile(QWidget* parent, const QString& initialName) {
+  QFileDialog dialog(parent);
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  // A typed name of a missing file is accepted: the update checks the name.
+  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setNameFilter(QStringLiteral("Object Files (*.obj)"));
+  if (!initialName.isEmpty()) dialog.selectFile(initialName);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  return QFileInfo(dialog.selectedFiles().constFirst()).absoluteFilePath();
+}

@@ -1,0 +1,497 @@
+#include "ui/uMain.h"
+
+#include "engine/bupdate.h"
+#include "engine/controller_table.h"
+#include "engine/update_procedure.h"
+#include "timing/timing.h"
+#include "ui/dialog_presenter.h"
+#include "ui/gauge.h"
+#include "ui/led.h"
+#include "ui/settings_file.h"
+#include "ui/speed_button.h"
+#include "ui/window_look.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMetaObject>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTimer>
+
+#include <exception>
+#include <utility>
+#include <vector>
+
+namespace {
+
+constexpr int IoBaudRate = 115200;
+
+// Counts an opening or closing that is pumping messages, for as long as the
+// pump runs.
+class TBusyScope {
+public:
+  explicit TBusyScope(int& counter) : Counter_(counter) { ++Counter_; }
+  ~TBusyScope() { --Counter_; }
+  TBusyScope(const TBusyScope&) = delete;
+  TBusyScope& operator=(const TBusyScope&) = delete;
+
+private:
+  int& Counter_;
+};
+
+QString FromStd(const std::string& text) { return QString::fromStdString(text); }
+
+}  // namespace
+
+TMain::TMain(TDeviceBackend& backend, TTiming& timing, std::filesystem::path settingsPath,
+             TDialogPresenter& presenter, QWidget* parent)
+    : QWidget(parent),
+      Cport_(backend),
+      Backend_(backend),
+      Timing_(timing),
+      SettingsPath_(std::move(settingsPath)),
+      Presenter_(presenter) {
+  BuildWindow();
+  WireCport();
+  FormCreate();
+  // The window first, then the engine: it only keeps a reference to us.
+  Engine_ = std::make_unique<TBupdate>(*this, Timing_);
+}
+
+TMain::~TMain() {
+  qApp->removeEventFilter(this);
+}
+
+QString TMain::AppTitle() { return QStringLiteral("KARVEN/2001 TOOL v1.1"); }
+
+void TMain::FormCreate() {
+  QGuiApplication::setApplicationDisplayName(AppTitle());
+  setWindowTitle(AppTitle());
+  Timer1->start();
+}
+
+// ---------------------------------------------------------------- building
+
+void TMain::BuildWindow() {
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+  setFixedSize(ClientWidth, ClientHeight);
+  setFont(WindowFont());
+
+  PgCtrl = new QTabWidget(this);
+  PgCtrl->setObjectName(QStringLiteral("PgCtrl"));
+  PgCtrl->setGeometry(0, 0, ClientWidth, 180);
+  PgCtrl->setTabPosition(QTabWidget::North);
+  sCtl = new QWidget;
+  sCtl->setObjectName(QStringLiteral("sCtl"));
+  UpBios = new QWidget;
+  UpBios->setObjectName(QStringLiteral("UpBios"));
+  PgCtrl->addTab(sCtl, QStringLiteral("I/O Test"));
+  PgCtrl->addTab(UpBios, QStringLiteral("Bios-Update"));
+  PgCtrl->setCurrentIndex(PageBiosUpdate);
+  BuildIoTestPage();
+  BuildBiosUpdatePage();
+
+  cbPort = new QComboBox(this);
+  cbPort->setObjectName(QStringLiteral("cbPort"));
+  cbPort->setEditable(false);  // entries are chosen, never typed
+  cbPort->setPlaceholderText(QStringLiteral("cbPort"));
+  cbPort->setGeometry(12, 186, 57, 21);
+
+  ConLed = new TLed(this);
+  ConLed->setObjectName(QStringLiteral("ConLed"));
+  ConLed->setGeometry(72, 188, 16, 16);
+
+  ButQuit = new QPushButton(QStringLiteral("Quit"), this);
+  ButQuit->setObjectName(QStringLiteral("ButQuit"));
+  ButQuit->setGeometry(272, 185, 59, 25);
+
+  sBar = new QStatusBar(this);
+  sBar->setObjectName(QStringLiteral("sBar"));
+  sBar->setSizeGripEnabled(false);
+  sBar->setGeometry(0, 212, ClientWidth, 19);
+  StatusPanel_ = new QLabel(sBar);
+  StatusPanel_->setObjectName(QStringLiteral("sBarPanel0"));
+  StatusPanel_->setFont(BoldOf(font()));
+  StatusPanel_->setFixedWidth(200);
+  sBar->addWidget(StatusPanel_);
+
+  Timer1 = new QTimer(this);
+  Timer1->setObjectName(QStringLiteral("Timer1"));
+  Timer1->setSingleShot(true);
+  Timer1->setInterval(StartupDelayMs);
+
+  connect(Timer1, &QTimer::timeout, this, [this] { Startup(); });
+  connect(PgCtrl, &QTabWidget::currentChanged, this, [this] { OnPageTabChanged(); });
+  connect(PgCtrl, &QTabWidget::tabBarClicked, this, [this](int index) { OnPageTabClicked(index); });
+  connect(cbPort, &QComboBox::currentIndexChanged, this, [this] { OnPortBoxChanged(); });
+  connect(ButQuit, &QPushButton::clicked, this, [this] { ButQuitClick(); });
+  connect(ButFile, &QPushButton::clicked, this, [this] { ButFileClick(); });
+  connect(ButWrite1, &QPushButton::clicked, this, [this] { ButWrite1Click(); });
+  connect(ButDTR, &QAbstractButton::clicked, this, [this] { ButDTRClick(); });
+  connect(ButRTS, &QAbstractButton::clicked, this, [this] { ButRTSClick(); });
+  connect(ButTX, &QAbstractButton::clicked, this, [this] { ButTXClick(); });
+
+  // F12 must reach FormKeyDown whichever control has the focus.
+  qApp->installEventFilter(this);
+}
+
+void TMain::BuildIoTestPage() {
+  const QFont bold = BoldOf(font());
+  Label7 = MakeLabel(sCtl, "Label7", "OUTPUT", {24, 8, 105, 17}, Qt::AlignCenter, bold);
+  SetBackground(Label7, QColor(255, 128, 128));
+  Label8 = MakeLabel(sCtl, "Label8", "INPUT", {198, 8, 105, 17}, Qt::AlignCenter, bold);
+  SetBackground(Label8, QColor(0, 159, 236));
+
+  const QColor maroon(128, 0, 0);
+  const QColor navy(0, 0, 128);
+  auto outputRow = [&](const char* name, const char* labelName, const char* caption, int top,
+                       QLabel*& label) {
+    auto* button = new TSpeedButton(sCtl);
+    button->setObjectName(QLatin1String(name));
+    button->setGeometry(24, top, 23, 22);
+    label = MakeLabel(sCtl, labelName, caption, {56, top + 5, 81, 13}, Qt::AlignLeft | Qt::AlignVCenter, bold);
+    SetTextColor(label, maroon);
+    return button;
+  };
+  ButDTR = outputRow("ButDTR", "Label1", "DTR (Pin 4)", 32, Label1);
+  ButRTS = outputRow("ButRTS", "Label2", "RTS (Pin 7)", 64, Label2);
+  ButTX = outputRow("ButTX", "Label3", "TX (Pin 3)", 96, Label3);
+
+  auto inputRow = [&](const char* name, const char* labelName, const char* caption, int top,
+                      QLabel*& label) {
+    label = MakeLabel(sCtl, labelName, caption, {192, top + 5, 81, 13}, Qt::AlignRight | Qt::AlignVCenter, bold);
+    SetTextColor(label, navy);
+    return MakeInputPanel(sCtl, name, {280, top, 23, 23});
+  };
+  panDCD = inputRow("panDCD", "Label4", "DCD (Pin 1)", 32, Label4);
+  panDSR = inputRow("panDSR", "Label5", "DSR (Pin 6)", 64, Label5);
+  panCTS = inputRow("panCTS", "Label6", "CTS (Pin 8)", 96, Label6);
+}
+
+void TMain::BuildBiosUpdatePage() {
+  const QFont bold = BoldOf(font());
+  Label10 = MakeLabel(UpBios, "Label10", "Filename", {8, 0, 60, 13}, Qt::AlignLeft | Qt::AlignVCenter, font());
+
+  EdProgFile = new QLineEdit(UpBios);
+  EdProgFile->setObjectName(QStringLiteral("EdProgFile"));
+  EdProgFile->setGeometry(8, 16, 281, 21);
+  SetBaseColor(EdProgFile, QColor(255, 255, 225));
+
+  ButFile = new QPushButton(QStringLiteral("..."), UpBios);
+  ButFile->setObjectName(QStringLiteral("ButFile"));
+  ButFile->setGeometry(296, 16, 21, 21);
+
+  Label9 = MakeLabel(UpBios, "Label9", "Controller-Type", {16, 48, 81, 13}, Qt::AlignCenter, font());
+  PanCtype = MakeValuePanel(UpBios, "PanCtype", {16, 64, 81, 18}, QColor(66, 193, 255), bold);
+  FilesizeLabel = MakeLabel(UpBios, "FilesizeLabel", "Filesize", {208, 48, 97, 13}, Qt::AlignCenter, font());
+  PanFSize = MakeValuePanel(UpBios, "PanFSize", {208, 64, 97, 18}, QColor(254, 211, 197), bold);
+
+  WrGauge = new TGauge(UpBios);
+  WrGauge->setObjectName(QStringLiteral("WrGauge"));
+  WrGauge->setGeometry(16, 96, 289, 18);
+  WrGauge->SetForeColor(QColor(255, 0, 0));
+  WrGauge->SetProgress(0);
+  WrGauge->hide();
+
+  Memo1 = new QPlainTextEdit(UpBios);
+  Memo1->setObjectName(QStringLiteral("Memo1"));
+  Memo1->setGeometry(8, 96, 185, 89);
+  Memo1->setReadOnly(true);
+  Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  Memo1->setPlainText(QStringLiteral("Memo1"));
+  Memo1->hide();
+
+  ButWrite1 = new QPushButton(QStringLiteral("Update"), UpBios);
+  ButWrite1->setObjectName(QStringLiteral("ButWrite1"));
+  ButWrite1->setGeometry(16, 120, 289, 25);
+
+  QWidget::setTabOrder(EdProgFile, ButFile);
+  QWidget::setTabOrder(ButFile, ButWrite1);
+  QWidget::setTabOrder(ButWrite1, Memo1);
+}
+
+void TMain::WireCport() {
+  Cport_.OnAfterOpen = [this] { CportOpen(); };
+  Cport_.OnAfterClose = [this] { CportClose(); };
+  Cport_.OnCTSChange = [this](bool on) { CportCTSChange(on); };
+  Cport_.OnDSRChange = [this](bool on) { CportDSRChange(on); };
+  Cport_.OnRLSDChange = [this](bool on) { CportRLSDChange(on); };
+  // Called on the component's watcher thread: queue the notification for the
+  // window's thread and return at once, since closing joins that thread. A
+  // port error met there is reported like any other handler's.
+  Cport_.SetDispatcher([this](std::function<void()> notification) {
+    QMetaObject::invokeMethod(
+        this,
+        [this, notification = std::move(notification)] {
+          try {
+            notification();
+          } catch (const std::exception& error) {
+            ReportError(error);
+          }
+        },
+        Qt::QueuedConnection);
+  });
+}
+
+// ---------------------------------------------------------------- helpers
+
+void TMain::ReportError(const std::exception& error) {
+  Presenter_.DefaultErrorReport(this, AppTitle(), DefaultReportText(QString::fromUtf8(error.what())));
+}
+
+template <class F>
+void TMain::Guarded(F&& body) {
+  try {
+    body();
+  } catch (const std::exception& error) {
+    ReportError(error);
+  }
+}
+
+QString TMain::PortBoxName() const { return cbPort->currentIndex() < 0 ? QString() : cbPort->currentText(); }
+
+int TMain::ActivePageIndex() const { return NoPage_ ? -1 : PgCtrl->currentIndex(); }
+
+QString TMain::StatusText() const { return StatusPanel_->text(); }
+
+bool TMain::InputIgnored() const { return Updating_ || PortBusy_ > 0; }
+
+void TMain::ShowNoPage(bool none) {
+  NoPage_ = none;
+  if (QWidget* page = PgCtrl->currentWidget()) page->setVisible(!none);
+}
+
+void TMain::SetUpdateLock(bool locked) {
+  Updating_ = locked;
+  if (auto* tabs = PgCtrl->findChild<QTabBar*>()) tabs->setEnabled(!locked);
+  cbPort->setEnabled(!locked);
+  ButFile->setEnabled(!locked);
+  ButQuit->setEnabled(!locked);
+}
+
+// ---------------------------------------------------------------- window services
+
+void TMain::SetStatusText(const std::string& text) {
+  StatusPanel_->setText(FromStd(text));
+  // The engine sleeps without pumping right after some texts; show them now.
+  StatusPanel_->repaint();
+}
+
+void TMain::SetGaugeMax(int maxValue) { WrGauge->SetMaxValue(maxValue); }
+void TMain::SetGaugeProgress(int position) { WrGauge->SetProgress(position); }
+void TMain::SetGaugeVisible(bool visible) { WrGauge->setVisible(visible); }
+void TMain::SetCtypeText(const std::string& text) { PanCtype->setText(FromStd(text)); }
+void TMain::SetFSizeText(const std::string& text) { PanFSize->setText(FromStd(text)); }
+void TMain::AppendLog(const std::string& line) { Memo1->appendPlainText(FromStd(line)); }
+std::string TMain::ProgFileName() const { return EdProgFile->text().toStdString(); }
+void TMain::ProcessMessages() { QCoreApplication::processEvents(); }
+void TMain::MessageBeep() { Presenter_.Beep(); }
+
+void TMain::ShowErrorMessage(const std::string& caption, const std::string& text) {
+  Presenter_.ErrorBox(this, FromStd(caption), FromStd(text));
+}
+
+// ---------------------------------------------------------------- start-up and pages
+
+void TMain::Startup() {
+  Timer1->stop();
+  StartupRan_ = true;
+  Guarded([this] {
+    std::vector<std::string> names;
+    EnumComPorts(Backend_, names);
+    {
+      const QSignalBlocker quiet(cbPort);
+      for (const auto& name : names) cbPort->addItem(FromStd(name));
+      cbPort->setPlaceholderText(QString());
+    }
+    const TSettings settings = TSettingsFile(SettingsPath_).Read();
+    {
+      const QSignalBlocker quietPort(cbPort);
+      const QSignalBlocker quietPages(PgCtrl);
+      const bool listed = settings.ComPort >= 0 && settings.ComPort < cbPort->count();
+      cbPort->setCurrentIndex(listed ? settings.ComPort : -1);
+      const bool known = settings.Select == PageIoTest || settings.Select == PageBiosUpdate;
+      if (known) PgCtrl->setCurrentIndex(settings.Select);
+      ShowNoPage(!known);
+      EdProgFile->setText(FromStd(settings.CpuProgFile));
+    }
+    ShownPort_ = cbPort->currentIndex();
+    ShownPage_ = PgCtrl->currentIndex();
+    SettingsRead_ = true;
+    PgCtrlChange();
+  });
+}
+
+void TMain::PgCtrlChange() {
+  Guarded([this] {
+    if (Cport_.Connected()) Cport_.Close();
+    Cport_.SetPort(PortBoxName().toStdString());
+    SetStatusText({});
+    switch (ActivePageIndex()) {
+      case PageIoTest:
+        EnterIoTestPage();
+        break;
+      case PageBiosUpdate:
+        SetupCpuTable(*Engine_);
+        break;
+      default:
+        break;
+    }
+  });
+}
+
+void TMain::EnterIoTestPage() {
+  Cport_.SetBaudRate(IoBaudRate);
+  Cport_.Open();
+  Cport_.SetDTR(true);
+  Cport_.SetRTS(true);
+  Cport_.SetBreak(true);
+  // The lines are all on now, which the buttons show as 0 when up.
+  for (TSpeedButton* button : {ButDTR, ButRTS, ButTX}) button->setChecked(false);
+}
+
+void TMain::OnPageTabChanged() {
+  if (InputIgnored()) {
+    const QSignalBlocker quiet(PgCtrl);
+    PgCtrl->setCurrentIndex(ShownPage_);
+    return;
+  }
+  ShownPage_ = PgCtrl->currentIndex();
+  ShowNoPage(false);
+  PgCtrlChange();
+}
+
+void TMain::OnPageTabClicked(int index) {
+  // With no page active the tab bar still marks one tab; picking that tab
+  // changes nothing in Qt's eyes, so the page is prepared from here.
+  if (!NoPage_ || index != PgCtrl->currentIndex() || InputIgnored()) return;
+  ShowNoPage(false);
+  PgCtrlChange();
+}
+
+void TMain::OnPortBoxChanged() {
+  if (InputIgnored()) {
+    const QSignalBlocker quiet(cbPort);
+    cbPort->setCurrentIndex(ShownPort_);
+    return;
+  }
+  ShownPort_ = cbPort->currentIndex();
+  cbPortChange();
+}
+
+void TMain::cbPortChange() { PgCtrlChange(); }
+
+// ---------------------------------------------------------------- closing
+
+void TMain::closeEvent(QCloseEvent* event) {
+  // An update keeps the port and the displays until it ends; an opening or
+  // closing in progress is not cut short either.
+  if (InputIgnored()) {
+    event->ignore();
+    return;
+  }
+  FormClose();
+  event->accept();
+}
+
+void TMain::FormClose() {
+  Guarded([this] {
+    if (Cport_.Connected()) Cport_.Close();
+  });
+  // Settings never read would overwrite the stored ones with the form state.
+  if (!SettingsRead_) return;
+  Guarded([this] {
+    TSettings settings;
+    settings.ComPort = cbPort->currentIndex();
+    settings.Select = ActivePageIndex();
+    settings.CpuProgFile = EdProgFile->text().toStdString();
+    TSettingsFile(SettingsPath_).Write(settings);
+  });
+}
+
+void TMain::ButQuitClick() { close(); }
+
+// ---------------------------------------------------------------- Bios-Update page
+
+void TMain::ButFileClick() {
+  if (Updating_) return;
+  if (auto chosen = Presenter_.OpenObjectFile(this, EdProgFile->text())) EdProgFile->setText(*chosen);
+}
+
+void TMain::ButWrite1Click() { RunUpdateGuarded(); }
+
+void TMain::FormKeyDown(int key, Qt::KeyboardModifiers) {
+  if (key == Qt::Key_F12 && ActivePageIndex() == PageBiosUpdate) RunUpdateGuarded();
+}
+
+void TMain::RunUpdateGuarded() {
+  if (!StartupRan_ || InputIgnored()) return;
+  SetUpdateLock(true);
+  Guarded([this] { RunUpdate(*Engine_); });
+  SetUpdateLock(false);
+}
+
+bool TMain::IsFirstKeyDelivery(QObject* watched, QEvent* event) {
+  auto* receiver = qobject_cast<QWidget*>(watched);
+  auto* previous = qobject_cast<QWidget*>(LastKeyReceiver_.data());
+  const bool passedUp = event == LastKeyEvent_ && previous && receiver == previous->parentWidget();
+  LastKeyEvent_ = event;
+  LastKeyReceiver_ = watched;
+  return !passedUp;
+}
+
+bool TMain::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress && watched->isWidgetType() &&
+      static_cast<QWidget*>(watched)->window() == this && IsFirstKeyDelivery(watched, event)) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    FormKeyDown(key->key(), key->modifiers());
+  }
+  return false;  // the focused control still gets the key
+}
+
+// ---------------------------------------------------------------- the port
+
+void TMain::CportOpen() {
+  OpenedPortName_ = PortBoxName();
+  SetStatusText("Open " + OpenedPortName_.toStdString());
+  ConLed->SetActive(true);
+  const TBusyScope busy(PortBusy_);
+  ProcessMessages();
+}
+
+void TMain::CportClose() {
+  SetStatusText("Close " + OpenedPortName_.toStdString());
+  ConLed->SetActive(false);
+  {
+    const TBusyScope busy(PortBusy_);
+    ProcessMessages();
+  }
+  Timing_.SleepMs(CloseWaitMs);
+}
+
+// ---------------------------------------------------------------- I/O Test page
+
+void TMain::ButDTRClick() {
+  Guarded([this] { Cport_.SetDTR(!ButDTR->isChecked()); });
+}
+
+void TMain::ButRTSClick() {
+  Guarded([this] { Cport_.SetRTS(!ButRTS->isChecked()); });
+}
+
+void TMain::ButTXClick() {
+  Guarded([this] { Cport_.SetBreak(!ButTX->isChecked()); });
+}
+
+void TMain::CportRLSDChange(bool onOff) { panDCD->setText(onOff ? QStringLiteral("0") : QStringLiteral("1")); }
+void TMain::CportDSRChange(bool onOff) { panDSR->setText(onOff ? QStringLiteral("0") : QStringLiteral("1")); }
+void TMain::CportCTSChange(bool onOff) { panCTS->setText(onOff ? QStringLiteral("0") : QStringLiteral("1")); }

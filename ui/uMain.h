@@ -1,0 +1,178 @@
+#pragma once
+// TMain: the tool's only window. It owns every control and the serial port
+// component Cport, prepares the two pages, keeps the settings file, and is
+// the window services that the engine works through.
+
+#include "comport/com_port.h"
+#include "engine/window_services.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <exception>
+#include <filesystem>
+#include <memory>
+
+class QComboBox;
+class QEvent;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QStatusBar;
+class QTabWidget;
+class QTimer;
+class TBupdate;
+class TDeviceBackend;
+class TDialogPresenter;
+class TGauge;
+class TLed;
+class TSpeedButton;
+class TTiming;
+
+class TMain final : public QWidget, public TWindowServices {
+  Q_OBJECT
+
+public:
+  static constexpr int ClientWidth = 336;
+  static constexpr int ClientHeight = 231;
+  static constexpr int StartupDelayMs = 100;
+  static constexpr int CloseWaitMs = 200;
+  static constexpr int PageIoTest = 0;
+  static constexpr int PageBiosUpdate = 1;
+
+  // The engine object is created at the end of the constructor, once the
+  // window stands, and lives as long as the window.
+  TMain(TDeviceBackend& backend, TTiming& timing, std::filesystem::path settingsPath,
+        TDialogPresenter& presenter, QWidget* parent = nullptr);
+  ~TMain() override;
+  TMain(const TMain&) = delete;
+  TMain& operator=(const TMain&) = delete;
+
+  static QString AppTitle();  // "KARVEN/2001 TOOL v1.1"
+
+  TBupdate& Engine() { return *Engine_; }
+  const std::filesystem::path& SettingsPath() const { return SettingsPath_; }
+  // 0 "I/O Test", 1 "Bios-Update", -1 when the stored page named neither.
+  int ActivePageIndex() const;
+  QString StatusText() const;
+  bool Updating() const { return Updating_; }
+  bool StartupDone() const { return StartupRan_; }
+
+  // TWindowServices
+  void SetStatusText(const std::string& text) override;
+  void SetGaugeMax(int maxValue) override;
+  void SetGaugeProgress(int position) override;
+  void SetGaugeVisible(bool visible) override;
+  void SetCtypeText(const std::string& text) override;
+  void SetFSizeText(const std::string& text) override;
+  void AppendLog(const std::string& line) override;
+  std::string ProgFileName() const override;
+  void ProcessMessages() override;
+  TComPort& Cport() override { return Cport_; }
+  void MessageBeep() override;
+  void ShowErrorMessage(const std::string& caption, const std::string& text) override;
+
+  // Handlers, named after the control and the event they serve.
+  void Startup();
+  void PgCtrlChange();
+  void cbPortChange();
+  void ButQuitClick();
+  void ButFileClick();
+  void ButWrite1Click();
+  void FormKeyDown(int key, Qt::KeyboardModifiers shift);
+  void CportOpen();
+  void CportClose();
+  void ButDTRClick();
+  void ButRTSClick();
+  void ButTXClick();
+  void CportRLSDChange(bool onOff);
+  void CportDSRChange(bool onOff);
+  void CportCTSChange(bool onOff);
+
+  // Controls, by the names the rest of the tool knows them by.
+  QTabWidget* PgCtrl = nullptr;
+  QWidget* sCtl = nullptr;
+  QWidget* UpBios = nullptr;
+  QComboBox* cbPort = nullptr;
+  TLed* ConLed = nullptr;
+  QPushButton* ButQuit = nullptr;
+  QStatusBar* sBar = nullptr;
+  QTimer* Timer1 = nullptr;
+  // "I/O Test"
+  QLabel* Label1 = nullptr;
+  QLabel* Label2 = nullptr;
+  QLabel* Label3 = nullptr;
+  QLabel* Label4 = nullptr;
+  QLabel* Label5 = nullptr;
+  QLabel* Label6 = nullptr;
+  QLabel* Label7 = nullptr;
+  QLabel* Label8 = nullptr;
+  TSpeedButton* ButDTR = nullptr;
+  TSpeedButton* ButRTS = nullptr;
+  TSpeedButton* ButTX = nullptr;
+  QLabel* panDCD = nullptr;
+  QLabel* panDSR = nullptr;
+  QLabel* panCTS = nullptr;
+  // "Bios-Update"
+  QLabel* Label9 = nullptr;
+  QLabel* Label10 = nullptr;
+  QLabel* FilesizeLabel = nullptr;
+  QLineEdit* EdProgFile = nullptr;
+  QPushButton* ButFile = nullptr;
+  QLabel* PanCtype = nullptr;
+  QLabel* PanFSize = nullptr;
+  TGauge* WrGauge = nullptr;
+  QPlainTextEdit* Memo1 = nullptr;
+  QPushButton* ButWrite1 = nullptr;
+
+protected:
+  void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+  void FormCreate();
+  void BuildWindow();
+  void BuildIoTestPage();
+  void BuildBiosUpdatePage();
+  void WireCport();
+  void FormClose();
+  void RunUpdateGuarded();
+  void EnterIoTestPage();
+  void SetUpdateLock(bool locked);
+  void ReportError(const std::exception& error);
+  // Runs a handler's body; a port error ends it and is shown as the toolkit
+  // would show an error that left a handler.
+  template <class F>
+  void Guarded(F&& body);
+  bool InputIgnored() const;
+  QString PortBoxName() const;
+  void OnPageTabChanged();
+  void OnPageTabClicked(int index);
+  void OnPortBoxChanged();
+  void ShowNoPage(bool none);
+  bool IsFirstKeyDelivery(QObject* watched, QEvent* event);
+
+  TComPort Cport_;
+  TDeviceBackend& Backend_;
+  TTiming& Timing_;
+  std::filesystem::path SettingsPath_;
+  TDialogPresenter& Presenter_;
+  QLabel* StatusPanel_ = nullptr;  // panel 0 of sBar
+
+  bool StartupRan_ = false;    // Startup has begun: updates may run from now on
+  bool SettingsRead_ = false;  // only then are they written back at close
+  bool Updating_ = false;
+  int PortBusy_ = 0;           // an opening or closing is pumping messages
+  bool NoPage_ = false;        // stored page was neither 0 nor 1
+  int ShownPage_ = PageBiosUpdate;  // to undo a page pick that must be ignored
+  int ShownPort_ = -1;              // likewise for the port box
+  QString OpenedPortName_;     // the name the open notice showed
+
+  // A key event travels from the focused control up to the window; the
+  // filter acts on its first stop only.
+  const QEvent* LastKeyEvent_ = nullptr;
+  QPointer<QObject> LastKeyReceiver_;
+
+  std::unique_ptr<TBupdate> Engine_;
+};
