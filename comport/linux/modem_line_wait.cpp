@@ -36,7 +36,9 @@ bool WakeSignalReady() {
 // The errors of a tty that has no modem lines or cannot sleep on them.
 bool NotSupported(int error) { return error == ENOTTY || error == EINVAL; }
 
-unsigned LineBits(int was, int now) {
+}  // namespace
+
+unsigned ChangedLines(int was, int now) {
   const int moved = was ^ now;
   unsigned changed = 0;
   if (moved & TIOCM_CTS) changed |= lbCTS;
@@ -44,8 +46,6 @@ unsigned LineBits(int was, int now) {
   if (moved & TIOCM_CAR) changed |= lbRLSD;
   return changed;
 }
-
-}  // namespace
 
 void TModemLineWait::Reset() {
   std::lock_guard guard(Lock_);
@@ -64,13 +64,27 @@ void TModemLineWait::Cancel() {
   std::unique_lock guard(Lock_);
   Cancelled_ = true;
   Woken_.notify_all();
-  while (InKernelWait_) {
-    pthread_kill(Waiter_, WakeSignal());
+  // The waiter itself may cancel (it cannot wait for itself to leave).
+  while (Waiting_ && !pthread_equal(Waiter_, pthread_self())) {
+    if (InKernelWait_) pthread_kill(Waiter_, WakeSignal());
     Woken_.wait_for(guard, std::chrono::milliseconds(2));
   }
 }
 
 int TModemLineWait::Wait(int fd, unsigned& changed) {
+  {
+    std::lock_guard guard(Lock_);
+    Waiting_ = true;
+    Waiter_ = pthread_self();
+  }
+  const int result = WaitUntilChange(fd, changed);
+  std::lock_guard guard(Lock_);
+  Waiting_ = false;
+  Woken_.notify_all();
+  return result;
+}
+
+int TModemLineWait::WaitUntilChange(int fd, unsigned& changed) {
   changed = 0;
   for (;;) {
     if (const int error = CompareWithLastSeen(fd, changed); error != 0 || changed != 0) return error;
@@ -94,7 +108,7 @@ int TModemLineWait::CompareWithLastSeen(int fd, unsigned& changed) {
     now = LastSeen_;  // no lines to read: nothing can have changed
   }
   now &= WatchedLines;
-  if (HaveLastSeen_) changed = LineBits(LastSeen_, now);
+  if (HaveLastSeen_) changed = ChangedLines(LastSeen_, now);
   HaveLastSeen_ = true;
   LastSeen_ = now;
   return 0;
@@ -112,7 +126,6 @@ int TModemLineWait::SleepInKernel(int fd) {
   {
     std::lock_guard guard(Lock_);
     if (Cancelled_) return TDeviceBackend::WaitCancelled;
-    Waiter_ = pthread_self();
     InKernelWait_ = true;
   }
   const int result = ioctl(fd, TIOCMIWAIT, WatchedLines) == 0 ? 0 : errno;

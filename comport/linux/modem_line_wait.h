@@ -17,6 +17,10 @@
 #include <mutex>
 #include <pthread.h>
 
+// The TLineBit flags of the watched lines that differ between two TIOCMGET
+// words.
+unsigned ChangedLines(int was, int now);
+
 class TModemLineWait {
 public:
   static constexpr std::chrono::milliseconds PollInterval{10};
@@ -29,7 +33,9 @@ public:
   // 0, TDeviceBackend::WaitCancelled, or the errno that ends the watching.
   int Wait(int fd, unsigned& changed);
 
-  // From any thread: makes a running or later Wait return WaitCancelled.
+  // From any thread: makes a running or later Wait return WaitCancelled,
+  // and returns once a running Wait has left, so that the port can be
+  // closed right after it.
   void Cancel();
 
   // True once a Wait has found that the driver cannot sleep on the lines.
@@ -38,6 +44,7 @@ public:
 private:
   enum class TMode { Untried, KernelWait, Poll };
 
+  int WaitUntilChange(int fd, unsigned& changed);
   int CompareWithLastSeen(int fd, unsigned& changed);
   int SleepUntilNextPoll();
   int SleepInKernel(int fd);
@@ -45,6 +52,7 @@ private:
   mutable std::mutex Lock_;
   std::condition_variable Woken_;
   bool Cancelled_ = false;
+  bool Waiting_ = false;
   bool InKernelWait_ = false;
   pthread_t Waiter_{};
 

@@ -1,0 +1,31 @@
+#pragma once
+// A backend whose device folder holds "ttyUSB0", a link to the slave side of
+// a fresh pty, and whose sysfs tree lists that port. Nothing outside the
+// temporary folder is reachable through these paths.
+
+#include "comport/linux/linux_backend.h"
+#include "pseudo_terminal.h"
+#include "temp_tree.h"
+
+#include <gtest/gtest.h>
+
+class TPtyPortTest : public ::testing::Test {
+protected:
+  TPtyPortTest() {
+    Tree.Link("dev/ttyUSB0", Pty.SlavePath());
+    Tree.Link("sys/ttyUSB0/device", "../../devices/usb1");
+    Tree.File("consoles", "");
+  }
+
+  TLinuxPaths Paths() const {
+    TLinuxPaths paths;
+    paths.SysClassTty = Tree.Path("sys");
+    paths.DevDir = Tree.Path("dev");
+    paths.ProcConsoles = Tree.Path("consoles");
+    return paths;
+  }
+
+  TTempTree Tree;
+  TPseudoTerminal Pty;
+  TLinuxBackend Backend{Paths()};
+};
