@@ -35,6 +35,7 @@ struct TSimBackend::TImpl {
   const TClock& Clock;
   mutable std::mutex Mutex;
   std::condition_variable LinesMayHaveChanged;
+  mutable std::condition_variable WaiterArrived;
 
   std::vector<std::unique_ptr<TSimPort>> Ports;
   TSimPort* Current = nullptr;   // the open port
@@ -183,6 +184,11 @@ std::uint64_t TSimBackend::OperationCount() const {
   return Impl_->Operations;
 }
 
+void TSimBackend::WaitForWaiter() const {
+  std::unique_lock lock(Impl_->Mutex);
+  Impl_->WaiterArrived.wait(lock, [&] { return Impl_->Waiters > 0; });
+}
+
 int TSimBackend::EnumPorts(std::vector<std::string>& names) {
   std::lock_guard lock(Impl_->Mutex);
   if (Impl_->EnumerationError != 0) return Impl_->EnumerationError;
@@ -244,6 +250,7 @@ int TSimBackend::WaitLineChange(unsigned& changed) {
   std::unique_lock lock(Impl_->Mutex);
   TImpl& s = *Impl_;
   ++s.Waiters;
+  s.WaiterArrived.notify_all();
   int result = 0;
   for (;;) {
     if (s.Cancelled) {

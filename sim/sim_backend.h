@@ -50,6 +50,9 @@ public:
   std::string OpenPort() const;  // empty when closed
   TSimOutputs Outputs() const;   // of the open port, or of the last one open
   std::uint64_t OperationCount() const;
+  // Blocks until a thread is blocked in WaitLineChange, so that a test can
+  // change a line knowing that the change must wake it.
+  void WaitForWaiter() const;
 
   int EnumPorts(std::vector<std::string>& names) override;
   int Open(const std::string& canonicalName) override;

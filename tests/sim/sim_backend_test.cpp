@@ -1,0 +1,213 @@
+// The simulated serial ports: naming, opening rules, errors, logging.
+
+#include "sim/sim_backend.h"
+#include "sim/sim_board.h"
+#include "sim/virtual_clock.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+constexpr int ErrorAccessDenied = 5;
+
+class SimBackend : public ::testing::Test {
+protected:
+  SimBackend() {
+    Backend.AddPort("COM2", Plug);
+    Backend.AddPort("COM1", std::make_shared<TFixedLines>());
+    Backend.AddPort("COM7", std::make_shared<TFixedLines>(), ErrorAccessDenied);
+  }
+
+  TVirtualClock Clock;
+  std::shared_ptr<TLoopbackPlug> Plug = std::make_shared<TLoopbackPlug>();
+  TSimBackend Backend{Clock};
+};
+
+TEST_F(SimBackend, ListsPortsInTheOrderAdded) {
+  std::vector<std::string> names{"kept"};
+  EXPECT_EQ(Backend.EnumPorts(names), 0);
+  EXPECT_EQ(names, (std::vector<std::string>{"kept", "COM2", "COM1", "COM7"}));
+}
+
+TEST_F(SimBackend, EnumerationCanBeMadeToFail) {
+  Backend.FailEnumeration(31);
+  std::vector<std::string> names;
+  EXPECT_EQ(Backend.EnumPorts(names), 31);
+  EXPECT_TRUE(names.empty());
+  Backend.FailEnumeration(0);
+  EXPECT_EQ(Backend.EnumPorts(names), 0);
+  EXPECT_EQ(names.size(), 3u);
+}
+
+TEST_F(SimBackend, OpeningFailures) {
+  EXPECT_EQ(Backend.Open("COM9"), TSimBackend::ErrorFileNotFound);
+  EXPECT_EQ(Backend.Open("COM7"), ErrorAccessDenied);
+  EXPECT_EQ(Backend.OpenPort(), "");
+  ASSERT_EQ(Backend.Open("COM1"), 0);
+  EXPECT_EQ(Backend.OpenPort(), "COM1");
+  EXPECT_EQ(Backend.Open("COM2"), ErrorAccessDenied);
+  EXPECT_EQ(Backend.OpenPort(), "COM1");
+  Backend.Close();
+  EXPECT_EQ(Backend.OpenPort(), "");
+  EXPECT_EQ(Backend.Open("COM2"), 0);
+}
+
+using TPortCall = std::function<int(TSimBackend&)>;
+
+struct TClosedCase {
+  const char* Name;
+  TPortCall Call;
+};
+
+void PrintTo(const TClosedCase& c, std::ostream* os) { *os << c.Name; }
+
+class ClosedPort : public SimBackend, public ::testing::WithParamInterface<TClosedCase> {};
+
+TEST_P(ClosedPort, RefusesWithInvalidHandle) {
+  EXPECT_EQ(GetParam().Call(Backend), TSimBackend::ErrorInvalidHandle);
+  ASSERT_EQ(Backend.Open("COM2"), 0);
+  Backend.Close();
+  EXPECT_EQ(GetParam().Call(Backend), TSimBackend::ErrorInvalidHandle);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Calls, ClosedPort,
+    ::testing::Values(TClosedCase{"SetupComm", [](TSimBackend& b) { return b.SetupComm(); }},
+                      TClosedCase{"SetCommState", [](TSimBackend& b) { return b.SetCommState(115200); }},
+                      TClosedCase{"SetCommTimeouts", [](TSimBackend& b) { return b.SetCommTimeouts(); }},
+                      TClosedCase{"SetDTR", [](TSimBackend& b) { return b.SetDTR(true); }},
+                      TClosedCase{"SetRTS", [](TSimBackend& b) { return b.SetRTS(false); }},
+                      TClosedCase{"SetBreak", [](TSimBackend& b) { return b.SetBreak(true); }},
+                      TClosedCase{"GetModemStatus",
+                                  [](TSimBackend& b) {
+                                    TModemLines lines;
+                                    return b.GetModemStatus(lines);
+                                  }},
+                      TClosedCase{"Purge", [](TSimBackend& b) { return b.Purge(); }},
+                      TClosedCase{"WaitLineChange",
+                                  [](TSimBackend& b) {
+                                    unsigned changed = 0;
+                                    return b.WaitLineChange(changed);
+                                  }}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_F(SimBackend, SetCommStateClearsDtrAndRtsAndLeavesBreak) {
+  ASSERT_EQ(Backend.Open("COM2"), 0);
+  Backend.SetDTR(true);
+  Backend.SetRTS(true);
+  Backend.SetBreak(true);
+  EXPECT_EQ(Backend.SetCommState(115200), 0);
+  const TSimOutputs out = Backend.Outputs();
+  EXPECT_FALSE(out.DTR);
+  EXPECT_FALSE(out.RTS);
+  EXPECT_TRUE(out.Break);
+  TModemLines lines;
+  Backend.GetModemStatus(lines);
+  EXPECT_FALSE(lines.CTS);  // the plug saw the change
+  EXPECT_FALSE(lines.DSR);
+}
+
+TEST_F(SimBackend, CloseLeavesTheOutputsAsTheyAre) {
+  ASSERT_EQ(Backend.Open("COM2"), 0);
+  Backend.SetDTR(true);
+  Backend.SetBreak(true);
+  Backend.Close();
+  EXPECT_TRUE(Backend.Outputs().DTR);
+  EXPECT_TRUE(Backend.Outputs().Break);
+  EXPECT_EQ(Plug->Inputs().DSR, true);
+  ASSERT_EQ(Backend.Open("COM2"), 0);
+  TModemLines lines;
+  Backend.GetModemStatus(lines);
+  EXPECT_TRUE(lines.DSR);
+}
+
+TEST_F(SimBackend, FailNthCountsEveryOperationFromTheCall) {
+  ASSERT_EQ(Backend.Open("COM2"), 0);
+  Backend.FailNth(2, 22);
+  EXPECT_EQ(Backend.SetDTR(true), 0);
+  EXPECT_EQ(Backend.SetRTS(true), 22);
+  EXPECT_FALSE(Backend.Outputs().RTS);  // the failed call took no effect
+  EXPECT_EQ(Backend.SetRTS(true), 0);
+  EXPECT_TRUE(Backend.Outputs().RTS);
+}
+
+TEST_F(SimBackend, FailNthOfAKindCountsOnlyThatKind) {
+  Backend.FailNth(2, 1167, TSimOpKind::GetModemStatus);
+  ASSERT_EQ(Backend.Open("COM2"), 0);
+  TModemLines lines;
+  EXPECT_EQ(Backend.GetModemStatus(lines), 0);
+  EXPECT_EQ(Backend.SetDTR(true), 0);
+  lines = {};
+  EXPECT_EQ(Backend.GetModemStatus(lines), 1167);
+  EXPECT_FALSE(lines.DSR);  // not filled in by the failed read
+  EXPECT_EQ(Backend.GetModemStatus(lines), 0);
+  EXPECT_TRUE(lines.DSR);
+}
+
+TEST_F(SimBackend, AFailedOpenLeavesThePortClosed) {
+  Backend.FailNth(1, 5, TSimOpKind::Open);
+  EXPECT_EQ(Backend.Open("COM2"), 5);
+  EXPECT_EQ(Backend.OpenPort(), "");
+  EXPECT_EQ(Backend.Open("COM2"), 0);
+}
+
+TEST_F(SimBackend, CountsOperations) {
+  const std::uint64_t before = Backend.OperationCount();
+  ASSERT_EQ(Backend.Open("COM2"), 0);
+  Backend.SetDTR(true);
+  Backend.Close();
+  EXPECT_EQ(Backend.OperationCount() - before, 3u);
+}
+
+TEST_F(SimBackend, LogsNothingUnlessAsked) {
+  ASSERT_EQ(Backend.Open("COM2"), 0);
+  Backend.SetDTR(true);
+  EXPECT_TRUE(Backend.Log().empty());
+}
+
+TEST_F(SimBackend, LogsEveryOperationWithItsTimeValueAndResult) {
+  Backend.SetLogging(true);
+  Clock.Advance(100);
+  Backend.Open("COM9");
+  Backend.Open("COM2");
+  Clock.Advance(5);
+  Backend.SetDTR(true);
+  Backend.FailNth(1, 31);
+  Backend.SetRTS(true);
+  Clock.Advance(7);
+  Backend.SetBreak(false);
+  TModemLines lines;
+  Backend.GetModemStatus(lines);
+  Backend.Purge();
+  Backend.Close();
+
+  const std::vector<TSimOp> log = Backend.Log();
+  const std::vector<TSimOp> expected = {
+      {100, TSimOpKind::Open, false, TSimBackend::ErrorFileNotFound},
+      {100, TSimOpKind::Open, false, 0},
+      {105, TSimOpKind::SetDTR, true, 0},
+      {105, TSimOpKind::SetRTS, true, 31},
+      {112, TSimOpKind::SetBreak, false, 0},
+      {112, TSimOpKind::GetModemStatus, false, 0},
+      {112, TSimOpKind::Purge, false, 0},
+      {112, TSimOpKind::Close, false, 0},
+  };
+  ASSERT_EQ(log.size(), expected.size());
+  for (std::size_t i = 0; i < log.size(); ++i) {
+    EXPECT_EQ(log[i].TimeMicros, expected[i].TimeMicros) << i;
+    EXPECT_EQ(log[i].Kind, expected[i].Kind) << i;
+    EXPECT_EQ(log[i].Value, expected[i].Value) << i;
+    EXPECT_EQ(log[i].Result, expected[i].Result) << i;
+  }
+
+  Backend.ClearLog();
+  EXPECT_TRUE(Backend.Log().empty());
+  Backend.SetLogging(false);
+  Backend.Open("COM2");
+  EXPECT_TRUE(Backend.Log().empty());
+}
+
+}  // namespace

@@ -1,0 +1,73 @@
+#pragma once
+// A minimal serial-programming master for driving the simulated controller
+// from tests. It is deliberately written from the controller's timing rules,
+// not from the engine, and every wait is an explicit clock advance.
+
+#include "comport/device_backend.h"
+#include "sim/virtual_clock.h"
+
+#include <array>
+#include <cstdint>
+
+using TInstruction = std::array<std::uint8_t, 4>;
+
+class TSpiMaster {
+public:
+  static constexpr std::int64_t HalfBitMicros = 5;
+
+  TSpiMaster(TDeviceBackend& port, TVirtualClock& clock) : Port_(port), Clock_(clock) {}
+
+  // RESET high, then SCK low, then RESET low: the order that starts
+  // serial programming.
+  void EnterProgramming() {
+    Port_.SetBreak(true);
+    Port_.SetRTS(true);
+    Port_.SetBreak(false);
+  }
+
+  // MOSI is set up while SCK is low, CTS is sampled while SCK is high.
+  // `changeMosiWhileHigh` flips DTR after the rising edge, which must not
+  // matter to a part that samples on that edge.
+  std::uint8_t Exchange(std::uint8_t out, bool changeMosiWhileHigh = false) {
+    std::uint8_t in = 0;
+    for (int bit = 7; bit >= 0; --bit) {
+      const bool one = (out >> bit) & 1;
+      Port_.SetDTR(!one);
+      Clock_.Advance(HalfBitMicros);
+      Port_.SetRTS(false);
+      if (changeMosiWhileHigh) Port_.SetDTR(one);
+      TModemLines lines;
+      Port_.GetModemStatus(lines);
+      in = static_cast<std::uint8_t>((in << 1) | (lines.CTS ? 0 : 1));
+      Clock_.Advance(HalfBitMicros);
+      Port_.SetRTS(true);
+    }
+    return in;
+  }
+
+  TInstruction Send(const TInstruction& instruction) {
+    TInstruction answer{};
+    for (std::size_t i = 0; i < 4; ++i) answer[i] = Exchange(instruction[i]);
+    return answer;
+  }
+
+  std::uint8_t Enable() { return Send({0xAC, 0x53, 0x00, 0x00})[2]; }
+  std::uint8_t Signature(std::uint8_t index) { return Send({0x30, 0x00, index, 0x00})[3]; }
+  void Erase() { Send({0xAC, 0x80, 0x00, 0x00}); }
+
+  void Write(std::uint32_t byteIndex, std::uint8_t value) {
+    Send({WriteOp(byteIndex), Hi(byteIndex), Lo(byteIndex), value});
+  }
+  std::uint8_t Read(std::uint32_t byteIndex) {
+    return Send({static_cast<std::uint8_t>(0x20 | HighBit(byteIndex)), Hi(byteIndex), Lo(byteIndex), 0x00})[3];
+  }
+
+private:
+  static std::uint8_t HighBit(std::uint32_t byteIndex) { return (byteIndex & 1) ? 0x08 : 0x00; }
+  static std::uint8_t WriteOp(std::uint32_t byteIndex) { return static_cast<std::uint8_t>(0x40 | HighBit(byteIndex)); }
+  static std::uint8_t Hi(std::uint32_t byteIndex) { return static_cast<std::uint8_t>((byteIndex >> 1) >> 8); }
+  static std::uint8_t Lo(std::uint32_t byteIndex) { return static_cast<std::uint8_t>((byteIndex >> 1) & 0xFF); }
+
+  TDeviceBackend& Port_;
+  TVirtualClock& Clock_;
+};
