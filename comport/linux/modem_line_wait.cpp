@@ -38,6 +38,8 @@ bool NotSupported(int error) { return error == ENOTTY || error == EINVAL; }
 
 }  // namespace
 
+int ReadModemBits(int fd, int& bits) { return ioctl(fd, TIOCMGET, &bits) == 0 ? 0 : errno; }
+
 unsigned ChangedLines(int was, int now) {
   const int moved = was ^ now;
   unsigned changed = 0;
@@ -103,8 +105,8 @@ int TModemLineWait::CompareWithLastSeen(int fd, unsigned& changed) {
     if (Cancelled_) return TDeviceBackend::WaitCancelled;
   }
   int now = 0;
-  if (ioctl(fd, TIOCMGET, &now) != 0) {
-    if (!NotSupported(errno)) return errno;
+  if (const int error = Read_(fd, now); error != 0) {
+    if (!NotSupported(error)) return error;
     now = LastSeen_;  // no lines to read: nothing can have changed
   }
   now &= WatchedLines;

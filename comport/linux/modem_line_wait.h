@@ -14,16 +14,25 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <pthread.h>
+#include <utility>
 
 // The TLineBit flags of the watched lines that differ between two TIOCMGET
 // words.
 unsigned ChangedLines(int was, int now);
 
+// Reads the TIOCM_* bits of a tty; returns 0 or the errno.
+using TModemBitsReader = std::function<int(int fd, int& bits)>;
+int ReadModemBits(int fd, int& bits);
+
 class TModemLineWait {
 public:
   static constexpr std::chrono::milliseconds PollInterval{10};
+
+  // Tests hand in a reader that plays a script of line states.
+  explicit TModemLineWait(TModemBitsReader read = ReadModemBits) : Read_(std::move(read)) {}
 
   // Forgets the last state seen and any cancel; called at every opening.
   void Reset();
@@ -48,6 +57,8 @@ private:
   int CompareWithLastSeen(int fd, unsigned& changed);
   int SleepUntilNextPoll();
   int SleepInKernel(int fd);
+
+  TModemBitsReader Read_;
 
   mutable std::mutex Lock_;
   std::condition_variable Woken_;

@@ -3,12 +3,10 @@
 
 #include "comport/linux/device_name.h"
 #include "comport/linux/linux_backend.h"
-#include "comport/linux/modem_line_wait.h"
 #include "temp_tree.h"
 
 #include <cerrno>
 #include <gtest/gtest.h>
-#include <sys/ioctl.h>
 
 namespace {
 
@@ -87,28 +85,6 @@ TEST(DeviceName, BackendKeepsTheNamesItListsFromSysfs) {
   EXPECT_EQ(backend.CanonicalName("ttyUSB3"), "ttyUSB3");
   EXPECT_EQ(backend.CanonicalName("ttyUSB4"), "COM1");
   EXPECT_EQ(backend.CanonicalName("COM200"), "COM200");
-}
-
-struct TChangeCase {
-  int Was;
-  int Now;
-  unsigned Changed;
-};
-
-const TChangeCase ChangeCases[] = {
-    {0, 0, 0},
-    {0, TIOCM_CTS, lbCTS},
-    {TIOCM_CTS, 0, lbCTS},
-    {TIOCM_DSR, TIOCM_CAR, lbDSR | lbRLSD},
-    {TIOCM_CTS | TIOCM_DSR | TIOCM_CAR, 0, lbCTS | lbDSR | lbRLSD},
-    {0, TIOCM_RNG | TIOCM_DTR | TIOCM_RTS, 0},  // outputs and ring are not watched
-};
-
-TEST(ModemLineWait, ReportsTheWatchedLinesThatDiffer) {
-  for (const TChangeCase& c : ChangeCases) {
-    SCOPED_TRACE(testing::Message() << c.Was << " -> " << c.Now);
-    EXPECT_EQ(ChangedLines(c.Was, c.Now), c.Changed);
-  }
 }
 
 }  // namespace
