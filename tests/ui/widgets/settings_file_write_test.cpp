@@ -1,0 +1,221 @@
+#include "tests/ui/widgets/temp_folder.h"
+#include "ui/settings_file.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <stdexcept>
+#include <string>
+
+#include <sys/resource.h>
+
+namespace {
+
+class SettingsFileWrite : public ::testing::Test {
+protected:
+    std::filesystem::path Put(const std::string& bytes) const { return folder_.Put("tool.ini", bytes); }
+    std::filesystem::path File() const { return folder_.Path() / "tool.ini"; }
+
+    TempFolder folder_;
+};
+
+const TSettings kSample{2, 1, "C:\\Karven\\bios.obj"};
+
+struct WriteCase {
+    const char* name;
+    const char* before;
+    const char* after;
+};
+
+void PrintTo(const WriteCase& c, std::ostream* out) { *out << c.name; }
+
+class SettingsFileWriteOver : public SettingsFileWrite, public ::testing::WithParamInterface<WriteCase> {};
+
+// Everything the file held besides the three keys survives, the keys keep
+// their places, missing keys follow in the fixed order, and the line ends
+// stay those of the file. Blank lines follow the INI library's layout, which
+// settles after the first write.
+TEST_P(SettingsFileWriteOver, KeepsEverythingElse)
+{
+    const auto file = GetParam().before != nullptr ? Put(GetParam().before) : File();
+    const TSettingsFile settingsFile(file);
+    settingsFile.Write(kSample);
+    EXPECT_EQ(TempFolder::Contents(file), GetParam().after);
+    EXPECT_EQ(folder_.EntryCount(), 1u) << "no temporary file is left beside it";
+    settingsFile.Write(kSample);
+    EXPECT_EQ(TempFolder::Contents(file), GetParam().after) << "a second write changes nothing";
+}
+
+const WriteCase kWrites[] = {
+    {"NoFileYet", nullptr, "[Config]\nComPort=2\nSelect=1\nCpuProgFile=C:\\Karven\\bios.obj\n"},
+    {"EmptyFile", "", "[Config]\nComPort=2\nSelect=1\nCpuProgFile=C:\\Karven\\bios.obj\n"},
+    {"ValuesReplacedInPlace", "[Config]\nComPort=0\nSelect=0\nCpuProgFile=\n",
+     "[Config]\nComPort=2\nSelect=1\nCpuProgFile=C:\\Karven\\bios.obj\n"},
+    {"KeysKeepTheirPlaces", "[Config]\nCpuProgFile=old.obj\nSelect=0\nComPort=5\n",
+     "[Config]\nCpuProgFile=C:\\Karven\\bios.obj\nSelect=1\nComPort=2\n"},
+    {"MissingKeysAppendedInOrder", "[Config]\nSelect=0\n",
+     "[Config]\nSelect=1\nComPort=2\nCpuProgFile=C:\\Karven\\bios.obj\n"},
+    {"CrLfFileWithCommentsAndOtherSections",
+     "; written on Windows\r\n\r\n"
+     "[Window]\r\nLeft=10\r\nPath=D:\\Data\\x\r\n\r\n"
+     "; the tool's own section\r\n"
+     "[Config]\r\n; port box position\r\nComPort=1\r\nSelect=0\r\nExtra=kept\r\nCpuProgFile=a.obj\r\n\r\n"
+     "[Zeta]\r\nComPort=7\r\n",
+     "; written on Windows\r\n\r\n\r\n"
+     "[Window]\r\nLeft=10\r\nPath=D:\\Data\\x\r\n\r\n\r\n"
+     "; the tool's own section\r\n"
+     "[Config]\r\n\r\n; port box position\r\nComPort=2\r\nSelect=1\r\nExtra=kept\r\nCpuProgFile=C:\\Karven\\bios.obj\r\n\r\n\r\n"
+     "[Zeta]\r\nComPort=7\r\n"},
+    {"SectionAddedAfterTheOthers", "[Other]\r\nx=1\r\n",
+     "[Other]\r\nx=1\r\n\r\n\r\n[Config]\r\nComPort=2\r\nSelect=1\r\nCpuProgFile=C:\\Karven\\bios.obj\r\n"},
+    {"NamesInOtherCasesAreTheSameKeys", "[CONFIG]\ncomport=0\nSELECT=0\n",
+     "[CONFIG]\nComPort=2\nSelect=1\nCpuProgFile=C:\\Karven\\bios.obj\n"},
+    {"CommentsAfterTheLastEntryStay", "[Config]\r\nComPort=0\r\n; last words\r\n# and more\r\n",
+     "[Config]\r\nComPort=2\r\nSelect=1\r\nCpuProgFile=C:\\Karven\\bios.obj\r\n; last words\r\n# and more\r\n"},
+    {"FileOfCommentsOnly", "; nothing yet\n",
+     "; nothing yet\n\n\n[Config]\nComPort=2\nSelect=1\nCpuProgFile=C:\\Karven\\bios.obj\n"},
+    {"QuotedOtherValuesStayQuoted", "[Other]\nName=\"a b\"\n[Config]\n",
+     "[Other]\nName=\"a b\"\n\n\n[Config]\nComPort=2\nSelect=1\nCpuProgFile=C:\\Karven\\bios.obj\n"},
+    {"Utf8SignatureStays", "\xEF\xBB\xBF[Config]\nComPort=0\n",
+     "\xEF\xBB\xBF[Config]\nComPort=2\nSelect=1\nCpuProgFile=C:\\Karven\\bios.obj\n"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Files, SettingsFileWriteOver, ::testing::ValuesIn(kWrites),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct RoundTripCase {
+    const char* name;
+    TSettings settings;
+};
+
+void PrintTo(const RoundTripCase& c, std::ostream* out) { *out << c.name; }
+
+class SettingsFileRoundTrip : public SettingsFileWrite, public ::testing::WithParamInterface<RoundTripCase> {};
+
+TEST_P(SettingsFileRoundTrip, ReadsBackWhatWasWritten)
+{
+    const TSettingsFile settingsFile(File());
+    settingsFile.Write(GetParam().settings);
+    const TSettings read = settingsFile.Read();
+    EXPECT_EQ(read.ComPort, GetParam().settings.ComPort);
+    EXPECT_EQ(read.Select, GetParam().settings.Select);
+    EXPECT_EQ(read.CpuProgFile, GetParam().settings.CpuProgFile);
+}
+
+const RoundTripCase kRoundTrips[] = {
+    {"Defaults", {}},
+    {"NoSelectionNoPage", {-1, -1, ""}},
+    {"WindowsPath", {3, 1, "C:\\Program Files\\Karven\\BIOS 2001\\bios.obj"}},
+    {"NetworkPath", {0, 1, "\\\\server\\share\\bios.obj"}},
+    {"LinuxPathWithSemicolonAndEquals", {1, 0, "/home/t/a=b;c.obj"}},
+    {"LongestText", {0, 0, std::string(2047, 'x')}},
+    {"LargeNumbers", {2147483647, -2147483647 - 1, "x"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Values, SettingsFileRoundTrip, ::testing::ValuesIn(kRoundTrips),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A line break would end the value early and could add keys of its own.
+TEST_F(SettingsFileWrite, TextStopsAtALineBreak)
+{
+    const TSettingsFile settingsFile(File());
+    settingsFile.Write({0, 0, "a.obj\r\n[Config]\r\nComPort=9"});
+    EXPECT_EQ(settingsFile.Read().CpuProgFile, "a.obj");
+    EXPECT_EQ(settingsFile.Read().ComPort, 0);
+}
+
+TEST_F(SettingsFileWrite, WritesThroughASymbolicLink)
+{
+    const auto real = folder_.Put("real.ini", "[Other]\nx=1\n");
+    const auto link = folder_.Path() / "link.ini";
+    std::filesystem::create_symlink(real, link);
+    TSettingsFile(link).Write(kSample);
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(TSettingsFile(real).Read().ComPort, 2);
+}
+
+TEST_F(SettingsFileWrite, KeepsTheAccessRightsOfTheOldFile)
+{
+    namespace fs = std::filesystem;
+    const auto file = Put("[Config]\n");
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    TSettingsFile(file).Write(kSample);
+    EXPECT_EQ(fs::status(file).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
+// Names the file, so that the person reading the error knows where to look.
+void ExpectErrorNaming(const TSettingsFile& settingsFile)
+{
+    try {
+        settingsFile.Write(kSample);
+        ADD_FAILURE() << "no error for " << settingsFile.Path();
+    } catch (const std::runtime_error& error) {
+        EXPECT_NE(std::string(error.what()).find(settingsFile.Path().string()), std::string::npos) << error.what();
+    }
+}
+
+TEST_F(SettingsFileWrite, FolderThatTakesNoNewFilesThrows)
+{
+    // /proc refuses new files even to the super-user.
+    ExpectErrorNaming(TSettingsFile("/proc/karven-settings-test.ini"));
+}
+
+TEST_F(SettingsFileWrite, MissingFolderThrows)
+{
+    ExpectErrorNaming(TSettingsFile(folder_.Path() / "no such folder" / "tool.ini"));
+}
+
+TEST_F(SettingsFileWrite, ReadOnlyFolderThrowsAndLeavesTheOldFile)
+{
+    namespace fs = std::filesystem;
+    const std::string old = "[Config]\r\nComPort=4\r\n";
+    const auto file = Put(old);
+    fs::permissions(folder_.Path(), fs::perms::owner_read | fs::perms::owner_exec);
+    if (std::FILE* probe = std::fopen((folder_.Path() / "probe").string().c_str(), "wb")) {
+        std::fclose(probe);
+        GTEST_SKIP() << "this user may write into read-only folders; the failed write below covers the old file";
+    }
+    ExpectErrorNaming(TSettingsFile(file));
+    EXPECT_EQ(TempFolder::Contents(file), old);
+    EXPECT_EQ(folder_.EntryCount(), 1u);
+}
+
+// Limits the size of files this process may write while it lives, so that a
+// write fails half-way whatever the user's rights.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limited = saved_;
+        limited.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limited);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, previousHandler_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit saved_{};
+    void (*previousHandler_)(int) = SIG_DFL;
+};
+
+TEST_F(SettingsFileWrite, FailedWriteLeavesTheOldFileWhole)
+{
+    const std::string old = "[Other]\r\nx=1\r\n[Config]\r\nComPort=4\r\nSelect=1\r\nCpuProgFile=old.obj\r\n";
+    const auto file = Put(old);
+    const TSettingsFile settingsFile(file);
+    {
+        FileSizeLimit limit(512);
+        EXPECT_THROW(settingsFile.Write({1, 0, std::string(4096, 'y')}), std::runtime_error);
+    }
+    EXPECT_EQ(TempFolder::Contents(file), old);
+    EXPECT_EQ(folder_.EntryCount(), 1u) << "the half-written temporary file is removed";
+}
+
+}  // namespace

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+// The three values the window keeps between runs.
+struct TSettings {
+    int ComPort = 0;          // position in the port list, -1 for none
+    int Select = 0;           // active page, -1 for none
+    std::string CpuProgFile;  // contents of the file-name box
+};
+
+// The settings file: section "Config" of an INI file that Windows programs
+// may read and write as well. Reading never fails (anything unusable gives
+// the defaults); writing keeps everything else the file holds and replaces
+// the file in one step, so a failed write leaves the old file as it was.
+class TSettingsFile {
+public:
+    explicit TSettingsFile(std::filesystem::path path);
+
+    const std::filesystem::path& Path() const;
+
+    TSettings Read() const;
+
+    // Throws std::runtime_error with a readable text naming the file.
+    void Write(const TSettings& settings) const;
+
+    // The program file's path with its extension replaced by ".ini" when that
+    // file exists or its folder can be written, otherwise the same file name
+    // in userConfigDir.
+    static std::filesystem::path Locate(const std::filesystem::path& programFile,
+                                        const std::filesystem::path& userConfigDir);
+
+private:
+    std::filesystem::path path_;
+};
