@@ -5,6 +5,7 @@
 #include "comport/device_backend.h"
 #include "sim/avr_target.h"
 
+#include <atomic>
 #include <memory>
 
 struct TSimOutputs {
@@ -45,14 +46,15 @@ private:
 };
 
 // Inputs that only the test changes (then call TSimBackend::InputsChanged).
-// Default: nothing attached, every input off.
+// Default: nothing attached, every input off. The test's thread may set them
+// while the port's watcher reads them, hence the atomic.
 class TFixedLines final : public TSimBoard {
 public:
   explicit TFixedLines(TModemLines lines = {}) : Lines_(lines) {}
-  void Set(TModemLines lines) { Lines_ = lines; }
+  void Set(TModemLines lines) { Lines_.store(lines); }
   void Drive(const TSimOutputs&) override {}
-  TModemLines Inputs() const override { return Lines_; }
+  TModemLines Inputs() const override { return Lines_.load(); }
 
 private:
-  TModemLines Lines_;
+  std::atomic<TModemLines> Lines_;
 };
