@@ -1,0 +1,50 @@
+#pragma once
+// The engine on a simulated port: a recording window, a virtual clock, the
+// simulated backend with the boards a test puts on it, and the port component
+// between them with its notifications recorded.
+
+#include "comport/com_port.h"
+#include "engine/bupdate.h"
+#include "sim/avr_target.h"
+#include "sim/sim_backend.h"
+#include "sim/sim_board.h"
+#include "sim/virtual_clock.h"
+#include "tests/engine/recording_window.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class TEngineTest : public ::testing::Test {
+protected:
+  static constexpr const char* PortName = "COM3";
+
+  TEngineTest();
+
+  // Puts a board on the test's port and names the port after it.
+  void Attach(std::shared_ptr<TSimBoard> board, int openError = 0);
+  // A simulated controller on a target board on the test's port.
+  TAvrTarget& AttachTarget(TAvrPart part, TAvrLock lock = TAvrLock::None);
+  void OpenPort();
+
+  // Operations of the sim log of one kind, in order.
+  std::vector<TSimOp> LoggedOps(TSimOpKind kind) const;
+  // The bytes that went out over DTR, decoded from the sim log: the DTR
+  // state at each status read after a falling clock edge is one bit, set
+  // for 0.
+  std::vector<std::uint8_t> SentBytes() const;
+  // Opens the port and brings the controller into programming mode as the
+  // update does: level 0, level 1, Programming Enable. Logging starts after.
+  void EnterProgrammingMode();
+  // Lines as the sim last saw them.
+  TSimOutputs Lines() const { return Backend.Outputs(); }
+
+  TVirtualClock Clock;
+  TSimBackend Backend{Clock};
+  TRecordingWindow Window;
+  TComPort Port{Backend};
+  TBupdate Engine{Window, Clock};
+  std::shared_ptr<TAvrTarget> Target;
+};

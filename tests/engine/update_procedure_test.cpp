@@ -1,0 +1,427 @@
+#include "engine/update_procedure.h"
+
+#include "engine/controller_table.h"
+#include "tests/engine/engine_fixture.h"
+#include "tests/engine/object_file_writer.h"
+#include "tests/engine/temp_folder.h"
+
+#include <gmock/gmock.h>
+
+#include <algorithm>
+#include <functional>
+#include <optional>
+
+namespace {
+using ::testing::Contains;
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+using ::testing::Not;
+
+class UpdateTest : public TEngineTest {
+protected:
+  UpdateTest() {
+    SetupCpuTable(Engine);
+    Window.Trace.clear();
+  }
+
+  // An object file with words 0..highest, every fifth left out so that the
+  // image has words that stay erased; the window names it.
+  void WriteProgram(std::int32_t highest) {
+    TObjectFileWriter file;
+    for (std::int32_t w = 0; w <= highest; ++w)
+      if (w % 5 != 3 || w == highest) file.Word(static_cast<std::uint32_t>(w), static_cast<std::uint16_t>(w * 0x0101 ^ 0x5A3C));
+    WriteFile(file);
+  }
+
+  void WriteFile(const TObjectFileWriter& file) {
+    file.WriteTo(Folder / "program.obj");
+    Window.FileName = (Folder / "program.obj").string();
+  }
+
+  // The controller's flash holds the image for the file's words and is
+  // erased above them.
+  void ExpectFlashHoldsTheImage() const {
+    const std::vector<std::uint8_t>& flash = Target->Flash();
+    const auto used = static_cast<std::size_t>(2 * Engine.WordCount());
+    ASSERT_LE(used, flash.size());
+    EXPECT_TRUE(std::equal(flash.begin(), flash.begin() + static_cast<std::ptrdiff_t>(used), Engine.FlashImage.begin()));
+    EXPECT_TRUE(std::all_of(flash.begin() + static_cast<std::ptrdiff_t>(used), flash.end(), [](std::uint8_t b) { return b == 0xFF; }));
+  }
+
+  void ExpectLevelZeroAndClosed() const {
+    EXPECT_FALSE(Port.Connected());
+    const TSimOutputs lines = Lines();
+    EXPECT_FALSE(lines.DTR);
+    EXPECT_FALSE(lines.RTS);
+    EXPECT_TRUE(lines.Break);
+  }
+
+  void ExpectDisplaysReset() const {
+    EXPECT_EQ(Window.Ctype, "");
+    EXPECT_EQ(Window.FSize, "");
+    EXPECT_FALSE(Window.GaugeVisible);
+    EXPECT_EQ(Window.GaugeProgress, 0);
+  }
+
+  // Memo1 lines that this update added.
+  std::vector<std::string> NewMemoLines() const { return {Window.Memo1.begin() + 1, Window.Memo1.end()}; }
+
+  TTempFolder Folder;
+};
+
+TEST_F(UpdateTest, TheControllerTableHoldsTheFourKnownControllersAndResetsTheDisplays) {
+  Window.Trace.clear();
+  SetupCpuTable(Engine);
+  ASSERT_EQ(Engine.CpuTypes.size(), 4u);
+  const std::pair<const char*, std::uint32_t> rows[] = {
+      {"90S4414", 0x1E9201}, {"90S4434", 0x1E9202}, {"90S8515", 0x1E9301}, {"90S8535", 0x1E9303}};
+  const int flashWords[] = {2048, 2048, 4096, 4096};
+  for (std::size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(Engine.CpuTypes[i].Name, rows[i].first);
+    EXPECT_EQ(Engine.CpuTypes[i].Signature, rows[i].second);
+    EXPECT_EQ(Engine.CpuTypes[i].FlashWords, flashWords[i]);
+  }
+  EXPECT_THAT(Window.Trace, ElementsAre("ctype:", "gauge:hidden", "gauge:0", "fsize:"));
+}
+
+TEST_F(UpdateTest, TheErrorBoxBeepsThenShowsTheMessageCaptionedError) {
+  Window.Trace.clear();
+  ErrorBox(Engine, "Write Error!");
+  EXPECT_THAT(Window.Trace, ElementsAre("beep", "box:Write Error!"));
+  ASSERT_EQ(Window.ErrorBoxes.size(), 1u);
+  EXPECT_EQ(Window.ErrorBoxes[0].Caption, "Error");
+}
+
+struct TSuccessCase {
+  TAvrPart Part;
+  const char* Name;
+  std::int32_t CpuIndex;
+  std::int32_t Highest;
+};
+
+class UpdateSuccessTest : public UpdateTest, public ::testing::WithParamInterface<TSuccessCase> {};
+
+TEST_P(UpdateSuccessTest, ProgramsTheFileAndLeavesEverythingAsBefore) {
+  AttachTarget(GetParam().Part);
+  WriteProgram(GetParam().Highest);
+
+  RunUpdate(Engine);
+
+  EXPECT_TRUE(Window.ErrorBoxes.empty()) << Window.ErrorBoxes.front().Text;
+  EXPECT_EQ(Engine.CpuIndex, GetParam().CpuIndex);
+  EXPECT_EQ(Engine.Signature, Engine.CpuTypes[static_cast<std::size_t>(GetParam().CpuIndex)].Signature);
+  EXPECT_THAT(Window.Trace, Contains(std::string("ctype:") + GetParam().Name));
+  EXPECT_THAT(Window.Trace, Contains("fsize:" + std::to_string(GetParam().Highest + 1) + " Words"));
+  EXPECT_THAT(Window.StatusTexts, ElementsAre("Erasing Controller...", "", "Writing program memory..."));
+  EXPECT_EQ(Window.Memo1.size(), 3u);
+  ExpectFlashHoldsTheImage();
+  EXPECT_EQ(Target->EraseCount(), 1);
+  ExpectDisplaysReset();
+  ExpectLevelZeroAndClosed();
+  EXPECT_EQ(Window.Trace.back(), "close");
+}
+
+INSTANTIATE_TEST_SUITE_P(Controllers, UpdateSuccessTest,
+                         ::testing::Values(TSuccessCase{TAvrPart::AT90S4414, "90S4414", 0, 0x1FF},
+                                           TSuccessCase{TAvrPart::AT90S4434, "90S4434", 1, 0x2A0},
+                                           TSuccessCase{TAvrPart::AT90S8515, "90S8515", 2, 0x3FF},
+                                           TSuccessCase{TAvrPart::AT90S8535, "90S8535", 3, 0x123}),
+                         [](const auto& info) { return std::string(info.param.Name).substr(1); });
+
+TEST_F(UpdateTest, AWholeFlashOfTheBiggestControllerIsProgrammedWithEveryWait) {
+  AttachTarget(TAvrPart::AT90S8515);
+  WriteProgram(4095);
+
+  RunUpdate(Engine);
+
+  EXPECT_TRUE(Window.ErrorBoxes.empty());
+  ExpectFlashHoldsTheImage();
+  EXPECT_THAT(Window.Trace, Contains("fsize:4096 Words"));
+  // Two levels of sync, the erase, 10 ms per word and two final levels: the
+  // controller model saw every one of them.
+  EXPECT_EQ(Clock.SleptMicros(), (200 + 100 + 4096 * 10 + 200) * 1000);
+  EXPECT_EQ(Window.GaugeMaxima.back(), 4095);
+}
+
+TEST_F(UpdateTest, AfterASuccessfulWriteTheLinesGoToLevelZeroTwiceBeforeTheClose) {
+  AttachTarget(TAvrPart::AT90S8515);
+  WriteProgram(2);
+  Window.OnProcessMessages = [this] {
+    // From the pump of the last word on, every port call is logged.
+    if (Window.GaugeProgress == 2) Backend.SetLogging(true);
+  };
+
+  RunUpdate(Engine);
+
+  std::vector<TSimOp> tail = Backend.Log();
+  ASSERT_GE(tail.size(), 6u + 2u);
+  std::vector<TSimOpKind> kinds;
+  std::vector<bool> values;
+  for (auto it = tail.end() - 8; it != tail.end(); ++it) {
+    kinds.push_back(it->Kind);
+    values.push_back(it->Value);
+  }
+  EXPECT_THAT(kinds, ElementsAre(TSimOpKind::SetDTR, TSimOpKind::SetRTS, TSimOpKind::SetBreak,  //
+                                 TSimOpKind::SetDTR, TSimOpKind::SetRTS, TSimOpKind::SetBreak,  //
+                                 TSimOpKind::Purge, TSimOpKind::Close));
+  EXPECT_THAT(values, ElementsAre(false, false, true, false, false, true, false, false));
+  const auto& last = tail;
+  EXPECT_GE(last[last.size() - 5].TimeMicros - last[last.size() - 6].TimeMicros, 100'000);
+  EXPECT_GE(last[last.size() - 2].TimeMicros - last[last.size() - 3].TimeMicros, 100'000);
+}
+
+TEST_F(UpdateTest, ALockedControllerIsErasedOnceAndThenProgrammed) {
+  AttachTarget(TAvrPart::AT90S8515, TAvrLock::UntilErase);
+  WriteProgram(20);
+
+  RunUpdate(Engine);
+
+  EXPECT_TRUE(Window.ErrorBoxes.empty());
+  const std::vector<std::string> memo = NewMemoLines();
+  ASSERT_EQ(memo.size(), 4u);
+  EXPECT_EQ(memo[1], "00000102");
+  EXPECT_EQ(memo[3], "001E9301");
+  EXPECT_EQ(memo[2].substr(4), "5300");
+  EXPECT_EQ(Target->EraseCount(), 2);
+  ExpectFlashHoldsTheImage();
+  ExpectLevelZeroAndClosed();
+}
+
+TEST_F(UpdateTest, AControllerLockedForGoodIsTriedFourTimesThenUnknown) {
+  AttachTarget(TAvrPart::AT90S8515, TAvrLock::Forever);
+  WriteProgram(20);
+
+  RunUpdate(Engine);
+
+  const std::vector<std::string> memo = NewMemoLines();
+  ASSERT_EQ(memo.size(), 8u);
+  for (std::size_t i = 1; i < memo.size(); i += 2) EXPECT_EQ(memo[i], "00000102") << "line " << i;
+  EXPECT_EQ(Target->EraseCount(), 4);
+  ASSERT_EQ(Window.ErrorBoxes.size(), 1u);
+  EXPECT_EQ(Window.ErrorBoxes[0].Text, "Unknown Controller!\r000102");
+  // Four sync attempts of two levels and an erase each, then the last level.
+  EXPECT_EQ(Clock.SleptMicros(), (4 * 300 + 100) * 1000);
+}
+
+class UpdateFailureTest;
+
+// The rows of the failure table, each from its own start.
+struct TFailureCase {
+  const char* Name;
+  std::function<void(UpdateFailureTest&)> Arrange;
+  std::string Message;
+  std::optional<std::vector<std::string>> Memo;  // the lines this update adds
+  bool PortOpened;                               // false: nothing but the box
+  bool ReachedTheController;                     // name and gauge shown, reset afterwards
+};
+
+class UpdateFailureTest : public UpdateTest, public ::testing::WithParamInterface<TFailureCase> {
+public:
+  // The arrangements of the table reach these from outside.
+  using UpdateTest::Attach;
+  using UpdateTest::AttachTarget;
+  using UpdateTest::Folder;
+  using UpdateTest::Window;
+  using UpdateTest::WriteFile;
+  using UpdateTest::WriteProgram;
+};
+
+TEST_P(UpdateFailureTest, ShowsOneErrorBoxThenPutsTheLinesToLevelZeroAndCloses) {
+  const TFailureCase& c = GetParam();
+  c.Arrange(*this);
+
+  RunUpdate(Engine);
+
+  ASSERT_EQ(Window.ErrorBoxes.size(), 1u);
+  const TErrorBoxSeen& box = Window.ErrorBoxes[0];
+  EXPECT_EQ(box.Caption, "Error");
+  EXPECT_EQ(box.Text, c.Message);
+  EXPECT_TRUE(box.BeepedFirst);
+  if (c.Memo) {
+    EXPECT_THAT(NewMemoLines(), ElementsAreArray(*c.Memo));
+  }
+
+  if (!c.PortOpened) {
+    EXPECT_THAT(Window.Trace, Not(Contains("open")));
+    EXPECT_TRUE(Backend.OpenPort().empty());
+    EXPECT_TRUE(Window.StatusTexts.empty());
+    EXPECT_EQ(Window.Memo1.size(), 1u);
+    return;
+  }
+  // The box comes up while the port is open at level 1; the end steps
+  // follow once it is closed.
+  EXPECT_TRUE(box.Moment.PortOpen);
+  EXPECT_TRUE(box.Moment.DTR);
+  EXPECT_TRUE(box.Moment.RTS);
+  EXPECT_FALSE(box.Moment.Break);
+  ExpectLevelZeroAndClosed();
+  if (c.ReachedTheController) {
+    EXPECT_NE(box.Moment.Ctype, "");
+    EXPECT_TRUE(box.Moment.GaugeVisible);
+    ExpectDisplaysReset();
+  } else {
+    for (const std::string& call : Window.Trace)
+      EXPECT_TRUE(call.rfind("ctype:", 0) != 0 && call.rfind("fsize:", 0) != 0 && call.rfind("gauge", 0) != 0)
+          << "the displays were touched: " << call;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Findings, UpdateFailureTest,
+    ::testing::Values(
+        TFailureCase{"EmptyName", [](UpdateFailureTest&) {}, "File not found!", std::nullopt, false, false},
+        TFailureCase{"Folder",
+                     [](UpdateFailureTest& f) {
+                       f.AttachTarget(TAvrPart::AT90S8515);
+                       f.Window.FileName = f.Folder.Path().string();
+                     },
+                     "File not found!", std::nullopt, false, false},
+        TFailureCase{"MissingFile",
+                     [](UpdateFailureTest& f) {
+                       f.AttachTarget(TAvrPart::AT90S8515);
+                       f.Window.FileName = (f.Folder / "missing.obj").string();
+                     },
+                     "File not found!", std::nullopt, false, false},
+        TFailureCase{"NoControllerCtsOff",
+                     [](UpdateFailureTest& f) {
+                       f.Attach(std::make_shared<TFixedLines>());
+                       f.WriteProgram(5);
+                     },
+                     "Sync Error: \rFFFFFFFF", std::vector<std::string>{"FFFFFFFF", "00FFFFFF"}, true, false},
+        TFailureCase{"NoControllerCtsOn",
+                     [](UpdateFailureTest& f) {
+                       TModemLines on;
+                       on.CTS = true;
+                       f.Attach(std::make_shared<TFixedLines>(on));
+                       f.WriteProgram(5);
+                     },
+                     "Sync Error: \r00000000", std::vector<std::string>{"00000000", "00000000"}, true, false},
+        TFailureCase{"UnknownController",
+                     [](UpdateFailureTest& f) {
+                       f.AttachTarget(TAvrPart::AT90S2313);
+                       f.WriteProgram(5);
+                     },
+                     "Unknown Controller!\r1E9101", std::nullopt, true, false},
+        TFailureCase{"ShortObjectFile",
+                     [](UpdateFailureTest& f) {
+                       f.AttachTarget(TAvrPart::AT90S8515);
+                       f.WriteFile(TObjectFileWriter().Word(1, 0x1111).CutTo(7));
+                     },
+                     "I/O-Error #100", std::nullopt, true, true},
+        TFailureCase{"ObjectFileGoneBeforeTheLoad",
+                     [](UpdateFailureTest& f) {
+                       f.AttachTarget(TAvrPart::AT90S8515);
+                       f.WriteProgram(5);
+                       // The pump that shows the controller's name lets
+                       // another program remove the file.
+                       f.Window.OnProcessMessages = [&f] { std::filesystem::remove(f.Folder / "program.obj"); };
+                     },
+                     "I/O-Error #2", std::nullopt, true, true},
+        TFailureCase{"AddressBeyondTheImage",
+                     [](UpdateFailureTest& f) {
+                       f.AttachTarget(TAvrPart::AT90S8515);
+                       f.WriteFile(TObjectFileWriter().Word(1, 0x1111).Word(0x8000, 0x2222));
+                     },
+                     "I/O-Error #101", std::nullopt, true, true},
+        TFailureCase{"TooLargeForA8515",
+                     [](UpdateFailureTest& f) {
+                       f.AttachTarget(TAvrPart::AT90S8515);
+                       f.WriteProgram(4096);
+                     },
+                     "File too large!\r4097 / 4096 Words", std::nullopt, true, true},
+        TFailureCase{"TooLargeForA4414",
+                     [](UpdateFailureTest& f) {
+                       f.AttachTarget(TAvrPart::AT90S4414);
+                       f.WriteProgram(2048);
+                     },
+                     "File too large!\r2049 / 2048 Words", std::nullopt, true, true},
+        TFailureCase{"ByteReadsBackDifferent",
+                     [](UpdateFailureTest& f) {
+                       f.AttachTarget(TAvrPart::AT90S8515).SetStuckLow(2 * 7, 0x01);
+                       f.WriteFile(TObjectFileWriter().Word(7, 0x0001).Word(20, 0x2020));
+                     },
+                     "Write Error!", std::nullopt, true, true}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_F(UpdateTest, AFileTooLargeForTheControllerLeavesItUntouched) {
+  TAvrTarget& target = AttachTarget(TAvrPart::AT90S8515);
+  std::vector<std::uint8_t> before(2 * 4096);
+  for (std::size_t i = 0; i < before.size(); ++i) before[i] = static_cast<std::uint8_t>(i * 13);
+  target.SetFlash(before);
+  WriteProgram(4096);
+
+  RunUpdate(Engine);
+
+  ASSERT_EQ(Window.ErrorBoxes.size(), 1u);
+  EXPECT_EQ(Window.ErrorBoxes[0].Moment.FSize, "4097 Words");
+  EXPECT_EQ(Target->EraseCount(), 0);
+  EXPECT_EQ(target.Flash(), before);
+  EXPECT_THAT(Window.StatusTexts, ElementsAre());
+}
+
+TEST_F(UpdateTest, AnObjectFileThatFailsToLoadLeavesTheControllerUnerased) {
+  AttachTarget(TAvrPart::AT90S8515);
+  WriteFile(TObjectFileWriter().CutTo(3));
+
+  RunUpdate(Engine);
+
+  EXPECT_EQ(Target->EraseCount(), 0);
+  ASSERT_EQ(Window.ErrorBoxes.size(), 1u);
+  EXPECT_EQ(Window.ErrorBoxes[0].Moment.Ctype, "90S8515");
+  EXPECT_EQ(Window.ErrorBoxes[0].Moment.FSize, "");
+}
+
+TEST_F(UpdateTest, AWriteErrorShowsWithTheGaugeAtTheFailingWord) {
+  // The high byte of word 300 is 0x77; its bit 4 cannot be programmed.
+  AttachTarget(TAvrPart::AT90S8515).SetStuckLow(2 * 300 + 1, 0x10);
+  WriteProgram(400);
+
+  RunUpdate(Engine);
+
+  ASSERT_EQ(Window.ErrorBoxes.size(), 1u);
+  EXPECT_EQ(Window.ErrorBoxes[0].Text, "Write Error!");
+  EXPECT_EQ(Window.ErrorBoxes[0].Moment.GaugeProgress, 300);
+  EXPECT_TRUE(Window.ErrorBoxes[0].Moment.GaugeVisible);
+  EXPECT_EQ(Target->Flash()[2 * 301], 0xFF) << "nothing after the failing word is written";
+  ExpectDisplaysReset();
+  ExpectLevelZeroAndClosed();
+}
+
+TEST_F(UpdateTest, APortThatCannotBeOpenedEndsTheUpdateWithTheComponentsError) {
+  AttachTarget(TAvrPart::AT90S8515);
+  WriteProgram(5);
+  Port.SetPort("COM9");
+
+  try {
+    RunUpdate(Engine);
+    FAIL() << "no error from the port";
+  } catch (const EComPort& error) {
+    EXPECT_STREQ(error.what(), "Unable to open com port (win error code: 2)");
+  }
+  EXPECT_TRUE(Window.ErrorBoxes.empty());
+  EXPECT_EQ(Window.Memo1, std::vector<std::string>{"Memo1"});
+  EXPECT_FALSE(Port.Connected());
+}
+
+TEST_F(UpdateTest, ALineFailureWhileWritingLeavesThePortOpenAndTheDisplaysAsTheyWere) {
+  AttachTarget(TAvrPart::AT90S8515);
+  WriteProgram(100);
+  Window.OnProcessMessages = [this] {
+    if (Window.GaugeVisible && Window.GaugeProgress == 10) Backend.FailNth(50, 31, TSimOpKind::SetRTS);
+  };
+
+  try {
+    RunUpdate(Engine);
+    FAIL() << "the line failure did not leave the update";
+  } catch (const EComPort& error) {
+    EXPECT_STREQ(error.what(), "EscapeCommFunction function failed (win error code: 31)");
+  }
+  EXPECT_TRUE(Window.ErrorBoxes.empty());
+  EXPECT_TRUE(Port.Connected());
+  EXPECT_EQ(Window.Ctype, "90S8515");
+  EXPECT_TRUE(Window.GaugeVisible);
+  EXPECT_EQ(Window.GaugeProgress, 10);
+  EXPECT_EQ(Window.Status, "Writing program memory...");
+  EXPECT_THAT(Window.Trace, Not(Contains("close")));
+}
+}  // namespace
