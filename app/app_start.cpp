@@ -1,0 +1,25 @@
+#include "app/app_start.h"
+
+#include "ui/settings_file.h"
+
+#include <QApplication>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QWidget>
+
+void SetStartTitle() {
+  QApplication::setApplicationName(StartTitle);
+  QApplication::setApplicationDisplayName(StartTitle);
+}
+
+std::filesystem::path SettingsPathForThisProgram() {
+  const QString configDir = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+  return TSettingsFile::Locate(QCoreApplication::applicationFilePath().toStdString(), configDir.toStdString());
+}
+
+void CentreOnDesktop(QWidget& window) {
+  if (const QScreen* screen = window.screen()) {
+    const QRect desk = screen->availableGeometry();
+    window.move(desk.center() - QPoint(window.width() / 2, window.height() / 2));
+  }
+}
