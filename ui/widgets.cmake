@@ -3,6 +3,10 @@
 target_sources(ui PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/settings_file.h
   ${CMAKE_CURRENT_LIST_DIR}/settings_file.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/profile_values.h
+  ${CMAKE_CURRENT_LIST_DIR}/profile_values.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/atomic_file.h
+  ${CMAKE_CURRENT_LIST_DIR}/atomic_file.cpp
   ${CMAKE_CURRENT_LIST_DIR}/led.h
   ${CMAKE_CURRENT_LIST_DIR}/led.cpp
   ${CMAKE_CURRENT_LIST_DIR}/gauge.h
@@ -13,8 +17,8 @@ target_sources(ui PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/speed_button.cpp
 )
 
-# SimpleIni keeps backslashes, comments and the other sections of a file as
-# they are. Debian ships its compiled part as libsimpleini; without character
+# SimpleIni takes backslashes in paths literally, as Windows does, and keeps
+# the other sections, keys and comments of a file. Debian ships its compiled part as libsimpleini; without character
 # conversion it needs nothing else.
 find_path(SIMPLEINI_INCLUDE_DIR SimpleIni.h REQUIRED)
 find_library(SIMPLEINI_LIBRARY simpleini REQUIRED)

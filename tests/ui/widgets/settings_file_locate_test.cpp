@@ -34,7 +34,13 @@ TEST_P(SettingsFileLocateName, ExtensionBecomesIni)
 INSTANTIATE_TEST_SUITE_P(Names, SettingsFileLocateName,
                          ::testing::Values(NameCase{"X.exe", "X.ini"}, NameCase{"karven-tool", "karven-tool.ini"},
                                            NameCase{"KARVEN.EXE", "KARVEN.ini"},
-                                           NameCase{"karven.tool.exe", "karven.tool.ini"}));
+                                           NameCase{"karven.tool.exe", "karven.tool.ini"}),
+                         [](const auto& info) {
+                             std::string name = info.param.program;
+                             for (char& c : name)
+                                 if (c == '.' || c == '-') c = '_';
+                             return name;
+                         });
 
 TEST_F(SettingsFileLocate, ExistingFileBesideTheProgramIsUsed)
 {

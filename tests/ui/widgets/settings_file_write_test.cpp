@@ -160,6 +160,13 @@ TEST_F(SettingsFileWrite, FolderThatTakesNoNewFilesThrows)
     ExpectErrorNaming(TSettingsFile("/proc/karven-settings-test.ini"));
 }
 
+TEST_F(SettingsFileWrite, FolderInPlaceOfTheFileThrows)
+{
+    std::filesystem::create_directory(File());
+    ExpectErrorNaming(TSettingsFile(File()));
+    EXPECT_TRUE(std::filesystem::is_directory(File()));
+}
+
 TEST_F(SettingsFileWrite, MissingFolderThrows)
 {
     ExpectErrorNaming(TSettingsFile(folder_.Path() / "no such folder" / "tool.ini"));
