@@ -33,7 +33,7 @@ test-asan: setup
 
 test-windows:
 	scripts/setup.sh windows
-	scripts/windows-tests.sh $(WIN_BUILD)
+	ISOLATE="$(ISOLATE)" scripts/windows-tests.sh $(WIN_BUILD)
 
 run: build
 	$(ISOLATE) $(BUILD)/app/karven-tool
