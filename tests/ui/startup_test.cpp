@@ -1,0 +1,164 @@
+// Start-up, the form state, the settings file and closing the window.
+
+#include "tests/ui/window_fixture.h"
+#include "tests/ui/window_tests.h"
+
+#include "engine/bupdate.h"
+#include "ui/gauge.h"
+#include "ui/led.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+
+#include <fstream>
+
+class TStartupTest : public QObject {
+  Q_OBJECT
+
+private slots:
+  void init() { F = std::make_unique<TWindowFixture>(); }
+  void cleanup() { F.reset(); }
+
+  void windowShowsItsFormStateUntilTheTimerFires() {
+    TMain& w = F->Open(false);
+    QCOMPARE(w.windowTitle(), QStringLiteral("KARVEN/2001 TOOL v1.1"));
+    QCOMPARE(w.size(), QSize(336, 231));
+    QCOMPARE(w.minimumSize(), w.maximumSize());
+    QVERIFY(!(w.windowFlags() & Qt::WindowMaximizeButtonHint));
+    QVERIFY(w.Timer1->isSingleShot());
+    QCOMPARE(w.Timer1->interval(), 100);
+    QVERIFY(w.Timer1->isActive());
+    QCOMPARE(w.PgCtrl->currentIndex(), TMain::PageBiosUpdate);
+    QCOMPARE(w.PgCtrl->tabText(0), QStringLiteral("I/O Test"));
+    QCOMPARE(w.PgCtrl->tabText(1), QStringLiteral("Bios-Update"));
+    QCOMPARE(w.cbPort->count(), 0);
+    QCOMPARE(w.cbPort->placeholderText(), QStringLiteral("cbPort"));
+    QVERIFY(!w.cbPort->isEditable());
+    QVERIFY(!w.ConLed->Active());
+    QCOMPARE(w.StatusText(), QString());
+    QVERIFY(!w.sBar->isSizeGripEnabled());
+    QCOMPARE(w.sBar->geometry(), QRect(0, 212, 336, 19));
+    QVERIFY(!w.WrGauge->isVisible());
+    QVERIFY(w.Memo1->isHidden());
+    QCOMPARE(w.Memo1->toPlainText(), QStringLiteral("Memo1"));
+    QCOMPARE(w.ButWrite1->text(), QStringLiteral("Update"));
+    QCOMPARE(w.ButQuit->text(), QStringLiteral("Quit"));
+    QCOMPARE(w.ButFile->text(), QStringLiteral("..."));
+    QCOMPARE(F->Backend.OpenPort(), std::string());
+  }
+
+  void firstRunOpensTheFirstPortOnTheIoPageAndCreatesTheFileAtClose() {
+    TMain& w = F->Open();
+    QVERIFY(!w.Timer1->isActive());
+    QCOMPARE(w.cbPort->count(), 4);
+    QCOMPARE(w.cbPort->itemText(0), QStringLiteral("COM1"));
+    QCOMPARE(w.cbPort->currentIndex(), 0);
+    QCOMPARE(w.ActivePageIndex(), TMain::PageIoTest);
+    QCOMPARE(F->Backend.OpenPort(), std::string("COM1"));
+    QCOMPARE(w.StatusText(), QStringLiteral("Open COM1"));
+    QVERIFY(w.ConLed->Active());
+    QCOMPARE(w.EdProgFile->text(), QString());
+    QVERIFY(!F->StoredSettings());
+
+    QVERIFY(w.close());
+    const std::string text = F->SettingsFileText();
+    QVERIFY(text.find("[Config]") != std::string::npos);
+    const auto comPort = text.find("ComPort");
+    const auto select = text.find("Select");
+    const auto progFile = text.find("CpuProgFile");
+    QVERIFY(comPort != std::string::npos && select != std::string::npos && progFile != std::string::npos);
+    QVERIFY(comPort < select && select < progFile);
+    const TSettings stored = *F->StoredSettings();
+    QCOMPARE(stored.ComPort, 0);
+    QCOMPARE(stored.Select, 0);
+    QCOMPARE(stored.CpuProgFile, std::string());
+  }
+
+  void storedBiosUpdatePageLeavesThePortClosedAndTheDisplaysEmpty() {
+    F->StoreSettings(TWindowFixture::Com2, TMain::PageBiosUpdate, "/some/where/prog.obj");
+    TMain& w = F->Open();
+    QCOMPARE(w.ActivePageIndex(), TMain::PageBiosUpdate);
+    QCOMPARE(w.cbPort->currentText(), QStringLiteral("COM2"));
+    QCOMPARE(w.EdProgFile->text(), QStringLiteral("/some/where/prog.obj"));
+    QCOMPARE(F->Backend.OpenPort(), std::string());
+    QVERIFY(!w.ConLed->Active());
+    QCOMPARE(w.StatusText(), QString());
+    QCOMPARE(w.PanCtype->text(), QString());
+    QCOMPARE(w.PanFSize->text(), QString());
+    QVERIFY(!w.WrGauge->isVisible());
+    QCOMPARE(w.Engine().CpuTypes[2].Name, std::string("90S8515"));
+  }
+
+  void storedPageOutsideTheTwoShowsNoPageAndIsWrittenBackAsMinusOne() {
+    F->StoreSettings(TWindowFixture::Com1, 7);
+    TMain& w = F->Open();
+    QCOMPARE(w.ActivePageIndex(), -1);
+    QVERIFY(!w.PgCtrl->currentWidget()->isVisible());
+    QCOMPARE(F->Backend.OpenPort(), std::string());
+    QVERIFY(w.close());
+    QCOMPARE(F->StoredSettings()->Select, -1);
+  }
+
+  void storedPortBeyondTheListSelectsNoneAndOpensCom1() {
+    F->StoreSettings(9, TMain::PageIoTest);
+    TMain& w = F->Open();
+    QCOMPARE(w.cbPort->currentIndex(), -1);
+    QCOMPARE(F->Backend.OpenPort(), std::string("COM1"));
+    QCOMPARE(w.StatusText(), QStringLiteral("Open "));
+    QVERIFY(w.close());
+    QCOMPARE(F->StoredSettings()->ComPort, -1);
+  }
+
+  void closingBeforeStartupKeepsTheStoredSettings() {
+    F->StoreSettings(TWindowFixture::Com3, TMain::PageIoTest, "kept.obj");
+    TMain& w = F->Open(false);
+    QVERIFY(w.close());
+    const TSettings stored = *F->StoredSettings();
+    QCOMPARE(stored.ComPort, TWindowFixture::Com3);
+    QCOMPARE(stored.Select, TMain::PageIoTest);
+    QCOMPARE(stored.CpuProgFile, std::string("kept.obj"));
+  }
+
+  void refusedEnumerationStopsStartupAndKeepsTheStoredSettings() {
+    F->StoreSettings(TWindowFixture::Com2, TMain::PageIoTest, "kept.obj");
+    F->Backend.FailEnumeration(1722);
+    TMain& w = F->Open();
+    QCOMPARE(F->Presenter.Reports.size(), std::size_t(1));
+    QCOMPARE(F->Presenter.Reports[0].Caption, QStringLiteral("KARVEN/2001 TOOL v1.1"));
+    QCOMPARE(F->Presenter.Reports[0].Text, QStringLiteral("EnumPorts function failed (win error code: 1722)"));
+    QCOMPARE(w.cbPort->count(), 0);
+    QCOMPARE(w.EdProgFile->text(), QString());
+    QCOMPARE(F->Backend.OpenPort(), std::string());
+    QVERIFY(w.close());
+    QCOMPARE(F->StoredSettings()->CpuProgFile, std::string("kept.obj"));
+  }
+
+  void settingsThatCannotBeWrittenAreReportedOnceAndTheWindowStillCloses() {
+    TMain& w = F->Open();
+    // A folder where the file should be makes every write fail.
+    std::filesystem::create_directory(F->SettingsPath());
+    QVERIFY(w.close());
+    QVERIFY(!w.isVisible());
+    QCOMPARE(F->Presenter.Reports.size(), std::size_t(1));
+    QCOMPARE(F->Presenter.Reports[0].Caption, QStringLiteral("KARVEN/2001 TOOL v1.1"));
+    QVERIFY(!F->Presenter.Reports[0].Text.isEmpty());
+    QCOMPARE(F->Backend.OpenPort(), std::string());
+  }
+
+private:
+  std::unique_ptr<TWindowFixture> F;
+};
+
+int RunStartupTests(int argc, char** argv) {
+  TStartupTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "startup_test.moc"

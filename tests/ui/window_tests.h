@@ -1,0 +1,8 @@
+#pragma once
+// The window test classes, run one after another by main.cpp.
+
+int RunStartupTests(int argc, char** argv);
+int RunPagePortTests(int argc, char** argv);
+int RunIoTestPageTests(int argc, char** argv);
+int RunUpdateTests(int argc, char** argv);
+int RunRealDialogTests(int argc, char** argv);
