@@ -52,7 +52,7 @@ int main(int argc, char* argv[]) {
   const QDir folder(QString::fromLocal8Bit(argv[1]));
   if (!folder.mkpath(QStringLiteral("."))) return 1;
 
-  QTemporaryDir scratch;
+  QTemporaryDir scratch(QDir::temp().filePath(QStringLiteral("karven-screenshots-XXXXXX")));
   if (!scratch.isValid()) return 1;
   const std::filesystem::path scratchPath = scratch.path().toStdString();
   TSettings settings;
