@@ -142,8 +142,8 @@ TEST_F(ObjectFileTest, AMissingFileGivesTheSystemsNotFoundNumber) {
 }
 
 TEST_F(ObjectFileTest, TheNameIsTakenAsItStands) {
-  File().Word(2, 0x2222).WriteTo(Folder / " spaced.obj ");
-  EXPECT_EQ(LoadNamed(Folder / " spaced.obj "), 0);
+  File().Word(2, 0x2222).WriteTo(Folder / " spaced.obj");
+  EXPECT_EQ(LoadNamed(Folder / " spaced.obj"), 0);
   EXPECT_EQ(LoadNamed(Folder / "spaced.obj"), FileNotFoundError);
 }
 

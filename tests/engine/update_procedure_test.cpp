@@ -213,6 +213,7 @@ struct TFailureCase {
   std::optional<std::vector<std::string>> Memo;  // the lines this update adds
   bool PortOpened;                               // false: nothing but the box
   bool ReachedTheController;                     // name and gauge shown, reset afterwards
+  int Erases = 0;                                // chip erases that the controller saw
 };
 
 class UpdateFailureTest : public UpdateTest, public ::testing::WithParamInterface<TFailureCase> {
@@ -237,6 +238,9 @@ TEST_P(UpdateFailureTest, ShowsOneErrorBoxThenPutsTheLinesToLevelZeroAndCloses) 
   EXPECT_EQ(box.Caption, "Error");
   EXPECT_EQ(box.Text, c.Message);
   EXPECT_TRUE(box.BeepedFirst);
+  if (Target) {
+    EXPECT_EQ(Target->EraseCount(), c.Erases);
+  }
   if (c.Memo) {
     EXPECT_THAT(NewMemoLines(), ElementsAreArray(*c.Memo));
   }
@@ -340,7 +344,7 @@ INSTANTIATE_TEST_SUITE_P(
                        f.AttachTarget(TAvrPart::AT90S8515).SetStuckLow(2 * 7, 0x01);
                        f.WriteFile(TObjectFileWriter().Word(7, 0x0001).Word(20, 0x2020));
                      },
-                     "Write Error!", std::nullopt, true, true}),
+                     "Write Error!", std::nullopt, true, true, 1}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(UpdateTest, AFileTooLargeForTheControllerLeavesItUntouched) {
