@@ -17,16 +17,21 @@ void IgnoreWake(int) {}
 
 // Installs the empty handler unless the signal already belongs to someone
 // else; without SA_RESTART so the interrupted ioctl returns EINTR.
-bool WakeSignalReady() {
+bool WakeHandlerInstalled() {
   struct sigaction current = {};
   if (sigaction(WakeSignal(), nullptr, &current) != 0) return false;
-  if (current.sa_handler == IgnoreWake) return true;
-  if (current.sa_handler != SIG_DFL || (current.sa_flags & SA_SIGINFO)) return false;
+  if (!(current.sa_flags & SA_SIGINFO) && current.sa_handler == IgnoreWake) return true;
+  if ((current.sa_flags & SA_SIGINFO) || current.sa_handler != SIG_DFL) return false;
   struct sigaction wake = {};
   wake.sa_handler = IgnoreWake;
   sigemptyset(&wake.sa_mask);
-  if (sigaction(WakeSignal(), &wake, nullptr) != 0) return false;
-  // The waiting thread must receive it, whatever mask it inherited.
+  return sigaction(WakeSignal(), &wake, nullptr) == 0;
+}
+
+// Called on the waiting thread: it must receive the signal, whatever mask it
+// inherited.
+bool WakeSignalReady() {
+  if (!WakeHandlerInstalled()) return false;
   sigset_t only;
   sigemptyset(&only);
   sigaddset(&only, WakeSignal());
@@ -39,6 +44,8 @@ bool NotSupported(int error) { return error == ENOTTY || error == EINVAL; }
 }  // namespace
 
 int ReadModemBits(int fd, int& bits) { return ioctl(fd, TIOCMGET, &bits) == 0 ? 0 : errno; }
+
+int SleepOnModemLines(int fd) { return ioctl(fd, TIOCMIWAIT, WatchedLines) == 0 ? 0 : errno; }
 
 unsigned ChangedLines(int was, int now) {
   const int moved = was ^ now;
@@ -130,7 +137,7 @@ int TModemLineWait::SleepInKernel(int fd) {
     if (Cancelled_) return TDeviceBackend::WaitCancelled;
     InKernelWait_ = true;
   }
-  const int result = ioctl(fd, TIOCMIWAIT, WatchedLines) == 0 ? 0 : errno;
+  const int result = Sleep_(fd);
   std::lock_guard guard(Lock_);
   InKernelWait_ = false;
   Woken_.notify_all();

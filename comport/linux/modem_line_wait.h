@@ -27,12 +27,19 @@ unsigned ChangedLines(int was, int now);
 using TModemBitsReader = std::function<int(int fd, int& bits)>;
 int ReadModemBits(int fd, int& bits);
 
+// Sleeps in the kernel until a watched line moves (TIOCMIWAIT); returns 0 or
+// the errno (EINTR when a signal ended it).
+using TModemLineSleeper = std::function<int(int fd)>;
+int SleepOnModemLines(int fd);
+
 class TModemLineWait {
 public:
   static constexpr std::chrono::milliseconds PollInterval{10};
 
-  // Tests hand in a reader that plays a script of line states.
-  explicit TModemLineWait(TModemBitsReader read = ReadModemBits) : Read_(std::move(read)) {}
+  // Tests hand in a reader that plays a script of line states, and a
+  // sleeper that blocks in some other interruptible call.
+  explicit TModemLineWait(TModemBitsReader read = ReadModemBits, TModemLineSleeper sleep = SleepOnModemLines)
+      : Read_(std::move(read)), Sleep_(std::move(sleep)) {}
 
   // Forgets the last state seen and any cancel; called at every opening.
   void Reset();
@@ -59,6 +66,7 @@ private:
   int SleepInKernel(int fd);
 
   TModemBitsReader Read_;
+  TModemLineSleeper Sleep_;
 
   mutable std::mutex Lock_;
   std::condition_variable Woken_;

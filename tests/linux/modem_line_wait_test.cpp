@@ -1,13 +1,22 @@
 // Line-change waiting: what a wait reports, driven by a scripted status
-// reader on a pty (whose driver cannot sleep on the lines, so the wait polls).
+// reader, either on a pty (whose driver cannot sleep on the lines, so the wait
+// polls) or with a sleeper that blocks in read() on a pipe where a driver
+// would sleep in TIOCMIWAIT, so that a cancel has a real system call to
+// interrupt.
 
 #include "comport/device_backend.h"
 #include "comport/linux/modem_line_wait.h"
 #include "pseudo_terminal.h"
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <future>
 #include <gtest/gtest.h>
 #include <mutex>
+#include <stdexcept>
+#include <thread>
+#include <unistd.h>
 #include <sys/ioctl.h>
 #include <utility>
 #include <vector>
@@ -112,6 +121,83 @@ TEST(ModemLineWait, ResetForgetsTheStateSeenAndTheCancel) {
   // change against the CTS seen before.
   ASSERT_EQ(wait.Wait(pty.Master(), changed), 0);
   EXPECT_EQ(changed, static_cast<unsigned>(lbDSR));
+}
+
+// Blocks in read() until a byte arrives: a line change, as the driver would
+// report it.
+class TPipeSleeper {
+public:
+  TPipeSleeper() {
+    if (pipe(Fds_) != 0) throw std::runtime_error("pipe failed");
+  }
+  ~TPipeSleeper() {
+    close(Fds_[0]);
+    close(Fds_[1]);
+  }
+  TPipeSleeper(const TPipeSleeper&) = delete;
+  TPipeSleeper& operator=(const TPipeSleeper&) = delete;
+
+  TModemLineSleeper Sleeper() {
+    return [this](int) {
+      ++Sleeps;
+      char byte = 0;
+      return read(Fds_[0], &byte, 1) == 1 ? 0 : errno;
+    };
+  }
+
+  void LineMoved() const { ASSERT_EQ(write(Fds_[1], "x", 1), 1); }
+
+  std::atomic<int> Sleeps{0};
+
+private:
+  int Fds_[2] = {-1, -1};
+};
+
+// Nothing reaches a real descriptor: reads and sleeps are both stand-ins.
+constexpr int NoDevice = -1;
+
+TEST(ModemLineWait, SleepsInTheKernelWhereTheDriverCan) {
+  TLineScript script({{0, 0}, {0, DCD}, {0, DCD}, {0, DCD | CTS}});
+  TPipeSleeper sleeper;
+  TModemLineWait wait(script.Reader(), sleeper.Sleeper());
+  sleeper.LineMoved();
+  unsigned changed = 0;
+  ASSERT_EQ(wait.Wait(NoDevice, changed), 0);
+  EXPECT_EQ(changed, static_cast<unsigned>(lbRLSD));
+  sleeper.LineMoved();
+  ASSERT_EQ(wait.Wait(NoDevice, changed), 0);
+  EXPECT_EQ(changed, static_cast<unsigned>(lbCTS));
+  EXPECT_FALSE(wait.Polling());
+  EXPECT_EQ(sleeper.Sleeps, 2);
+}
+
+TEST(ModemLineWait, ACancelInterruptsTheKernelSleep) {
+  TLineScript script({{0, 0}});
+  TPipeSleeper sleeper;
+  TModemLineWait wait(script.Reader(), sleeper.Sleeper());
+  auto waiting = std::async(std::launch::async, [&] {
+    unsigned changed = 0;
+    return wait.Wait(NoDevice, changed);
+  });
+  while (sleeper.Sleeps == 0) std::this_thread::yield();
+  // The cancel may land before the read() begins; it is repeated until the
+  // waiter has left, so it cannot be lost either way.
+  wait.Cancel();
+  ASSERT_EQ(waiting.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+  EXPECT_EQ(waiting.get(), TDeviceBackend::WaitCancelled);
+  EXPECT_FALSE(wait.Polling());
+}
+
+TEST(ModemLineWait, AFailedKernelSleepEndsTheWatching) {
+  TLineScript script({{0, 0}});
+  TPipeSleeper sleeper;
+  TModemLineWait wait(script.Reader(), [&](int) {
+    ++sleeper.Sleeps;
+    return sleeper.Sleeps == 1 ? 0 : EIO;  // worked once, then the adapter was unplugged
+  });
+  unsigned changed = 0;
+  EXPECT_EQ(wait.Wait(NoDevice, changed), EIO);
+  EXPECT_EQ(changed, 0u);
 }
 
 }  // namespace
