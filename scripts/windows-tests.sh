@@ -89,6 +89,20 @@ build_project() {
   cmake --build "$build/project" -j "$jobs" --target "${targets[@]}"
 }
 
+# Wine links COMn to the machine's serial devices when its server starts
+# (COM1 to /dev/ttyS0, the console here). isolate-serial already puts
+# /dev/null behind those; on top of that the links are removed for the whole
+# session, which one persistent wine server keeps until the tests end, so no
+# test can reach a device through wine at all. A missing port then fails as
+# on Windows, with "file not found".
+prepare_prefix() {
+  local wine=$1 wineserver=$2
+  mkdir -p "$WINEPREFIX"
+  "$wineserver" -p
+  "$wine" wineboot -i >/dev/null 2>&1
+  rm -f "$WINEPREFIX"/dosdevices/com[0-9]*
+}
+
 # Runs inside isolate-serial: a private wine prefix, then each test program.
 run_tests() {
   local wine=$1 wineserver=$2
@@ -96,7 +110,7 @@ run_tests() {
   unset WAYLAND_DISPLAY
   [ -d "$WINEPREFIX" ] || echo "== wine prefix (first run only)"
   local booted=$SECONDS
-  "$wine" wineboot -i >/dev/null 2>&1
+  prepare_prefix "$wine" "$wineserver"
   echo "(wine ready in $((SECONDS - booted)) s)"
   local failed=0 summary=() exe log
   for t in "${test_targets[@]}"; do
