@@ -1,5 +1,6 @@
 // Watching CTS, DSR and RLSD: an overlapped WaitCommEvent, waited on together
 // with the cancel event so that closing never hangs on a quiet line.
+#include "comport/windows/overlapped_wait.h"
 #include "comport/windows/windows_backend.h"
 
 namespace {
@@ -17,30 +18,12 @@ unsigned LineBitsFromCommEvents(DWORD events) {
 int TWindowsBackend::WaitLineChange(unsigned& changed) {
   for (;;) {
     if (IsSignalled(CancelEvent_)) return WaitCancelled;
-
-    OVERLAPPED overlapped{};
-    overlapped.hEvent = WaitDoneEvent_;
-    ResetEvent(WaitDoneEvent_);
     DWORD events = 0;
-    if (!WaitCommEvent(Port_, &events, &overlapped)) {
-      const DWORD error = GetLastError();
-      if (error != ERROR_IO_PENDING) return static_cast<int>(error);
-
-      const HANDLE handles[] = {WaitDoneEvent_, CancelEvent_};
-      const DWORD woken = WaitForMultipleObjects(2, handles, FALSE, INFINITE);
-      if (woken != WAIT_OBJECT_0) {
-        // The request still refers to `overlapped` and `events`: it must be
-        // finished before they go out of scope.
-        CancelIoEx(Port_, &overlapped);
-        DWORD ignored = 0;
-        GetOverlappedResult(Port_, &overlapped, &ignored, TRUE);
-        if (woken == WAIT_OBJECT_0 + 1) return WaitCancelled;
-        return static_cast<int>(GetLastError());
-      }
-      DWORD ignored = 0;
-      if (!GetOverlappedResult(Port_, &overlapped, &ignored, FALSE))
-        return static_cast<int>(GetLastError());
-    }
+    const int result = AwaitOverlapped(Port_, WaitDoneEvent_, CancelEvent_, WaitCancelled,
+                                       [&](OVERLAPPED& overlapped) {
+                                         return WaitCommEvent(Port_, &events, &overlapped);
+                                       });
+    if (result != 0) return result;
     // A mask of none of our events comes back when the mask is changed during
     // a wait; that is not a line change, so wait again.
     changed = LineBitsFromCommEvents(events);
