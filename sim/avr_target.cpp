@@ -46,21 +46,25 @@ struct TAvrTarget::TImpl {
 
   std::int64_t BusyUntil = Never;      // erase or write in progress: later writes and erases are lost
   bool EraseBusy = false;              // the busy time is an erase: every instruction is lost
-  std::size_t WritingCell = 0;
-  std::int64_t WritingUntil = Never;
+  std::size_t WritingCell = 0;           // valid while busy and not EraseBusy
 
   int Erases = 0;
   int Instructions = 0;
+
+  // The clock can be slow to read and time never goes back, so a busy time
+  // that already lies before the last reading needs no new one.
+  std::int64_t LastNow = Never;
+  std::int64_t Now() { return LastNow = Clock.NowMicros(); }
+  bool BusyNow() { return BusyUntil > LastNow && BusyUntil > Now(); }
+  bool EraseBusyNow() { return EraseBusy && BusyNow(); }
 
   void SetPins(bool mosi, bool sck, bool reset);
   void EnterOrLeave(bool reset, bool sck);
   void RisingEdge();
   void ByteDone();
-  bool Accepting(std::int64_t now) const;
-  bool Busy(std::int64_t now) const { return now < BusyUntil; }
   std::size_t CellOf(std::uint8_t op) const;
-  void LoadAnswer(std::int64_t now);
-  void Execute(std::int64_t now);
+  void LoadAnswer();
+  void Execute();
   void Erase(std::int64_t now);
   void WriteCell(std::int64_t now);
   void ApplyStuckBits(std::size_t first, std::size_t last);
@@ -109,13 +113,9 @@ void TAvrTarget::TImpl::RisingEdge() {
 
 void TAvrTarget::TImpl::ByteDone() {
   Bytes[static_cast<std::size_t>(ByteInInstruction)] = Shift;
-  if (ByteInInstruction == 2) LoadAnswer(Clock.NowMicros());
-  if (ByteInInstruction == 3) Execute(Clock.NowMicros());
+  if (ByteInInstruction == 2) LoadAnswer();
+  if (ByteInInstruction == 3) Execute();
   ByteInInstruction = (ByteInInstruction + 1) & 3;
-}
-
-bool TAvrTarget::TImpl::Accepting(std::int64_t now) const {
-  return Enabled && !(EraseBusy && Busy(now));
 }
 
 std::size_t TAvrTarget::TImpl::CellOf(std::uint8_t op) const {
@@ -126,25 +126,28 @@ std::size_t TAvrTarget::TImpl::CellOf(std::uint8_t op) const {
 
 // Answers replace the echo in the shift register after the third byte, so
 // they come out during the fourth.
-void TAvrTarget::TImpl::LoadAnswer(std::int64_t now) {
-  if (!Accepting(now) || IsLocked) return;
+void TAvrTarget::TImpl::LoadAnswer() {
+  if (!Enabled || IsLocked) return;
   const std::uint8_t op = Bytes[0];
-  if ((op & 0xF8) == OpReadSignature) {
+  const bool readsSignature = (op & 0xF8) == OpReadSignature;
+  if (!readsSignature && (op & 0xF7) != OpReadProgram) return;
+  if (EraseBusyNow()) return;
+  if (readsSignature) {
     const unsigned index = Bytes[2] & 0x03;
     Shift = index < 3 ? Info.Signature[index] : 0xFF;
     ++Instructions;
-  } else if ((op & 0xF7) == OpReadProgram) {
+  } else {
     const std::size_t cell = CellOf(op);
-    Shift = (cell == WritingCell && now < WritingUntil) ? Info.PollValue : Flash[cell];
+    Shift = (cell == WritingCell && BusyNow()) ? Info.PollValue : Flash[cell];
     ++Instructions;
   }
 }
 
-void TAvrTarget::TImpl::Execute(std::int64_t now) {
+void TAvrTarget::TImpl::Execute() {
   const std::uint8_t op = Bytes[0];
-  if (EraseBusy && Busy(now)) return;
+  if (EraseBusyNow()) return;
   if (op == OpEnableOrErase && Bytes[1] == EnableSecondByte) {
-    if (Settled || now - ResetLowAt >= ResetSettleMicros) {
+    if (Settled || Now() - ResetLowAt >= ResetSettleMicros) {
       Settled = true;
       Enabled = true;
       ++Instructions;
@@ -152,11 +155,11 @@ void TAvrTarget::TImpl::Execute(std::int64_t now) {
     return;
   }
   // A write still in progress makes the part refuse further programming.
-  if (!Enabled || Busy(now)) return;
+  if (!Enabled || BusyNow()) return;
   if (op == OpEnableOrErase && (Bytes[1] & 0xE0) == 0x80) {
-    Erase(now);
+    Erase(Now());
   } else if ((op & 0xF7) == OpWriteProgram && !IsLocked) {
-    WriteCell(now);
+    WriteCell(Now());
   }
   // EEPROM and lock-bit instructions are never sent by the tool; they are
   // taken without effect.
@@ -168,7 +171,6 @@ void TAvrTarget::TImpl::Erase(std::int64_t now) {
   if (Lock == TAvrLock::UntilErase) IsLocked = false;
   BusyUntil = now + EraseBusyMicros;
   EraseBusy = true;
-  WritingUntil = Never;
   ++Erases;
   ++Instructions;
 }
@@ -179,7 +181,7 @@ void TAvrTarget::TImpl::WriteCell(std::int64_t now) {
   Flash[cell] &= Bytes[3];
   ApplyStuckBits(cell, cell + 1);
   WritingCell = cell;
-  WritingUntil = BusyUntil = now + WriteBusyMicros;
+  BusyUntil = now + WriteBusyMicros;
   EraseBusy = false;
   ++Instructions;
 }
