@@ -6,3 +6,4 @@ int RunPagePortTests(int argc, char** argv);
 int RunIoTestPageTests(int argc, char** argv);
 int RunUpdateTests(int argc, char** argv);
 int RunRealDialogTests(int argc, char** argv);
+int RunDemoTests(int argc, char** argv);
