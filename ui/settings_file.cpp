@@ -183,6 +183,15 @@ std::string ContentsToKeep(const fs::path& target)
     return std::move(*text);
 }
 
+// The folder of the user's settings may not exist before the first write.
+void CreateFolderFor(const fs::path& target)
+{
+    if (!target.has_parent_path()) return;
+    std::error_code ec;
+    fs::create_directories(target.parent_path(), ec);
+    if (ec) throw std::system_error(ec);
+}
+
 }  // namespace
 
 TSettingsFile::TSettingsFile(fs::path path) : path_(std::move(path)) {}
@@ -208,6 +217,7 @@ void TSettingsFile::Write(const TSettings& settings) const
     const fs::path target = WriteTarget(path_);
     const std::string updated = UpdatedText(ContentsToKeep(target), settings, target);
     try {
+        CreateFolderFor(target);
         ReplaceFile(target, updated);
     } catch (const std::system_error& error) {
         throw FileError("Cannot write", target, error.code().message());

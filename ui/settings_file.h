@@ -22,7 +22,8 @@ public:
 
     TSettings Read() const;
 
-    // Throws std::runtime_error with a readable text naming the file.
+    // Creates the file's folder when it is missing. Throws
+    // std::runtime_error with a readable text naming the file.
     void Write(const TSettings& settings) const;
 
     // The program file's path with its extension replaced by ".ini" when that

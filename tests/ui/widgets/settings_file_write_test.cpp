@@ -156,8 +156,9 @@ void ExpectErrorNaming(const TSettingsFile& settingsFile)
 
 TEST_F(SettingsFileWrite, FolderThatTakesNoNewFilesThrows)
 {
-    // /proc refuses new files even to the super-user.
+    // /proc refuses new files and folders even to the super-user.
     ExpectErrorNaming(TSettingsFile("/proc/karven-settings-test.ini"));
+    ExpectErrorNaming(TSettingsFile("/proc/karven-settings-test/tool.ini"));
 }
 
 TEST_F(SettingsFileWrite, FolderInPlaceOfTheFileThrows)
@@ -167,9 +168,18 @@ TEST_F(SettingsFileWrite, FolderInPlaceOfTheFileThrows)
     EXPECT_TRUE(std::filesystem::is_directory(File()));
 }
 
-TEST_F(SettingsFileWrite, MissingFolderThrows)
+// The user's own settings folder need not exist before the first close.
+TEST_F(SettingsFileWrite, MissingFolderIsCreated)
 {
-    ExpectErrorNaming(TSettingsFile(folder_.Path() / "no such folder" / "tool.ini"));
+    const TSettingsFile settingsFile(folder_.Path() / "config" / "KARVEN TOOL" / "tool.ini");
+    settingsFile.Write(kSample);
+    EXPECT_EQ(settingsFile.Read().CpuProgFile, kSample.CpuProgFile);
+}
+
+TEST_F(SettingsFileWrite, FileInPlaceOfTheFolderThrows)
+{
+    folder_.Put("config", "not a folder");
+    ExpectErrorNaming(TSettingsFile(folder_.Path() / "config" / "tool.ini"));
 }
 
 TEST_F(SettingsFileWrite, ReadOnlyFolderThrowsAndLeavesTheOldFile)
