@@ -179,7 +179,7 @@ std::string ContentsToKeep(const fs::path& target)
     std::error_code ec;
     if (!fs::exists(target, ec)) return {};
     auto text = ReadWholeFile(target);
-    if (!text) throw FileError("Cannot read", target, fs::is_directory(target, ec) ? "it is a folder" : "access refused");
+    if (!text) throw FileError("Cannot read", target, fs::is_directory(target, ec) ? "it is a folder" : "it cannot be read");
     return std::move(*text);
 }
 
