@@ -9,7 +9,6 @@
 
 void SetStartTitle() {
   QApplication::setApplicationName(StartTitle);
-  QApplication::setApplicationDisplayName(StartTitle);
 }
 
 std::filesystem::path SettingsPathForThisProgram() {

@@ -7,7 +7,7 @@
 
 class QWidget;
 
-// The application's name before the window gives it the full title; it also
+// The application's name until the window shows the full title; it also
 // names the user's configuration folder.
 inline const QString StartTitle = QStringLiteral("KARVEN TOOL");
 

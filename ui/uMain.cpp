@@ -73,7 +73,9 @@ TMain::~TMain() {
 QString TMain::AppTitle() { return QStringLiteral("KARVEN/2001 TOOL v1.1"); }
 
 void TMain::FormCreate() {
-  QGuiApplication::setApplicationDisplayName(AppTitle());
+  // The title is the window's caption and the default report's; it is not
+  // made Qt's display name, which the window system would append to the
+  // caption of every box ("Error" must read "Error").
   setWindowTitle(AppTitle());
   Timer1->start();
 }
