@@ -98,7 +98,7 @@ build_project() {
 prepare_prefix() {
   local wine=$1 wineserver=$2
   mkdir -p "$WINEPREFIX"
-  "$wineserver" -p
+  "$wineserver" -p || true  # one may still be up from an earlier run
   "$wine" wineboot -i >/dev/null 2>&1
   rm -f "$WINEPREFIX"/dosdevices/com[0-9]*
 }
