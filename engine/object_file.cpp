@@ -64,6 +64,8 @@ std::int32_t LoadObjectFileFrom(TBupdate& engine, const TFileOpener& open) {
 
   int openError = 0;
   std::unique_ptr<TFileReader> file = open(name, openError);
+  // A refused open that names no reason must still not pass for a complete
+  // load of an empty file: that would program an erased image.
   if (!file) return openError != 0 ? openError : ObjectFileError::ShortRead;
 
   const std::int32_t result = ReadRecords(engine, *file);

@@ -317,15 +317,14 @@ TEST_F(ObjectFileTest, AnObjectFileOfTheAssemblerLoadsToItsWords) {
                {0x21, 0xABCD}});
 }
 
-std::vector<char> ReadAll(const std::filesystem::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
-
 TEST(AssemblerOutputTest, AvraStillMakesTheSameObjectFile) {
 #ifdef _WIN32
   GTEST_SKIP() << "avra runs on the build machine only";
 #else
+  const auto ReadAll = [](const std::filesystem::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::vector<char>(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  };
   if (std::system("command -v avra >/dev/null 2>&1") != 0) GTEST_SKIP() << "avra is not on the PATH";
   TTempFolder folder;
   std::filesystem::copy_file(DataFolder / "sample_program.asm", folder / "sample_program.asm");
