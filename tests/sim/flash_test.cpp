@@ -141,12 +141,15 @@ TEST_F(Flash, EraseSetsEveryCellAndKeepsThePartBusy) {
   EXPECT_EQ(Master.Read(6), 0x00);
 }
 
-TEST_F(Flash, AReadDuringTheEraseIsLost) {
+TEST_F(Flash, InstructionsDuringTheEraseAreLost) {
   Target->SetFlash({0x00, 0x11});
   Start();
   Master.Erase();
+  const int taken = Target->InstructionCount();
   // Not an answer: the read's own address byte comes back.
   EXPECT_EQ(Master.Read(2 * 0x42), 0x42);
+  EXPECT_EQ(Master.Enable(), 0x53);  // echoed, but lost as well
+  EXPECT_EQ(Target->InstructionCount(), taken);
   Clock.Advance(EraseMicros);
   EXPECT_EQ(Master.Read(2 * 0x42), 0xFF);
 }
