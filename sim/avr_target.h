@@ -16,7 +16,9 @@
 //    locked for ever) and keeps the part busy for 20 ms, during which
 //    instructions are lost.
 //  - A program byte write ANDs into the cell and keeps the part busy for 4 ms;
-//    a read of the busy cell answers the polling value.
+//    a read of the busy cell answers the polling value, and a further write
+//    or erase in that time is lost. Reads of other cells are answered.
+//  - A locked part also refuses program writes.
 //  - Address bits above the flash size are ignored (addresses wrap).
 //  - While RESET is high the part does not drive MISO.
 
@@ -68,7 +70,7 @@ public:
   const std::vector<std::uint8_t>& Flash() const;  // FlashWords * 2 bytes, low byte first
   bool Locked() const;
   int EraseCount() const;
-  int InstructionCount() const;  // instructions that took effect
+  int InstructionCount() const;  // instructions that took effect (echoed reads of a locked part do not)
 
 private:
   struct TImpl;

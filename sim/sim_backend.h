@@ -37,7 +37,8 @@ public:
   // refuses every opening with it (5: held by another program, say).
   void AddPort(const std::string& name, std::shared_ptr<TSimBoard> board, int openError = 0);
   // The nth operation from now (1 = the next), of `kind` or of any kind,
-  // returns `error` instead of taking effect.
+  // returns `error` instead of taking effect. Close cannot fail and is not
+  // counted here (it is in OperationCount).
   void FailNth(int nth, int error, std::optional<TSimOpKind> kind = std::nullopt);
   void FailEnumeration(int error);
   // Call after a test changed a board's inputs by hand.
