@@ -77,3 +77,14 @@ void TEngineTest::EnterProgrammingMode() {
   Backend.SetLogging(true);
   Backend.ClearLog();
 }
+
+std::vector<TSimOp> TEngineTest::LinkOps() const {
+  std::vector<TSimOp> ops;
+  bool clockDown = false;
+  for (const TSimOp& op : Backend.Log()) {
+    const bool notificationRead = op.Kind == TSimOpKind::GetModemStatus && !clockDown;
+    clockDown = op.Kind == TSimOpKind::SetRTS && !op.Value;
+    if (!notificationRead) ops.push_back(op);
+  }
+  return ops;
+}

@@ -31,6 +31,10 @@ protected:
 
   // Operations of the sim log of one kind, in order.
   std::vector<TSimOp> LoggedOps(TSimOpKind kind) const;
+  // The sim log without the status reads of line notifications, which a
+  // pump runs whenever the watcher has handed some over: what is left are
+  // the calls of the link itself.
+  std::vector<TSimOp> LinkOps() const;
   // The bytes that went out over DTR, decoded from the sim log: the DTR
   // state at each status read after a falling clock edge is one bit, set
   // for 0.

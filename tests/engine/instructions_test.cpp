@@ -86,7 +86,7 @@ TEST_F(InstructionsTest, ChipEraseShowsItsTextAroundTheInstructionAndWaits) {
   EXPECT_THAT(Window.Shown(), ElementsAre("status:Erasing Controller...", "pump", "status:"));
   EXPECT_EQ(opsAtPump, opsBefore) << "the text is pumped onto the screen before the instruction";
   EXPECT_EQ(Clock.SleptMicros() - sleptBefore, 100'000);
-  const std::vector<TSimOp> log = Backend.Log();
+  const std::vector<TSimOp> log = LinkOps();
   ASSERT_FALSE(log.empty());
   EXPECT_GE(Window.StatusTimes.back() - log.back().TimeMicros, 100'000) << "the text stays for the whole wait";
   EXPECT_EQ(target.EraseCount(), 1);
@@ -123,7 +123,7 @@ TEST_F(InstructionsTest, EachWrittenByteIsFollowedByFiveMillisecondsBeforeItsRea
 
   // Each instruction is 32 port calls; the write ends with call 31 and its
   // read begins at call 32, for the low and then for the high byte.
-  const std::vector<TSimOp> log = Backend.Log();
+  const std::vector<TSimOp> log = LinkOps();
   ASSERT_EQ(log.size(), OpsPerWord);
   for (std::size_t writeEnd : {4 * OpsPerExchange - 1, 12 * OpsPerExchange - 1})
     EXPECT_GE(log[writeEnd + 1].TimeMicros - log[writeEnd].TimeMicros, 5'000) << "after call " << writeEnd;

@@ -153,7 +153,7 @@ TEST_F(UpdateTest, AfterASuccessfulWriteTheLinesGoToLevelZeroTwiceBeforeTheClose
 
   RunUpdate(Engine);
 
-  std::vector<TSimOp> tail = Backend.Log();
+  const std::vector<TSimOp> tail = LinkOps();
   ASSERT_GE(tail.size(), 6u + 2u);
   std::vector<TSimOpKind> kinds;
   std::vector<bool> values;
