@@ -126,7 +126,7 @@ INSTANTIATE_TEST_SUITE_P(Controllers, UpdateSuccessTest,
                                            TSuccessCase{TAvrPart::AT90S4434, "90S4434", 1, 0x2A0},
                                            TSuccessCase{TAvrPart::AT90S8515, "90S8515", 2, 0x3FF},
                                            TSuccessCase{TAvrPart::AT90S8535, "90S8535", 3, 0x123}),
-                         [](const auto& info) { return std::string(info.param.Name).substr(1); });
+                         [](const auto& info) { return std::string("AT") + info.param.Name; });
 
 TEST_F(UpdateTest, AWholeFlashOfTheBiggestControllerIsProgrammedWithEveryWait) {
   AttachTarget(TAvrPart::AT90S8515);
