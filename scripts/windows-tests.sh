@@ -75,18 +75,28 @@ build_googletest() {
   cmake --install "$build/googletest-build" >/dev/null
 }
 
+# Builds the libraries, then each test program on its own, so that one that
+# does not compile still lets the others run; it is reported as a failure.
+# Sets `built` and `unbuilt`.
 build_project() {
   echo "== Windows build"
   cmake -S "$repo" -B "$build/project" -G Ninja \
     -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DKARVEN_BUILD_UI=OFF -DKARVEN_BUILD_BENCH=OFF -DKARVEN_BUILD_TESTS=ON \
     -DGTest_DIR="$gtest_prefix/lib/cmake/GTest" >/dev/null
-  local known targets=("${lib_targets[@]}")
+  cmake --build "$build/project" -j "$jobs" --target "${lib_targets[@]}"
+  local known t
   known=$(cmake --build "$build/project" --target help | sed -n 's/^\([A-Za-z0-9_]*\):.*/\1/p')
+  built=() unbuilt=()
   for t in "${test_targets[@]}"; do
-    if grep -qx "$t" <<<"$known"; then targets+=("$t"); else echo "(no target $t yet: skipped)"; fi
+    if ! grep -qx "$t" <<<"$known"; then
+      echo "(no target $t yet: skipped)"
+    elif cmake --build "$build/project" -j "$jobs" --target "$t"; then
+      built+=("$t")
+    else
+      unbuilt+=("$t")
+    fi
   done
-  cmake --build "$build/project" -j "$jobs" --target "${targets[@]}"
 }
 
 # Wine links COMn to the machine's serial devices when its server starts
@@ -112,10 +122,13 @@ run_tests() {
   local booted=$SECONDS
   prepare_prefix "$wine" "$wineserver"
   echo "(wine ready in $((SECONDS - booted)) s)"
-  local failed=0 summary=() exe log
-  for t in "${test_targets[@]}"; do
+  local failed=0 summary=() exe log t
+  for t in ${WINDOWS_TESTS_UNBUILT:-}; do
+    failed=1
+    summary+=("FAIL  $t: did not build")
+  done
+  for t in ${WINDOWS_TESTS_BUILT:-}; do
     exe=$(find "$build/project" -name "$t.exe" -print -quit)
-    [ -n "$exe" ] || continue
     log="$build/$t.log"
     echo "== $t"
     local began=$SECONDS
@@ -145,6 +158,7 @@ build_googletest
 build_project
 echo "(built in $((SECONDS - start)) s)"
 status=0
-WINDOWS_TESTS_INSIDE=1 ${isolate:+"$isolate"} "$0" "$build" "$wine" "$wineserver" || status=$?
+WINDOWS_TESTS_INSIDE=1 WINDOWS_TESTS_BUILT="${built[*]}" WINDOWS_TESTS_UNBUILT="${unbuilt[*]}" \
+  ${isolate:+"$isolate"} "$0" "$build" "$wine" "$wineserver" || status=$?
 echo "Windows leg: $((SECONDS - start)) s"
 exit "$status"
