@@ -31,6 +31,7 @@ std::string TWindowsBackend::CanonicalName(std::string_view given) const {
 
 int TWindowsBackend::Open(const std::string& canonicalName) {
   if (!CancelEvent_ || !WaitDoneEvent_) return ERROR_NOT_ENOUGH_MEMORY;
+  Close();  // an earlier handle would otherwise be lost and the port kept busy
   // No sharing: a port held by another program must fail here, not later.
   HANDLE port = CreateFileA(WindowsDevicePath(canonicalName).c_str(), GENERIC_READ | GENERIC_WRITE, 0,
                             nullptr, OPEN_EXISTING, FILE_FLAG_OVERLAPPED, nullptr);
