@@ -72,8 +72,9 @@ void ProgramController(TBupdate& engine) {
   }
   const std::int32_t words = engine.WordCount();
   engine.Main.SetFSizeText(std::to_string(words) + " Words");
-  // Writing past the flash would wrap around onto the first words and fail
-  // only in the verify, after the controller had been erased.
+  // The controller ignores the address bits above its flash size: a larger
+  // file would wrap around onto its first words, every verify would still
+  // pass and the update would look like a success.
   if (words > cpu.FlashWords) {
     ErrorBox(engine, "File too large!\r" + std::to_string(words) + " / " + std::to_string(cpu.FlashWords) + " Words");
     return;
