@@ -32,7 +32,7 @@ const TResolveCase ResolveCases[] = {
     {"..", EINVAL, ""},
     {"../ttyS0", EINVAL, ""},
     {"pts/0", EINVAL, ""},
-    {"/dev/ttyS0", EINVAL, ""},
+    {"/dev/ttyUSB0", EINVAL, ""},
     {"tty..S0", EINVAL, ""},
 };
 
