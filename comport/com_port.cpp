@@ -96,13 +96,17 @@ struct TComPort::TState {
 
   // Runs on the watcher thread: it only builds the notification and hands
   // it over. Everything the notification touches is checked and read when
-  // it runs on the window's thread.
-  void HandOver(TComPort& port, unsigned long generation, TLineBit line) {
+  // it runs on the window's thread; the release lets the watcher go on.
+  void HandOver(TComPort& port, unsigned long generation, TLineBit line, TLineWatcher::TRelease release) {
     TDispatcher dispatch = CurrentDispatcher();
-    if (!dispatch) return;
+    if (!dispatch) {
+      release();
+      return;
+    }
     std::weak_ptr<int> alive = Alive;
     TComPort* target = &port;
-    dispatch([alive, target, generation, line] {
+    dispatch([alive, target, generation, line, release = std::move(release)] {
+      release();
       if (alive.expired()) return;
       TState& state = *target->State_;
       if (!state.Connected || state.Generation != generation) return;
@@ -113,7 +117,9 @@ struct TComPort::TState {
   void StartWatching(TComPort& port) {
     unsigned long generation = ++Generation;
     Watcher = std::make_unique<TLineWatcher>(
-        Backend, [this, &port, generation](TLineBit line) { HandOver(port, generation, line); });
+        Backend, [this, &port, generation](TLineBit line, TLineWatcher::TRelease release) {
+          HandOver(port, generation, line, std::move(release));
+        });
   }
 
   void StopWatching() { Watcher.reset(); }

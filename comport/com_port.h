@@ -14,6 +14,8 @@
 //  - A change of CTS, DSR or DCD seen by the watcher thread is handed to the
 //    dispatcher; the notification reads the line when it runs on the window's
 //    thread, and is dropped if the port was closed (or reopened) meanwhile.
+//    Until the notifications handed over have run, the watcher reports no
+//    further change; what changed meanwhile shows when they read the lines.
 // Every failure is an EComPort.
 
 #include "comport/device_backend.h"
@@ -27,6 +29,8 @@
 
 // Runs a function on the window's thread later (in Qt: a queued call). It must
 // not wait for the function: closing joins the watcher thread that calls it.
+// It must run every function it is given: the watcher waits until the
+// changes it handed over have been handled before it reports the next ones.
 using TDispatcher = std::function<void(std::function<void()>)>;
 
 using TNotifyEvent = std::function<void()>;

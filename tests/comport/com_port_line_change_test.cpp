@@ -24,14 +24,32 @@ TEST_F(ComPortTest, SeveralLinesChangedAreReportedInOrder) {
                                    "GetModemStatus", "OnRLSDChange 0"}));
 }
 
-TEST_F(ComPortTest, WatchingGoesOnAfterEachChange) {
+TEST_F(ComPortTest, WatchingGoesOnOnceTheWindowHasHandledTheChange) {
   OpenFresh();
   Backend.SignalChange(lbDSR);
   Backend.SignalChange(lbRLSD);
-  ASSERT_TRUE(Queue.AwaitQueued(2));
-  Queue.RunAll();
+  ASSERT_TRUE(Queue.AwaitQueued(1));
+  // Until the window has run the DSR notification the watcher does not wait
+  // for the next change, so the RLSD change is still with the backend.
+  EXPECT_EQ(Backend.WaitsEntered(), 1);
+  EXPECT_EQ(Queue.Size(), 1u);
+  ASSERT_TRUE(Queue.RunOne());
+  ASSERT_TRUE(Queue.AwaitQueued(1));
+  ASSERT_TRUE(Queue.RunOne());
   EXPECT_EQ(Backend.Calls(), (TLog{"GetModemStatus", "OnDSRChange 0", "GetModemStatus", "OnRLSDChange 0"}));
   EXPECT_TRUE(Backend.AwaitWaiting(3));
+}
+
+TEST_F(ComPortTest, ClosingEndsTheWaitForTheWindow) {
+  OpenFresh();
+  Backend.SignalChange(lbCTS);
+  ASSERT_TRUE(Queue.AwaitQueued(1));
+  // The watcher now waits for the window's thread, which is this one:
+  // closing must not wait for it in turn.
+  Port->Close();
+  EXPECT_FALSE(Port->Connected());
+  Queue.RunAll();
+  EXPECT_EQ(Backend.WaitsEntered(), 1);
 }
 
 TEST_F(ComPortTest, QueuedChangeAfterClosingDoesNothing) {
