@@ -16,9 +16,11 @@
 
 #include <chrono>
 #include <cstdio>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -57,10 +59,16 @@ private:
   TTiming& Inner_;
 };
 
-// A window that shows nothing and finds no messages.
+// A window that shows nothing. Its message queue takes the port's line
+// notifications and runs them when the engine pumps, as the real window does.
 class TSilentWindow final : public TWindowServices {
 public:
-  TSilentWindow(TComPort& port, std::string fileName) : Port_(port), FileName_(std::move(fileName)) {}
+  TSilentWindow(TComPort& port, std::string fileName) : Port_(port), FileName_(std::move(fileName)) {
+    Port_.SetDispatcher([this](std::function<void()> work) {
+      std::lock_guard lock(QueueLock_);
+      Queue_.push_back(std::move(work));
+    });
+  }
   void SetStatusText(const std::string&) override {}
   void SetGaugeMax(int) override {}
   void SetGaugeProgress(int) override {}
@@ -69,7 +77,14 @@ public:
   void SetFSizeText(const std::string&) override {}
   void AppendLog(const std::string&) override {}
   std::string ProgFileName() const override { return FileName_; }
-  void ProcessMessages() override {}
+  void ProcessMessages() override {
+    std::deque<std::function<void()>> pending;
+    {
+      std::lock_guard lock(QueueLock_);
+      pending.swap(Queue_);
+    }
+    for (auto& work : pending) work();
+  }
   TComPort& Cport() override { return Port_; }
   void MessageBeep() override {}
   void ShowErrorMessage(const std::string&, const std::string& text) override { Errors.push_back(text); }
@@ -79,6 +94,8 @@ public:
 private:
   TComPort& Port_;
   std::string FileName_;
+  std::mutex QueueLock_;
+  std::deque<std::function<void()>> Queue_;
 };
 
 // An object file as the assembler writes it: 10-byte header, 9-byte records.
@@ -114,7 +131,6 @@ int main() {
   backend.AddPort("COM1", std::make_shared<TTargetBoard>(target));
   TComPort port(backend);
   port.SetPort("COM1");
-  port.SetDispatcher([](std::function<void()>) {});
   TSilentWindow window(port, objectFile.string());
   TBupdate engine(window, timing);
   SetupCpuTable(engine);
