@@ -9,7 +9,7 @@ BUILD      ?= build
 ASAN_BUILD ?= build-asan
 WIN_BUILD  ?= build-windows
 JOBS       ?= $(shell nproc)
-ISOLATE    ?= $(wildcard ../shared/tools/isolate-serial)
+ISOLATE    ?= $(abspath $(wildcard ../shared/tools/isolate-serial))
 CMAKE_GEN  := -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
 .PHONY: setup configure build test test-asan test-windows run demo bench screenshots clean
@@ -24,12 +24,12 @@ build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
 test: build
-	cd $(BUILD) && $(ISOLATE) env QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+	$(ISOLATE) env QT_QPA_PLATFORM=offscreen ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 test-asan: setup
 	cmake -S . -B $(ASAN_BUILD) $(CMAKE_GEN) -DKARVEN_SANITIZE=ON -DKARVEN_BUILD_BENCH=OFF
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
-	cd $(ASAN_BUILD) && $(ISOLATE) env QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+	$(ISOLATE) env QT_QPA_PLATFORM=offscreen ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
 
 test-windows:
 	scripts/setup.sh windows
