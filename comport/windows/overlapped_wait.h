@@ -2,12 +2,6 @@
 // One overlapped request, waited for together with a cancel event. Kept apart
 // from the port so that the cancelling can be tested on any overlapped handle.
 
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
 #include <windows.h>
 
 #include <functional>

@@ -2,12 +2,6 @@
 // Port enumeration on Windows: EnumPortsA at information level 1, asked
 // twice, first for the size and then for the list.
 
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
 #include <windows.h>
 
 #include <functional>
