@@ -122,7 +122,7 @@ run_tests() {
   local booted=$SECONDS
   prepare_prefix "$wine" "$wineserver"
   echo "(wine ready in $((SECONDS - booted)) s)"
-  local failed=0 summary=() exe log t
+  local failed=0 summary=() exe log t passed_tests=0 failed_tests=0 n
   for t in ${WINDOWS_TESTS_UNBUILT:-}; do
     failed=1
     summary+=("FAIL  $t: did not build")
@@ -138,8 +138,13 @@ run_tests() {
       failed=1
       summary+=("FAIL  $t: $(grep -m1 -o '[0-9]* FAILED TESTS\?' "$log" || echo 'did not finish') ($((SECONDS - began)) s)")
     fi
+    n=$(grep -m1 -o '\[  PASSED  \] [0-9]*' "$log" | grep -o '[0-9]*$' || true)
+    passed_tests=$((passed_tests + ${n:-0}))
+    n=$(grep -m1 -o '\[  FAILED  \] [0-9]* tests\?,' "$log" | grep -o '[0-9]*' || true)
+    failed_tests=$((failed_tests + ${n:-0}))
   done
   "$wineserver" -k >/dev/null 2>&1 || true
+  echo "$passed_tests passed, $failed_tests failed" > "$build/totals"
   echo "== Windows test summary"
   printf '%s\n' "${summary[@]}"
   return "$failed"
@@ -161,4 +166,6 @@ status=0
 WINDOWS_TESTS_INSIDE=1 WINDOWS_TESTS_BUILT="${built[*]}" WINDOWS_TESTS_UNBUILT="${unbuilt[*]}" \
   ${isolate:+"$isolate"} "$0" "$build" "$wine" "$wineserver" || status=$?
 echo "Windows leg: $((SECONDS - start)) s"
+# The closing line that CI reads: every test of the leg, added up.
+[ -f "$build/totals" ] && echo "windows: $(cat "$build/totals")"
 exit "$status"
