@@ -13,7 +13,8 @@ void SetStartTitle() {
 
 std::filesystem::path SettingsPathForThisProgram() {
   const QString configDir = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
-  return TSettingsFile::Locate(QCoreApplication::applicationFilePath().toStdString(), configDir.toStdString());
+  // Through UTF-16, so that a folder name outside ASCII survives on Windows too.
+  return TSettingsFile::Locate(QCoreApplication::applicationFilePath().toStdU16String(), configDir.toStdU16String());
 }
 
 void CentreOnDesktop(QWidget& window) {
