@@ -1,6 +1,8 @@
 #include "sim/sim_backend.h"
 
 #include <algorithm>
+#include <condition_variable>
+#include <mutex>
 
 namespace {
 constexpr int ErrorAccessDenied = 5;

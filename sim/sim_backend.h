@@ -8,10 +8,8 @@
 #include "sim/sim_board.h"
 #include "timing/timing.h"
 
-#include <condition_variable>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>

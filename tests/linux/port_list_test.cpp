@@ -4,6 +4,7 @@
 #include "comport/com_port.h"
 #include "comport/linux/linux_backend.h"
 #include "comport/linux/serial_port_list.h"
+#include "fake_system_paths.h"
 #include "temp_tree.h"
 
 #include <cerrno>
@@ -13,13 +14,7 @@ namespace {
 
 class PortList : public ::testing::Test {
 protected:
-  TLinuxPaths Paths() const {
-    TLinuxPaths paths;
-    paths.SysClassTty = Tree.Path("sys");
-    paths.DevDir = Tree.Path("dev");
-    paths.ProcConsoles = Tree.Path("consoles");
-    return paths;
-  }
+  TLinuxPaths Paths() const { return FakeSystemPaths(Tree); }
 
   void Uart(const std::string& name, int type) const {
     Tree.Link("sys/" + name + "/device", "../../devices/serial8250");

@@ -5,6 +5,7 @@
 
 #include "comport/linux/linux_backend.h"
 #include "pseudo_terminal.h"
+#include "fake_system_paths.h"
 #include "temp_tree.h"
 
 #include <gtest/gtest.h>
@@ -17,13 +18,7 @@ protected:
     Tree.File("consoles", "");
   }
 
-  TLinuxPaths Paths() const {
-    TLinuxPaths paths;
-    paths.SysClassTty = Tree.Path("sys");
-    paths.DevDir = Tree.Path("dev");
-    paths.ProcConsoles = Tree.Path("consoles");
-    return paths;
-  }
+  TLinuxPaths Paths() const { return FakeSystemPaths(Tree); }
 
   TTempTree Tree;
   TPseudoTerminal Pty;

@@ -1,0 +1,14 @@
+#pragma once
+// Where the backend looks for sysfs, the device folder and the console list,
+// all inside one test's temporary tree.
+
+#include "comport/linux/linux_paths.h"
+#include "temp_tree.h"
+
+inline TLinuxPaths FakeSystemPaths(const TTempTree& tree) {
+  TLinuxPaths paths;
+  paths.SysClassTty = tree.Path("sys");
+  paths.DevDir = tree.Path("dev");
+  paths.ProcConsoles = tree.Path("consoles");
+  return paths;
+}
