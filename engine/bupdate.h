@@ -35,6 +35,9 @@ public:
   std::uint32_t EnableResponse = 0;
   std::array<TCpuType, 4> CpuTypes{};
   std::int32_t CpuIndex = -1;  // matched row of CpuTypes, -1 for none
+  // Program and verify over the fast link (fewer line calls, data polling)
+  // instead of the default one; chosen by the caller before an update.
+  bool FastLink = false;
 
   std::int32_t WordCount() const { return HighestWordAddress + 1; }
 };
