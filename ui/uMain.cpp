@@ -456,6 +456,11 @@ bool TMain::eventFilter(QObject* watched, QEvent* event) {
       static_cast<QWidget*>(watched)->window() == this && IsFirstKeyDelivery(watched, event)) {
     const auto* key = static_cast<QKeyEvent*>(event);
     FormKeyDown(key->key(), key->modifiers());
+    // An update pumps messages, and every key pressed meanwhile left its own
+    // record. Put back this key's, or its way on up to the window would count
+    // as a new press and start a second update.
+    LastKeyEvent_ = event;
+    LastKeyReceiver_ = watched;
   }
   return false;  // the focused control still gets the key
 }

@@ -9,6 +9,7 @@
 #include "ui/led.h"
 
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -175,6 +176,45 @@ private slots:
     QVERIFY(!w.Updating());
     QVERIFY(w.PgCtrl->findChild<QTabBar*>()->isEnabled());
     QVERIFY(w.cbPort->isEnabled() && w.ButFile->isEnabled() && w.ButQuit->isEnabled());
+  }
+
+  void oneF12RunsOneUpdate_data() {
+    QTest::addColumn<QList<int>>("keys");
+    QTest::newRow("Shift") << QList<int>{Qt::Key_Shift};
+    QTest::newRow("F12") << QList<int>{Qt::Key_F12};
+    QTest::newRow("Shift, then F12") << QList<int>{Qt::Key_Shift, Qt::Key_F12};
+    QTest::newRow("Alt of Alt+Tab") << QList<int>{Qt::Key_Alt};
+    QTest::newRow("cursor key in the file box") << QList<int>{Qt::Key_End};
+  }
+
+  // Keys pressed while the update pumps messages arrive on the file box as
+  // well; once the update is over the F12 that started it travels on up to
+  // the window, and must not count as a new press there.
+  void oneF12RunsOneUpdate() {
+    QFETCH(QList<int>, keys);
+    F->StoreSettings(TWindowFixture::Com1, TMain::PageBiosUpdate, F->WriteObjectFile(SomeProgram(8)));
+    TMain& w = F->Open();
+    w.EdProgFile->setFocus();
+    bool queuedDuringUpdate = false;
+    QTimer::singleShot(0, &w, [&] {
+      queuedDuringUpdate = w.Updating();
+      for (int key : keys) {
+        const auto modifier = key == Qt::Key_Shift ? Qt::ShiftModifier
+                              : key == Qt::Key_Alt ? Qt::AltModifier
+                                                   : Qt::NoModifier;
+        QCoreApplication::postEvent(w.EdProgFile, new QKeyEvent(QEvent::KeyPress, key, modifier));
+        QCoreApplication::postEvent(w.EdProgFile, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier));
+      }
+    });
+    F->PressF12(w.EdProgFile);
+    F->Settle();
+
+    QVERIFY(queuedDuringUpdate);
+    QVERIFY(F->Presenter.Events.isEmpty());
+    // "Memo1", then the two answers of the one sync attempt.
+    QCOMPARE(w.Memo1->toPlainText().split(QLatin1Char('\n')).size(), 3);
+    QCOMPARE(FlashWords(*F->Com1Target, 8), SomeProgram(8));
+    QVERIFY(!w.Updating());
   }
 
   void updateAndF12DoNothingBeforeStartup() {
