@@ -326,6 +326,7 @@ void TMain::Startup() {
       ShowNoPage(!known);
       EdProgFile->setText(FromStd(settings.CpuProgFile));
     }
+    Engine_->FastLink = settings.FastLink;
     ShownPort_ = cbPort->currentIndex();
     ShownPage_ = PgCtrl->currentIndex();
     SettingsRead_ = true;
@@ -416,6 +417,7 @@ void TMain::FormClose() {
     settings.ComPort = cbPort->currentIndex();
     settings.Select = ActivePageIndex();
     settings.CpuProgFile = EdProgFile->text().toStdString();
+    settings.FastLink = Engine_->FastLink;
     TSettingsFile(SettingsPath_).Write(settings);
   });
 }
