@@ -27,6 +27,8 @@
 #include <QTimer>
 
 #include <exception>
+#include <initializer_list>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -274,10 +276,13 @@ void TMain::ShowNoPage(bool none) {
 
 void TMain::SetUpdateLock(bool locked) {
   Updating_ = locked;
+  // Disabling the focused "Update" would move the focus on for good; it
+  // comes back once the update is over.
+  if (locked) FocusBeforeUpdate_ = focusWidget();
   if (auto* tabs = PgCtrl->findChild<QTabBar*>()) tabs->setEnabled(!locked);
-  cbPort->setEnabled(!locked);
-  ButFile->setEnabled(!locked);
-  ButQuit->setEnabled(!locked);
+  for (QWidget* control : std::initializer_list<QWidget*>{cbPort, ButFile, ButQuit, ButWrite1})
+    control->setEnabled(!locked);
+  if (!locked && FocusBeforeUpdate_) FocusBeforeUpdate_->setFocus();
 }
 
 // ---------------------------------------------------------------- window services
@@ -399,6 +404,7 @@ void TMain::closeEvent(QCloseEvent* event) {
   // An update keeps the port and the displays until it ends; an opening or
   // closing in progress is not cut short either.
   if (InputIgnored()) {
+    SetStatusText(Updating_ ? "Wait: the update is still running" : "Wait: the port is opening or closing");
     event->ignore();
     return;
   }
@@ -440,8 +446,12 @@ void TMain::FormKeyDown(int key, Qt::KeyboardModifiers) {
 void TMain::RunUpdateGuarded() {
   if (!StartupRan_ || InputIgnored()) return;
   SetUpdateLock(true);
-  Guarded([this] { RunUpdate(*Engine_); });
+  bool programmed = false;
+  Guarded([this, &programmed] { programmed = RunUpdate(*Engine_); });
   SetUpdateLock(false);
+  // After the closing notice: a success would otherwise end without a word.
+  if (programmed)
+    SetStatusText("Update OK: " + std::to_string(Engine_->WordCount()) + " words written and verified");
 }
 
 bool TMain::IsFirstKeyDelivery(QObject* watched, QEvent* event) {

@@ -179,12 +179,15 @@ private slots:
   // start a page switch inside another one; it is dropped.
   void choicesMadeWhileAClosingPumpsAreIgnored() {
     TMain& w = F->Open();
-    QTimer::singleShot(0, &w, [this] {
+    QString statusAfterClose;
+    QTimer::singleShot(0, &w, [this, &statusAfterClose] {
       F->ChoosePage(TMain::PageBiosUpdate);
       F->ChoosePort(TWindowFixture::Com1);
       F->Window().close();
+      statusAfterClose = F->Window().StatusText();
     });
     F->ChoosePort(TWindowFixture::Com2);
+    QCOMPARE(statusAfterClose, QStringLiteral("Wait: the port is opening or closing"));
     QCOMPARE(w.ActivePageIndex(), TMain::PageIoTest);
     QCOMPARE(w.cbPort->currentIndex(), TWindowFixture::Com2);
     QCOMPARE(F->Backend.OpenPort(), std::string("COM2"));

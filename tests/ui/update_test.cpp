@@ -34,6 +34,7 @@ struct TSeenDuringUpdate {
   QStringList Statuses;
   QString Ctype;
   QString FSize;
+  bool UpdateEnabled = false;
 };
 
 enum TFailure { NoFileName, FolderName, NoController, CtsStuckOn, ShortFile, UnknownController, WriteMismatch };
@@ -62,8 +63,10 @@ private slots:
       if (seen.Statuses.isEmpty() || seen.Statuses.back() != w.StatusText()) seen.Statuses << w.StatusText();
       if (!w.PanCtype->text().isEmpty()) seen.Ctype = w.PanCtype->text();
       if (!w.PanFSize->text().isEmpty()) seen.FSize = w.PanFSize->text();
+      seen.UpdateEnabled = seen.UpdateEnabled || w.ButWrite1->isEnabled();
     });
     sampler.start();
+    w.ButWrite1->setFocus();
     QTest::mouseClick(w.ButWrite1, Qt::LeftButton);
     sampler.stop();
 
@@ -74,17 +77,22 @@ private slots:
     QCOMPARE(seen.FSize, QStringLiteral("64 Words"));
     QVERIFY(seen.Statuses.contains(QStringLiteral("Open COM1")));
     QVERIFY(seen.Statuses.contains(QStringLiteral("Writing program memory...")));
+    QVERIFY(!seen.UpdateEnabled);
 
     QCOMPARE(FlashWords(*F->Com1Target, program.size()), program);
     QCOMPARE(w.PanCtype->text(), QString());
     QCOMPARE(w.PanFSize->text(), QString());
     QVERIFY(!w.WrGauge->isVisible());
     QCOMPARE(w.WrGauge->Progress(), 0);
-    QCOMPARE(w.StatusText(), QStringLiteral("Close COM1"));
+    // The closing notice, then the word that it worked.
+    QCOMPARE(seen.Statuses.back(), QStringLiteral("Close COM1"));
+    QCOMPARE(w.StatusText(), QStringLiteral("Update OK: 64 words written and verified"));
     QVERIFY(!w.ConLed->Active());
     QCOMPARE(F->Backend.OpenPort(), std::string());
     QCOMPARE(w.Memo1->toPlainText().split(QLatin1Char('\n')).size(), 3);
     QVERIFY(!w.Updating());
+    QVERIFY(w.ButWrite1->isEnabled());
+    QCOMPARE(w.focusWidget(), w.ButWrite1);
   }
 
   void errorBoxes_data() {
@@ -151,22 +159,25 @@ private slots:
     TMain& w = F->Open();
     bool lockedInBox = false;
     bool tried = false;
+    QString statusAfterClose;
     F->Presenter.WhileErrorBoxOpen = [&] {
       if (tried) return;  // a second box would be a second update
       tried = true;
       auto* tabs = w.PgCtrl->findChild<QTabBar*>();
       lockedInBox = w.Updating() && !tabs->isEnabled() && !w.cbPort->isEnabled() && !w.ButFile->isEnabled() &&
-                    !w.ButQuit->isEnabled();
+                    !w.ButQuit->isEnabled() && !w.ButWrite1->isEnabled();
       w.ButWrite1Click();
       F->PressF12(w.EdProgFile);
       F->ChoosePage(TMain::PageIoTest);
       F->ChoosePort(TWindowFixture::Com2);
       w.ButFileClick();
       w.close();
+      statusAfterClose = w.StatusText();
     };
     QTest::mouseClick(w.ButWrite1, Qt::LeftButton);
 
     QVERIFY(lockedInBox);
+    QCOMPARE(statusAfterClose, QStringLiteral("Wait: the update is still running"));
     QCOMPARE(F->Presenter.ErrorBoxes.size(), std::size_t(1));
     QVERIFY(F->Presenter.FileDialogInitialNames.isEmpty());
     QVERIFY(w.isVisible());
@@ -175,7 +186,7 @@ private slots:
     QCOMPARE(F->Backend.OpenPort(), std::string());
     QVERIFY(!w.Updating());
     QVERIFY(w.PgCtrl->findChild<QTabBar*>()->isEnabled());
-    QVERIFY(w.cbPort->isEnabled() && w.ButFile->isEnabled() && w.ButQuit->isEnabled());
+    QVERIFY(w.cbPort->isEnabled() && w.ButFile->isEnabled() && w.ButQuit->isEnabled() && w.ButWrite1->isEnabled());
   }
 
   void oneF12RunsOneUpdate_data() {
