@@ -26,6 +26,7 @@
 #include <QTabWidget>
 #include <QTimer>
 
+#include <algorithm>
 #include <exception>
 #include <initializer_list>
 #include <string>
@@ -35,6 +36,8 @@
 namespace {
 
 constexpr int IoBaudRate = 115200;
+constexpr int PortBoxLeft = 12;
+constexpr int PortBoxWidth = 57;  // the least; wider where the names need it
 
 // Counts an opening or closing that is pumping messages, for as long as the
 // pump runs.
@@ -108,7 +111,9 @@ void TMain::BuildWindow() {
   cbPort->setObjectName(QStringLiteral("cbPort"));
   cbPort->setEditable(false);  // entries are chosen, never typed
   cbPort->setPlaceholderText(QStringLiteral("cbPort"));
-  cbPort->setGeometry(12, 186, 57, 21);
+  cbPort->setGeometry(PortBoxLeft, 186, PortBoxWidth, 21);
+  // Its width follows the widest listed name (FitPortBox).
+  cbPort->setSizeAdjustPolicy(QComboBox::AdjustToContents);
 
   ConLed = new TLed(this);
   ConLed->setObjectName(QStringLiteral("ConLed"));
@@ -223,6 +228,17 @@ void TMain::BuildBiosUpdatePage() {
   QWidget::setTabOrder(ButWrite1, Memo1);
 }
 
+void TMain::FitPortBox() {
+  // A port name cut short ("COM]" for "COM1") sends the technician to the
+  // wrong connector. The box grows to the right into the free space up to
+  // "Quit" where its names need it, and the LED keeps its place beside it.
+  constexpr int ledGap = 3;
+  const int widest = ButQuit->x() - ledGap - ConLed->width() - ledGap - PortBoxLeft;
+  const int width = std::clamp(cbPort->sizeHint().width(), PortBoxWidth, widest);
+  cbPort->setGeometry(PortBoxLeft, cbPort->y(), width, cbPort->height());
+  ConLed->move(cbPort->geometry().right() + 1 + ledGap, ConLed->y());
+}
+
 void TMain::WireCport() {
   Cport_.OnAfterOpen = [this] { CportOpen(); };
   Cport_.OnAfterClose = [this] { CportClose(); };
@@ -320,6 +336,7 @@ void TMain::Startup() {
       for (const auto& name : names) cbPort->addItem(FromStd(name));
       cbPort->setPlaceholderText(QString());
     }
+    FitPortBox();
     const TSettings settings = TSettingsFile(SettingsPath_).Read();
     {
       const QSignalBlocker quietPort(cbPort);

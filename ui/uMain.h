@@ -136,6 +136,7 @@ private:
   void BuildIoTestPage();
   void BuildBiosUpdatePage();
   void WireCport();
+  void FitPortBox();
   void FormClose();
   void RunUpdateGuarded();
   void EnterIoTestPage();
