@@ -467,8 +467,8 @@ void TMain::RunUpdateGuarded() {
   Guarded([this, &programmed] { programmed = RunUpdate(*Engine_); });
   SetUpdateLock(false);
   // After the closing notice: a success would otherwise end without a word.
-  if (programmed)
-    SetStatusText("Update OK: " + std::to_string(Engine_->WordCount()) + " words written and verified");
+  // Short enough for the 200-pixel panel.
+  if (programmed) SetStatusText("Update OK: " + std::to_string(Engine_->WordCount()) + " words verified");
 }
 
 bool TMain::IsFirstKeyDelivery(QObject* watched, QEvent* event) {

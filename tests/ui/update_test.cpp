@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -86,7 +87,7 @@ private slots:
     QCOMPARE(w.WrGauge->Progress(), 0);
     // The closing notice, then the word that it worked.
     QCOMPARE(seen.Statuses.back(), QStringLiteral("Close COM1"));
-    QCOMPARE(w.StatusText(), QStringLiteral("Update OK: 64 words written and verified"));
+    QCOMPARE(w.StatusText(), QStringLiteral("Update OK: 64 words verified"));
     QVERIFY(!w.ConLed->Active());
     QCOMPARE(F->Backend.OpenPort(), std::string());
     QCOMPARE(w.Memo1->toPlainText().split(QLatin1Char('\n')).size(), 3);
@@ -226,6 +227,23 @@ private slots:
     QCOMPARE(w.Memo1->toPlainText().split(QLatin1Char('\n')).size(), 3);
     QCOMPARE(FlashWords(*F->Com1Target, 8), SomeProgram(8));
     QVERIFY(!w.Updating());
+  }
+
+  // The texts the window adds to the status panel are read in full there.
+  void statusTextsFitThePanel() {
+    // The whole flash of the largest controllers.
+    F->StoreSettings(TWindowFixture::Com1, TMain::PageBiosUpdate, F->WriteObjectFile(SomeProgram(4096)));
+    TMain& w = F->Open();
+    QStringList shown;
+    QTimer::singleShot(0, &w, [&] {
+      w.close();
+      shown << w.StatusText();
+    });
+    QTest::mouseClick(w.ButWrite1, Qt::LeftButton);
+    shown << w.StatusText();
+    QCOMPARE(shown.back(), QStringLiteral("Update OK: 4096 words verified"));
+    const auto* panel = w.sBar->findChild<QLabel*>(QStringLiteral("sBarPanel0"));
+    for (const QString& text : shown) QVERIFY2(panel->fontMetrics().horizontalAdvance(text) <= panel->width(), qPrintable(text));
   }
 
   void updateAndF12DoNothingBeforeStartup() {
