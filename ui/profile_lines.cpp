@@ -28,6 +28,39 @@ bool SameName(std::string_view a, std::string_view b)
 
 bool IsLineEnd(char c) { return c == '\n' || c == '\r'; }
 
+// The line that begins at `start`, without its line end; `start` moves on to
+// the next one.
+std::string_view NextLine(std::string_view text, std::size_t& start)
+{
+    std::size_t end = start;
+    while (end < text.size() && !IsLineEnd(text[end])) ++end;
+    const std::string_view line = text.substr(start, end - start);
+    start = end + 1;
+    return line;
+}
+
+// The name of a section line, nothing for any other line. A line without
+// the closing bracket is no section and changes none.
+std::optional<std::string_view> SectionName(std::string_view line)
+{
+    if (line.empty() || line.front() != '[') return std::nullopt;
+    const auto close = line.find(']');
+    if (close == std::string_view::npos) return std::nullopt;
+    return TrimRight(TrimLeft(line.substr(1, close - 1)));
+}
+
+// The value on a line of `key`, nothing for any other line. An empty value
+// stands right after "=", where a new one is to go.
+std::optional<std::string_view> ValueOf(std::string_view line, std::string_view key)
+{
+    if (line.empty() || line.front() == ';' || line.front() == '#') return std::nullopt;
+    const auto equals = line.find('=');
+    if (equals == std::string_view::npos || equals == 0 || !SameName(TrimRight(line.substr(0, equals)), key))
+        return std::nullopt;
+    const std::string_view value = TrimRight(TrimLeft(line.substr(equals + 1)));
+    return value.empty() ? line.substr(equals + 1, 0) : value;
+}
+
 }  // namespace
 
 std::optional<TValueSpot> FindValue(std::string_view text, std::string_view section, std::string_view key)
@@ -36,24 +69,12 @@ std::optional<TValueSpot> FindValue(std::string_view text, std::string_view sect
     std::size_t start = text.starts_with(kUtf8Signature) ? kUtf8Signature.size() : 0;
     bool inSection = false;
     while (start < text.size()) {
-        std::size_t end = start;
-        while (end < text.size() && !IsLineEnd(text[end])) ++end;
-        const std::string_view line = TrimLeft(text.substr(start, end - start));
-        const std::size_t lineStart = end - line.size();
-        start = end + 1;
-        if (line.empty() || line.front() == ';' || line.front() == '#') continue;
-        if (line.front() == '[') {
-            // A line without the closing bracket is no section and changes none.
-            const auto close = line.find(']');
-            if (close != std::string_view::npos) inSection = SameName(TrimRight(TrimLeft(line.substr(1, close - 1))), section);
-            continue;
+        const std::string_view line = TrimLeft(NextLine(text, start));
+        if (const auto name = SectionName(line)) {
+            inSection = SameName(*name, section);
+        } else if (const auto value = inSection ? ValueOf(line, key) : std::nullopt) {
+            return TValueSpot{static_cast<std::size_t>(value->data() - text.data()), value->size()};
         }
-        const auto equals = line.find('=');
-        if (!inSection || equals == std::string_view::npos || equals == 0) continue;
-        if (!SameName(TrimRight(line.substr(0, equals)), key)) continue;
-        const std::string_view value = TrimRight(TrimLeft(line.substr(equals + 1)));
-        const std::size_t valueStart = value.empty() ? lineStart + equals + 1 : static_cast<std::size_t>(value.data() - text.data());
-        return TValueSpot{valueStart, value.size()};
     }
     return std::nullopt;
 }

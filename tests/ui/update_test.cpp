@@ -243,7 +243,8 @@ private slots:
     shown << w.StatusText();
     QCOMPARE(shown.back(), QStringLiteral("Update OK: 4096 words verified"));
     const auto* panel = w.sBar->findChild<QLabel*>(QStringLiteral("sBarPanel0"));
-    for (const QString& text : shown) QVERIFY2(panel->fontMetrics().horizontalAdvance(text) <= panel->width(), qPrintable(text));
+    for (const QString& text : shown)
+      QVERIFY2(panel->fontMetrics().horizontalAdvance(text) <= panel->width(), qPrintable(text));
   }
 
   void updateAndF12DoNothingBeforeStartup() {

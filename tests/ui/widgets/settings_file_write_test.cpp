@@ -129,7 +129,8 @@ TEST_F(SettingsFileWrite, UnchangedSettingsLeaveTheFileAsItWas)
     const char* const files[] = {
         "; KARVEN/2001 TOOL\r\n[Config]\r\nComPort=1\r\nSelect=1\r\n"
         "CpuProgFile=C:\\Eigene Dateien\\M\xFCller\\bios.obj\r\n\r\n; last words\r\n",
-        "[Window]\r\nLeft=10\r\n\r\n[Config]\r\nComPort=0x1\r\nSelect= 1\r\nCpuProgFile=\"a b.obj\"\r\n\r\n[Zeta]\r\nx=1\r\n",
+        "[Window]\r\nLeft=10\r\n\r\n[Config]\r\nComPort=0x1\r\nSelect= 1\r\nCpuProgFile=\"a b.obj\"\r\n\r\n"
+        "[Zeta]\r\nx=1\r\n",
         "[Config]\nComPort=-1\nSelect=abc\nCpuProgFile=/home/m\xC3\xBCller/bios.obj\n",
     };
     for (const char* bytes : files) {
