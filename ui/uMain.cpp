@@ -298,6 +298,9 @@ void TMain::SetUpdateLock(bool locked) {
   if (auto* tabs = PgCtrl->findChild<QTabBar*>()) tabs->setEnabled(!locked);
   for (QWidget* control : std::initializer_list<QWidget*>{cbPort, ButFile, ButQuit, ButWrite1})
     control->setEnabled(!locked);
+  // The update reads the file name more than once: a key typed meanwhile
+  // would load another file than the one it checked.
+  EdProgFile->setReadOnly(locked);
   if (!locked && FocusBeforeUpdate_) FocusBeforeUpdate_->setFocus();
 }
 

@@ -197,6 +197,7 @@ private slots:
     QTest::newRow("Shift, then F12") << QList<int>{Qt::Key_Shift, Qt::Key_F12};
     QTest::newRow("Alt of Alt+Tab") << QList<int>{Qt::Key_Alt};
     QTest::newRow("cursor key in the file box") << QList<int>{Qt::Key_End};
+    QTest::newRow("typing in the file box") << QList<int>{Qt::Key_A};
   }
 
   // Keys pressed while the update pumps messages arrive on the file box as
@@ -204,7 +205,8 @@ private slots:
   // the window, and must not count as a new press there.
   void oneF12RunsOneUpdate() {
     QFETCH(QList<int>, keys);
-    F->StoreSettings(TWindowFixture::Com1, TMain::PageBiosUpdate, F->WriteObjectFile(SomeProgram(8)));
+    const std::string file = F->WriteObjectFile(SomeProgram(8));
+    F->StoreSettings(TWindowFixture::Com1, TMain::PageBiosUpdate, file);
     TMain& w = F->Open();
     w.EdProgFile->setFocus();
     bool queuedDuringUpdate = false;
@@ -214,7 +216,8 @@ private slots:
         const auto modifier = key == Qt::Key_Shift ? Qt::ShiftModifier
                               : key == Qt::Key_Alt ? Qt::AltModifier
                                                    : Qt::NoModifier;
-        QCoreApplication::postEvent(w.EdProgFile, new QKeyEvent(QEvent::KeyPress, key, modifier));
+        const QString text = key == Qt::Key_A ? QStringLiteral("a") : QString();
+        QCoreApplication::postEvent(w.EdProgFile, new QKeyEvent(QEvent::KeyPress, key, modifier, text));
         QCoreApplication::postEvent(w.EdProgFile, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier));
       }
     });
@@ -226,6 +229,8 @@ private slots:
     // "Memo1", then the two answers of the one sync attempt.
     QCOMPARE(w.Memo1->toPlainText().split(QLatin1Char('\n')).size(), 3);
     QCOMPARE(FlashWords(*F->Com1Target, 8), SomeProgram(8));
+    // The update reads the name more than once; it stays as the update found it.
+    QCOMPARE(w.EdProgFile->text().toStdString(), file);
     QVERIFY(!w.Updating());
   }
 
