@@ -19,18 +19,21 @@ std::optional<char32_t> NextCodePoint(std::string_view bytes, std::size_t& pos)
         ++pos;
         return lead;
     }
-    std::size_t length = 0;
-    char32_t value = 0;
-    char32_t smallest = 0;
-    if ((lead & 0xE0) == 0xC0) {
-        length = 2, value = lead & 0x1F, smallest = 0x80;
-    } else if ((lead & 0xF0) == 0xE0) {
-        length = 3, value = lead & 0x0F, smallest = 0x800;
-    } else if ((lead & 0xF8) == 0xF0) {
-        length = 4, value = lead & 0x07, smallest = 0x10000;
-    } else {
-        return std::nullopt;
-    }
+    // The lead byte gives the length, its own bits of the value and the
+    // least value that needs this length (anything less is overlong).
+    struct TLead {
+        unsigned char Mask, Pattern;
+        std::size_t Length;
+        char32_t Smallest;
+    };
+    constexpr TLead kLeads[] = {{0xE0, 0xC0, 2, 0x80}, {0xF0, 0xE0, 3, 0x800}, {0xF8, 0xF0, 4, 0x10000}};
+    const TLead* form = nullptr;
+    for (const TLead& candidate : kLeads)
+        if ((lead & candidate.Mask) == candidate.Pattern) form = &candidate;
+    if (form == nullptr) return std::nullopt;
+    const std::size_t length = form->Length;
+    const char32_t smallest = form->Smallest;
+    char32_t value = lead & static_cast<unsigned char>(~form->Mask);
     if (bytes.size() - pos < length) return std::nullopt;
     for (std::size_t i = 1; i < length; ++i) {
         const auto next = static_cast<unsigned char>(bytes[pos + i]);
