@@ -87,10 +87,13 @@ void ProgramController(TBupdate& engine) {
 }
 }  // namespace
 
-void RunUpdate(TBupdate& engine) {
+bool RunUpdate(TBupdate& engine) {
+  // Every finding ends in the error box, so an update that showed none has
+  // programmed and verified the controller.
+  const int boxesBefore = engine.ErrorBoxesShown;
   if (!FileExists(engine.Main.ProgFileName())) {
     ErrorBox(engine, "File not found!");
-    return;
+    return false;
   }
   TComPort& port = engine.Main.Cport();
   port.SetBaudRate(UpdateBaudRate);
@@ -103,9 +106,11 @@ void RunUpdate(TBupdate& engine) {
   }
   TargetLineLevel(engine, false);
   if (engine.Main.Cport().Connected()) engine.Main.Cport().Close();
+  return engine.ErrorBoxesShown == boxesBefore;
 }
 
 void ErrorBox(TBupdate& engine, const std::string& message) {
+  ++engine.ErrorBoxesShown;
   engine.Main.MessageBeep();
   engine.Main.ShowErrorMessage("Error", message);
 }

@@ -2,8 +2,10 @@
 # Installs what the build, the tests and the tool need on Debian 12, if missing.
 # Usage: scripts/setup.sh [windows]   ("windows" adds the cross compilers and wine)
 set -euo pipefail
+# fonts-liberation2: Liberation Sans has Arial's metrics, the nearest to the
+# window's own font, so the fixed-width labels and boxes hold their texts.
 packages=(cmake ninja-build g++ make libgtest-dev libgmock-dev libbenchmark-dev
-          qt6-base-dev libsimpleini-dev avra fonts-dejavu-core)
+          qt6-base-dev libsimpleini-dev avra fonts-dejavu-core fonts-liberation2)
 if [ "${1:-}" = windows ]; then
   packages+=(g++-mingw-w64-x86-64-posix googletest wine64)
 fi

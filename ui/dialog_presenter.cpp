@@ -6,6 +6,10 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#if defined(_WIN32)
+#include <windows.h>
+#endif
+
 namespace {
 
 // The engine separates a message from its number with a carriage return; a
@@ -32,7 +36,15 @@ QString DefaultReportText(const QString& errorText) {
   return errorText;
 }
 
-void TQtDialogPresenter::Beep() { QApplication::beep(); }
+void TQtDialogPresenter::Beep() {
+#if defined(_WIN32)
+  // The sound of an exclamation-type message box, which the user's sound
+  // scheme may set apart; Qt's beep would give the default one.
+  ::MessageBeep(MB_ICONEXCLAMATION);
+#else
+  QApplication::beep();
+#endif
+}
 
 void TQtDialogPresenter::ErrorBox(QWidget* parent, const QString& caption, const QString& text) {
   ShowCritical(parent, caption, text, QMessageBox::Cancel, QStringLiteral("Abbrechen"));

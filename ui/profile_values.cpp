@@ -56,7 +56,13 @@ std::optional<int> ParseProfileInteger(std::string_view raw)
     return ParseDecimal(s);
 }
 
-std::string ProfileText(std::string_view raw)
+TProfileText ProfileText(std::string_view raw)
 {
-    return std::string(Unquote(Trim(raw)).substr(0, kMaxProfileTextLength));
+    const std::string_view bytes = Unquote(Trim(raw));
+    // The encoding is judged on the whole value: the cut could split a UTF-8
+    // sequence and make valid UTF-8 look like code page bytes.
+    const TProfileEncoding encoding = EncodingOf(bytes);
+    const std::string_view kept = encoding == TProfileEncoding::Utf8 ? CutUtf8(bytes, kMaxProfileTextLength)
+                                                                     : bytes.substr(0, kMaxProfileTextLength);
+    return {DecodeProfileBytes(kept, encoding), encoding};
 }

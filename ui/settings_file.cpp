@@ -1,10 +1,13 @@
 #include "ui/settings_file.h"
 
 #include "ui/atomic_file.h"
+#include "ui/profile_lines.h"
 #include "ui/profile_values.h"
 
 #include <SimpleIni.h>
 
+#include <algorithm>
+#include <optional>
 #include <stdexcept>
 #include <string_view>
 #include <system_error>
@@ -19,6 +22,7 @@ constexpr const char* kSection = "Config";
 constexpr const char* kComPort = "ComPort";
 constexpr const char* kSelect = "Select";
 constexpr const char* kCpuProgFile = "CpuProgFile";
+constexpr const char* kFastLink = "FastLink";
 
 std::runtime_error FileError(const char* what, const fs::path& path, const std::string& reason)
 {
@@ -38,17 +42,22 @@ void Configure(CSimpleIniA& ini)
     ini.SetSpaces(false);  // "Key=Value", as Windows writes it
 }
 
+const char* RawValue(const CSimpleIniA& ini, const char* key) { return ini.GetValue(kSection, key, nullptr); }
+
 int ReadInteger(const CSimpleIniA& ini, const char* key, int fallback)
 {
-    const char* raw = ini.GetValue(kSection, key, nullptr);
+    const char* raw = RawValue(ini, key);
     if (raw == nullptr) return fallback;
     return ParseProfileInteger(raw).value_or(fallback);
 }
 
+// Only a 1 turns the fast link on; anything else leaves the default link.
+bool ReadFlag(const CSimpleIniA& ini, const char* key) { return ReadInteger(ini, key, 0) == 1; }
+
 std::string ReadText(const CSimpleIniA& ini, const char* key)
 {
-    const char* raw = ini.GetValue(kSection, key, nullptr);
-    return raw == nullptr ? std::string() : ProfileText(raw);
+    const char* raw = RawValue(ini, key);
+    return raw == nullptr ? std::string() : ProfileText(raw).Text;
 }
 
 // A line break inside a value would end the line early and could smuggle in
@@ -135,17 +144,80 @@ std::string TrailingComments(const std::string& original)
 
 // ---- writing ----------------------------------------------------------------
 
-void SetValues(CSimpleIniA& ini, const TSettings& settings, const fs::path& path)
+// A key and the bytes it is to hold.
+struct TKeyBytes {
+    const char* Key;
+    std::string Bytes;
+};
+
+// A value that reads as the one to be written keeps the bytes it was read
+// from: a Windows program's "0x1", its quotes or its code page text survive
+// as long as the user leaves the value alone.
+std::string IntegerBytes(const CSimpleIniA& ini, const char* key, int value, int fallback)
+{
+    const char* raw = RawValue(ini, key);
+    if (raw != nullptr && ReadInteger(ini, key, fallback) == value) return raw;
+    return std::to_string(value);
+}
+
+std::string FlagBytes(const CSimpleIniA& ini, const char* key, bool on)
+{
+    const char* raw = RawValue(ini, key);
+    if (raw != nullptr && ReadFlag(ini, key) == on) return raw;
+    return on ? "1" : "0";
+}
+
+// A changed text goes back in the encoding its old value was read in.
+std::string TextBytes(const CSimpleIniA& ini, const char* key, const std::string& text)
+{
+    const char* raw = RawValue(ini, key);
+    if (raw == nullptr) return EncodeProfileText(text, NewValueEncoding());
+    const TProfileText stored = ProfileText(raw);
+    return stored.Text == text ? std::string(raw) : EncodeProfileText(text, stored.Encoding);
+}
+
+// The keys to write, in the order missing ones are added. The fast link key
+// is written only where the file has it or where it is on, so files of
+// earlier versions do not grow a key they never needed.
+std::vector<TKeyBytes> KeysToWrite(const CSimpleIniA& ini, const TSettings& settings)
+{
+    const TSettings defaults;
+    std::vector<TKeyBytes> keys{
+        {kComPort, IntegerBytes(ini, kComPort, settings.ComPort, defaults.ComPort)},
+        {kSelect, IntegerBytes(ini, kSelect, settings.Select, defaults.Select)},
+        {kCpuProgFile, TextBytes(ini, kCpuProgFile, SingleLine(settings.CpuProgFile))},
+    };
+    if (settings.FastLink || RawValue(ini, kFastLink) != nullptr)
+        keys.push_back({kFastLink, FlagBytes(ini, kFastLink, settings.FastLink)});
+    return keys;
+}
+
+// When every key has its line, the new values go into those lines and every
+// other byte of the file stays as it was: blank lines, comments, blanks
+// around "=", line ends. Nothing when a key must be added.
+std::optional<std::string> EditedInPlace(const std::string& original, const std::vector<TKeyBytes>& keys)
+{
+    std::vector<std::pair<TValueSpot, const std::string*>> edits;
+    for (const TKeyBytes& key : keys) {
+        const auto spot = FindValue(original, kSection, key.Key);
+        if (!spot) return std::nullopt;
+        if (original.compare(spot->Offset, spot->Length, key.Bytes) != 0) edits.emplace_back(*spot, &key.Bytes);
+    }
+    // From the end of the file back, so that each edit leaves the places of
+    // the ones still to come.
+    std::ranges::sort(edits, [](const auto& a, const auto& b) { return a.first.Offset > b.first.Offset; });
+    std::string edited = original;
+    for (const auto& [spot, bytes] : edits) edited.replace(spot.Offset, spot.Length, *bytes);
+    return edited;
+}
+
+void SetValues(CSimpleIniA& ini, const std::vector<TKeyBytes>& keys, const fs::path& path)
 {
     // Replacing keeps a key where it stands; a missing key goes to the end of
     // the section, so new keys come in the order they are set here.
-    const std::string comPort = std::to_string(settings.ComPort);
-    const std::string select = std::to_string(settings.Select);
-    const std::string text = SingleLine(settings.CpuProgFile);
-    if (ini.SetValue(kSection, kComPort, comPort.c_str(), nullptr, true) < 0 ||
-        ini.SetValue(kSection, kSelect, select.c_str(), nullptr, true) < 0 ||
-        ini.SetValue(kSection, kCpuProgFile, text.c_str(), nullptr, true) < 0)
-        throw FileError("Cannot write", path, "out of memory");
+    for (const TKeyBytes& key : keys)
+        if (ini.SetValue(kSection, key.Key, key.Bytes.c_str(), nullptr, true) < 0)
+            throw FileError("Cannot write", path, "out of memory");
 }
 
 std::string UpdatedText(const std::string& original, const TSettings& settings, const fs::path& path)
@@ -153,7 +225,9 @@ std::string UpdatedText(const std::string& original, const TSettings& settings, 
     CSimpleIniA ini;
     Configure(ini);
     if (ini.LoadData(original.data(), original.size()) < 0) throw FileError("Cannot read", path, "out of memory");
-    SetValues(ini, settings, path);
+    const std::vector<TKeyBytes> keys = KeysToWrite(ini, settings);
+    if (auto edited = EditedInPlace(original, keys)) return std::move(*edited);
+    SetValues(ini, keys, path);
     std::string saved;
     if (ini.Save(saved, ini.IsUnicode()) < 0) throw FileError("Cannot write", path, "out of memory");
     saved = WithLineEnds(saved, false);
@@ -209,6 +283,7 @@ TSettings TSettingsFile::Read() const
     settings.ComPort = ReadInteger(ini, kComPort, settings.ComPort);
     settings.Select = ReadInteger(ini, kSelect, settings.Select);
     settings.CpuProgFile = ReadText(ini, kCpuProgFile);
+    settings.FastLink = ReadFlag(ini, kFastLink);
     return settings;
 }
 

@@ -3,17 +3,19 @@
 #include <filesystem>
 #include <string>
 
-// The three values the window keeps between runs.
+// The values the window keeps between runs.
 struct TSettings {
     int ComPort = 0;          // position in the port list, -1 for none
     int Select = 0;           // active page, -1 for none
-    std::string CpuProgFile;  // contents of the file-name box
+    std::string CpuProgFile;  // contents of the file-name box, UTF-8
+    bool FastLink = false;    // the engine's fast link instead of the default one
 };
 
 // The settings file: section "Config" of an INI file that Windows programs
 // may read and write as well. Reading never fails (anything unusable gives
-// the defaults); writing keeps everything else the file holds and replaces
-// the file in one step, so a failed write leaves the old file as it was.
+// the defaults); writing keeps everything else the file holds (a value that
+// did not change keeps its very bytes) and replaces the file in one step, so
+// a failed write leaves the old file as it was.
 class TSettingsFile {
 public:
     explicit TSettingsFile(std::filesystem::path path);

@@ -26,13 +26,18 @@
 #include <QTabWidget>
 #include <QTimer>
 
+#include <algorithm>
 #include <exception>
+#include <initializer_list>
+#include <string>
 #include <utility>
 #include <vector>
 
 namespace {
 
 constexpr int IoBaudRate = 115200;
+constexpr int PortBoxLeft = 12;
+constexpr int PortBoxWidth = 57;  // the least; wider where the names need it
 
 // Counts an opening or closing that is pumping messages, for as long as the
 // pump runs.
@@ -106,7 +111,9 @@ void TMain::BuildWindow() {
   cbPort->setObjectName(QStringLiteral("cbPort"));
   cbPort->setEditable(false);  // entries are chosen, never typed
   cbPort->setPlaceholderText(QStringLiteral("cbPort"));
-  cbPort->setGeometry(12, 186, 57, 21);
+  cbPort->setGeometry(PortBoxLeft, 186, PortBoxWidth, 21);
+  // Its width follows the widest listed name (FitPortBox).
+  cbPort->setSizeAdjustPolicy(QComboBox::AdjustToContents);
 
   ConLed = new TLed(this);
   ConLed->setObjectName(QStringLiteral("ConLed"));
@@ -221,6 +228,17 @@ void TMain::BuildBiosUpdatePage() {
   QWidget::setTabOrder(ButWrite1, Memo1);
 }
 
+void TMain::FitPortBox() {
+  // A port name cut short ("COM]" for "COM1") sends the technician to the
+  // wrong connector. The box grows to the right into the free space up to
+  // "Quit" where its names need it, and the LED keeps its place beside it.
+  constexpr int ledGap = 3;
+  const int widest = ButQuit->x() - ledGap - ConLed->width() - ledGap - PortBoxLeft;
+  const int width = std::clamp(cbPort->sizeHint().width(), PortBoxWidth, widest);
+  cbPort->setGeometry(PortBoxLeft, cbPort->y(), width, cbPort->height());
+  ConLed->move(cbPort->geometry().right() + 1 + ledGap, ConLed->y());
+}
+
 void TMain::WireCport() {
   Cport_.OnAfterOpen = [this] { CportOpen(); };
   Cport_.OnAfterClose = [this] { CportClose(); };
@@ -274,10 +292,16 @@ void TMain::ShowNoPage(bool none) {
 
 void TMain::SetUpdateLock(bool locked) {
   Updating_ = locked;
+  // Disabling the focused "Update" would move the focus on for good; it
+  // comes back once the update is over.
+  if (locked) FocusBeforeUpdate_ = focusWidget();
   if (auto* tabs = PgCtrl->findChild<QTabBar*>()) tabs->setEnabled(!locked);
-  cbPort->setEnabled(!locked);
-  ButFile->setEnabled(!locked);
-  ButQuit->setEnabled(!locked);
+  for (QWidget* control : std::initializer_list<QWidget*>{cbPort, ButFile, ButQuit, ButWrite1})
+    control->setEnabled(!locked);
+  // The update reads the file name more than once: a key typed meanwhile
+  // would load another file than the one it checked.
+  EdProgFile->setReadOnly(locked);
+  if (!locked && FocusBeforeUpdate_) FocusBeforeUpdate_->setFocus();
 }
 
 // ---------------------------------------------------------------- window services
@@ -315,6 +339,7 @@ void TMain::Startup() {
       for (const auto& name : names) cbPort->addItem(FromStd(name));
       cbPort->setPlaceholderText(QString());
     }
+    FitPortBox();
     const TSettings settings = TSettingsFile(SettingsPath_).Read();
     {
       const QSignalBlocker quietPort(cbPort);
@@ -326,6 +351,7 @@ void TMain::Startup() {
       ShowNoPage(!known);
       EdProgFile->setText(FromStd(settings.CpuProgFile));
     }
+    Engine_->FastLink = settings.FastLink;
     ShownPort_ = cbPort->currentIndex();
     ShownPage_ = PgCtrl->currentIndex();
     SettingsRead_ = true;
@@ -398,6 +424,7 @@ void TMain::closeEvent(QCloseEvent* event) {
   // An update keeps the port and the displays until it ends; an opening or
   // closing in progress is not cut short either.
   if (InputIgnored()) {
+    SetStatusText(Updating_ ? "Wait: the update is still running" : "Wait: the port is opening or closing");
     event->ignore();
     return;
   }
@@ -416,6 +443,7 @@ void TMain::FormClose() {
     settings.ComPort = cbPort->currentIndex();
     settings.Select = ActivePageIndex();
     settings.CpuProgFile = EdProgFile->text().toStdString();
+    settings.FastLink = Engine_->FastLink;
     TSettingsFile(SettingsPath_).Write(settings);
   });
 }
@@ -438,8 +466,12 @@ void TMain::FormKeyDown(int key, Qt::KeyboardModifiers) {
 void TMain::RunUpdateGuarded() {
   if (!StartupRan_ || InputIgnored()) return;
   SetUpdateLock(true);
-  Guarded([this] { RunUpdate(*Engine_); });
+  bool programmed = false;
+  Guarded([this, &programmed] { programmed = RunUpdate(*Engine_); });
   SetUpdateLock(false);
+  // After the closing notice: a success would otherwise end without a word.
+  // Short enough for the 200-pixel panel.
+  if (programmed) SetStatusText("Update OK: " + std::to_string(Engine_->WordCount()) + " words verified");
 }
 
 bool TMain::IsFirstKeyDelivery(QObject* watched, QEvent* event) {
@@ -456,6 +488,11 @@ bool TMain::eventFilter(QObject* watched, QEvent* event) {
       static_cast<QWidget*>(watched)->window() == this && IsFirstKeyDelivery(watched, event)) {
     const auto* key = static_cast<QKeyEvent*>(event);
     FormKeyDown(key->key(), key->modifiers());
+    // An update pumps messages, and every key pressed meanwhile left its own
+    // record. Put back this key's, or its way on up to the window would count
+    // as a new press and start a second update.
+    LastKeyEvent_ = event;
+    LastKeyReceiver_ = watched;
   }
   return false;  // the focused control still gets the key
 }

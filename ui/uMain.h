@@ -136,6 +136,7 @@ private:
   void BuildIoTestPage();
   void BuildBiosUpdatePage();
   void WireCport();
+  void FitPortBox();
   void FormClose();
   void RunUpdateGuarded();
   void EnterIoTestPage();
@@ -168,6 +169,7 @@ private:
   int ShownPage_ = PageBiosUpdate;  // to undo a page pick that must be ignored
   int ShownPort_ = -1;              // likewise for the port box
   QString OpenedPortName_;     // the name the open notice showed
+  QPointer<QWidget> FocusBeforeUpdate_;
 
   // A key event travels from the focused control up to the window; the
   // filter acts on its first stop only.

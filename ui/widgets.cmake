@@ -5,6 +5,10 @@ target_sources(ui PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/settings_file.cpp
   ${CMAKE_CURRENT_LIST_DIR}/profile_values.h
   ${CMAKE_CURRENT_LIST_DIR}/profile_values.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/profile_encoding.h
+  ${CMAKE_CURRENT_LIST_DIR}/profile_encoding.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/profile_lines.h
+  ${CMAKE_CURRENT_LIST_DIR}/profile_lines.cpp
   ${CMAKE_CURRENT_LIST_DIR}/atomic_file.h
   ${CMAKE_CURRENT_LIST_DIR}/atomic_file.cpp
   ${CMAKE_CURRENT_LIST_DIR}/led.h

@@ -6,10 +6,13 @@
 #include "ui/led.h"
 #include "ui/speed_button.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -179,17 +182,47 @@ private slots:
   // start a page switch inside another one; it is dropped.
   void choicesMadeWhileAClosingPumpsAreIgnored() {
     TMain& w = F->Open();
-    QTimer::singleShot(0, &w, [this] {
+    QString statusAfterClose;
+    QTimer::singleShot(0, &w, [this, &statusAfterClose] {
       F->ChoosePage(TMain::PageBiosUpdate);
       F->ChoosePort(TWindowFixture::Com1);
       F->Window().close();
+      statusAfterClose = F->Window().StatusText();
     });
     F->ChoosePort(TWindowFixture::Com2);
+    QCOMPARE(statusAfterClose, QStringLiteral("Wait: the port is opening or closing"));
     QCOMPARE(w.ActivePageIndex(), TMain::PageIoTest);
     QCOMPARE(w.cbPort->currentIndex(), TWindowFixture::Com2);
     QCOMPARE(F->Backend.OpenPort(), std::string("COM2"));
     QVERIFY(w.isVisible());
     QVERIFY(F->Presenter.Reports.empty());
+  }
+
+  // Every listed name is read in full, in the closed box and in its list;
+  // the box grows to the right where a name needs it, the LED beside it.
+  void everyPortNameIsReadableInFull() {
+    for (const char* name : {"ttyUSB0", "ttyACM10", "ttyS3"})
+      F->Backend.AddPort(name, std::make_shared<TFixedLines>());
+    TMain& w = F->Open();
+    QComboBox* box = w.cbPort;
+    QStyleOptionComboBox option;
+    option.initFrom(box);
+    const QRect field = box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box);
+    box->showPopup();
+    auto* list = box->view();
+    for (int i = 0; i < box->count(); ++i) {
+      const QString name = box->itemText(i);
+      // The label is drawn one pixel inside the field on either side.
+      QVERIFY2(box->fontMetrics().horizontalAdvance(name) + 2 <= field.width(), qPrintable(name));
+      const QModelIndex item = list->model()->index(i, 0);
+      QVERIFY2(list->visualRect(item).width() >= list->sizeHintForIndex(item).width(), qPrintable(name));
+    }
+    box->hidePopup();
+    QCOMPARE(box->geometry().topLeft(), QPoint(12, 186));
+    QVERIFY(box->width() >= 57);
+    QCOMPARE(w.ConLed->y(), 188);
+    QVERIFY(w.ConLed->x() > box->geometry().right());
+    QVERIFY(w.ConLed->geometry().right() < w.ButQuit->x());
   }
 
   void noPageActiveUntilTheUserPicksATab() {

@@ -152,6 +152,39 @@ private slots:
     QCOMPARE(F->Backend.OpenPort(), std::string());
   }
 
+  // A Windows program stores the path in its code page. The box shows it as
+  // the user named it, and a close that changed nothing leaves the file as
+  // it was, to the byte.
+  void settingsOfAWindowsProgramAreShownAndKeptAsTheyStand() {
+    const std::string stored =
+        "; KARVEN/2001 TOOL\r\n[Config]\r\nComPort=1\r\nSelect=1\r\n"
+        "CpuProgFile=C:\\Eigene Dateien\\M\xFCller\\bios.obj\r\n\r\n; last words\r\n";
+    F->StoreSettingsText(stored);
+    TMain& w = F->Open();
+    QCOMPARE(w.EdProgFile->text(), QString::fromUtf8("C:\\Eigene Dateien\\M\xC3\xBCller\\bios.obj"));
+    QVERIFY(w.close());
+    QCOMPARE(F->SettingsFileText(), stored);
+  }
+
+  void fastLinkKeyReachesTheEngine_data() {
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<bool>("on");
+    QTest::newRow("missing") << QString() << false;
+    QTest::newRow("0") << QStringLiteral("FastLink=0\r\n") << false;
+    QTest::newRow("1") << QStringLiteral("FastLink=1\r\n") << true;
+  }
+
+  void fastLinkKeyReachesTheEngine() {
+    QFETCH(QString, line);
+    QFETCH(bool, on);
+    const std::string stored = "[Config]\r\nComPort=0\r\nSelect=1\r\nCpuProgFile=\r\n" + line.toStdString();
+    F->StoreSettingsText(stored);
+    TMain& w = F->Open();
+    QCOMPARE(w.Engine().FastLink, on);
+    QVERIFY(w.close());
+    QCOMPARE(F->SettingsFileText(), stored);
+  }
+
 private:
   std::unique_ptr<TWindowFixture> F;
 };

@@ -9,10 +9,12 @@
 #include "ui/led.h"
 
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -33,6 +35,7 @@ struct TSeenDuringUpdate {
   QStringList Statuses;
   QString Ctype;
   QString FSize;
+  bool UpdateEnabled = false;
 };
 
 enum TFailure { NoFileName, FolderName, NoController, CtsStuckOn, ShortFile, UnknownController, WriteMismatch };
@@ -61,8 +64,10 @@ private slots:
       if (seen.Statuses.isEmpty() || seen.Statuses.back() != w.StatusText()) seen.Statuses << w.StatusText();
       if (!w.PanCtype->text().isEmpty()) seen.Ctype = w.PanCtype->text();
       if (!w.PanFSize->text().isEmpty()) seen.FSize = w.PanFSize->text();
+      seen.UpdateEnabled = seen.UpdateEnabled || w.ButWrite1->isEnabled();
     });
     sampler.start();
+    w.ButWrite1->setFocus();
     QTest::mouseClick(w.ButWrite1, Qt::LeftButton);
     sampler.stop();
 
@@ -73,17 +78,22 @@ private slots:
     QCOMPARE(seen.FSize, QStringLiteral("64 Words"));
     QVERIFY(seen.Statuses.contains(QStringLiteral("Open COM1")));
     QVERIFY(seen.Statuses.contains(QStringLiteral("Writing program memory...")));
+    QVERIFY(!seen.UpdateEnabled);
 
     QCOMPARE(FlashWords(*F->Com1Target, program.size()), program);
     QCOMPARE(w.PanCtype->text(), QString());
     QCOMPARE(w.PanFSize->text(), QString());
     QVERIFY(!w.WrGauge->isVisible());
     QCOMPARE(w.WrGauge->Progress(), 0);
-    QCOMPARE(w.StatusText(), QStringLiteral("Close COM1"));
+    // The closing notice, then the word that it worked.
+    QCOMPARE(seen.Statuses.back(), QStringLiteral("Close COM1"));
+    QCOMPARE(w.StatusText(), QStringLiteral("Update OK: 64 words verified"));
     QVERIFY(!w.ConLed->Active());
     QCOMPARE(F->Backend.OpenPort(), std::string());
     QCOMPARE(w.Memo1->toPlainText().split(QLatin1Char('\n')).size(), 3);
     QVERIFY(!w.Updating());
+    QVERIFY(w.ButWrite1->isEnabled());
+    QCOMPARE(w.focusWidget(), w.ButWrite1);
   }
 
   void errorBoxes_data() {
@@ -150,22 +160,25 @@ private slots:
     TMain& w = F->Open();
     bool lockedInBox = false;
     bool tried = false;
+    QString statusAfterClose;
     F->Presenter.WhileErrorBoxOpen = [&] {
       if (tried) return;  // a second box would be a second update
       tried = true;
       auto* tabs = w.PgCtrl->findChild<QTabBar*>();
       lockedInBox = w.Updating() && !tabs->isEnabled() && !w.cbPort->isEnabled() && !w.ButFile->isEnabled() &&
-                    !w.ButQuit->isEnabled();
+                    !w.ButQuit->isEnabled() && !w.ButWrite1->isEnabled();
       w.ButWrite1Click();
       F->PressF12(w.EdProgFile);
       F->ChoosePage(TMain::PageIoTest);
       F->ChoosePort(TWindowFixture::Com2);
       w.ButFileClick();
       w.close();
+      statusAfterClose = w.StatusText();
     };
     QTest::mouseClick(w.ButWrite1, Qt::LeftButton);
 
     QVERIFY(lockedInBox);
+    QCOMPARE(statusAfterClose, QStringLiteral("Wait: the update is still running"));
     QCOMPARE(F->Presenter.ErrorBoxes.size(), std::size_t(1));
     QVERIFY(F->Presenter.FileDialogInitialNames.isEmpty());
     QVERIFY(w.isVisible());
@@ -174,7 +187,69 @@ private slots:
     QCOMPARE(F->Backend.OpenPort(), std::string());
     QVERIFY(!w.Updating());
     QVERIFY(w.PgCtrl->findChild<QTabBar*>()->isEnabled());
-    QVERIFY(w.cbPort->isEnabled() && w.ButFile->isEnabled() && w.ButQuit->isEnabled());
+    QVERIFY(w.cbPort->isEnabled() && w.ButFile->isEnabled() && w.ButQuit->isEnabled() && w.ButWrite1->isEnabled());
+  }
+
+  void oneF12RunsOneUpdate_data() {
+    QTest::addColumn<QList<int>>("keys");
+    QTest::newRow("Shift") << QList<int>{Qt::Key_Shift};
+    QTest::newRow("F12") << QList<int>{Qt::Key_F12};
+    QTest::newRow("Shift, then F12") << QList<int>{Qt::Key_Shift, Qt::Key_F12};
+    QTest::newRow("Alt of Alt+Tab") << QList<int>{Qt::Key_Alt};
+    QTest::newRow("cursor key in the file box") << QList<int>{Qt::Key_End};
+    QTest::newRow("typing in the file box") << QList<int>{Qt::Key_A};
+  }
+
+  // Keys pressed while the update pumps messages arrive on the file box as
+  // well; once the update is over the F12 that started it travels on up to
+  // the window, and must not count as a new press there.
+  void oneF12RunsOneUpdate() {
+    QFETCH(QList<int>, keys);
+    const std::string file = F->WriteObjectFile(SomeProgram(8));
+    F->StoreSettings(TWindowFixture::Com1, TMain::PageBiosUpdate, file);
+    TMain& w = F->Open();
+    w.EdProgFile->setFocus();
+    bool queuedDuringUpdate = false;
+    QTimer::singleShot(0, &w, [&] {
+      queuedDuringUpdate = w.Updating();
+      for (int key : keys) {
+        const auto modifier = key == Qt::Key_Shift ? Qt::ShiftModifier
+                              : key == Qt::Key_Alt ? Qt::AltModifier
+                                                   : Qt::NoModifier;
+        const QString text = key == Qt::Key_A ? QStringLiteral("a") : QString();
+        QCoreApplication::postEvent(w.EdProgFile, new QKeyEvent(QEvent::KeyPress, key, modifier, text));
+        QCoreApplication::postEvent(w.EdProgFile, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier));
+      }
+    });
+    F->PressF12(w.EdProgFile);
+    F->Settle();
+
+    QVERIFY(queuedDuringUpdate);
+    QVERIFY(F->Presenter.Events.isEmpty());
+    // "Memo1", then the two answers of the one sync attempt.
+    QCOMPARE(w.Memo1->toPlainText().split(QLatin1Char('\n')).size(), 3);
+    QCOMPARE(FlashWords(*F->Com1Target, 8), SomeProgram(8));
+    // The update reads the name more than once; it stays as the update found it.
+    QCOMPARE(w.EdProgFile->text().toStdString(), file);
+    QVERIFY(!w.Updating());
+  }
+
+  // The texts the window adds to the status panel are read in full there.
+  void statusTextsFitThePanel() {
+    // The whole flash of the largest controllers.
+    F->StoreSettings(TWindowFixture::Com1, TMain::PageBiosUpdate, F->WriteObjectFile(SomeProgram(4096)));
+    TMain& w = F->Open();
+    QStringList shown;
+    QTimer::singleShot(0, &w, [&] {
+      w.close();
+      shown << w.StatusText();
+    });
+    QTest::mouseClick(w.ButWrite1, Qt::LeftButton);
+    shown << w.StatusText();
+    QCOMPARE(shown.back(), QStringLiteral("Update OK: 4096 words verified"));
+    const auto* panel = w.sBar->findChild<QLabel*>(QStringLiteral("sBarPanel0"));
+    for (const QString& text : shown)
+      QVERIFY2(panel->fontMetrics().horizontalAdvance(text) <= panel->width(), qPrintable(text));
   }
 
   void updateAndF12DoNothingBeforeStartup() {

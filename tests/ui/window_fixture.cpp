@@ -32,6 +32,10 @@ void TWindowFixture::StoreSettings(int comPort, int select, const std::string& p
   TSettingsFile(SettingsPath()).Write(settings);
 }
 
+void TWindowFixture::StoreSettingsText(const std::string& bytes) {
+  std::ofstream(SettingsPath(), std::ios::binary) << bytes;
+}
+
 std::optional<TSettings> TWindowFixture::StoredSettings() const {
   if (!std::filesystem::exists(SettingsPath())) return std::nullopt;
   return TSettingsFile(SettingsPath()).Read();

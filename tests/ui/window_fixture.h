@@ -37,6 +37,8 @@ public:
 
   // Writes the settings file the window will read at start-up.
   void StoreSettings(int comPort, int select, const std::string& progFile = {});
+  // Writes these bytes as the settings file, as another program might have.
+  void StoreSettingsText(const std::string& bytes);
   std::optional<TSettings> StoredSettings() const;
   std::string SettingsFileText() const;
 

@@ -85,6 +85,14 @@ const FileCase kFiles[] = {
     {"RepeatedSectionsAreOne", "[Config]\nComPort=1\n[Other]\nx=1\n[Config]\nSelect=1\n", 1, 1, ""},
     {"Utf8SignatureIsNotPartOfTheFirstLine", "\xEF\xBB\xBF[Config]\nComPort=6\n", 6, 0, ""},
     {"EmptyText", "[Config]\nCpuProgFile=\n", 0, 0, ""},
+    // Windows programs write the file in their 8-bit code page; the tool's
+    // texts are UTF-8.
+    {"CodePageUmlaut", "[Config]\r\nCpuProgFile=C:\\Eigene Dateien\\M\xFCller\\bios.obj\r\n", 0, 0,
+     "C:\\Eigene Dateien\\M\xC3\xBCller\\bios.obj"},
+    {"CodePageEuroSignAndDashes", "[Config]\nCpuProgFile=\x80\x96\x97\xA0.obj\n", 0, 0,
+     "\xE2\x82\xAC\xE2\x80\x93\xE2\x80\x94\xC2\xA0.obj"},
+    {"Utf8Umlaut", "[Config]\nCpuProgFile=/home/m\xC3\xBCller/bios.obj\n", 0, 0, "/home/m\xC3\xBCller/bios.obj"},
+    {"Utf8WithALoneCodePageByteIsCodePage", "[Config]\nCpuProgFile=\xC3\xBC\xFC\n", 0, 0, "\xC3\x83\xC2\xBC\xC3\xBC"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Files, SettingsFileReadFile, ::testing::ValuesIn(kFiles),
@@ -166,5 +174,28 @@ INSTANTIATE_TEST_SUITE_P(Lengths, SettingsFileReadTextLength,
                          ::testing::Values(TextLengthCase{1, 1}, TextLengthCase{2046, 2046},
                                            TextLengthCase{2047, 2047}, TextLengthCase{2048, 2047},
                                            TextLengthCase{100000, 2047}));
+
+// Only a 1 chooses the fast link; whatever else stands there keeps the
+// default link.
+TEST_F(SettingsFileRead, FastLinkIsOnForAOneOnly)
+{
+    const std::pair<const char*, bool> cases[] = {
+        {"", false},
+        {"FastLink=0\n", false},
+        {"FastLink=1\n", true},
+        {"fastlink = 0x1\n", true},
+        {"FastLink=2\n", false},
+        {"FastLink=yes\n", false},
+        {"FastLink=\n", false},
+    };
+    for (const auto& [line, on] : cases) EXPECT_EQ(ReadText(std::string("[Config]\n") + line).FastLink, on) << line;
+}
+
+// The cut after 2,047 bytes must not leave half a character behind.
+TEST_F(SettingsFileRead, Utf8TextIsNotCutInsideACharacter)
+{
+    const std::string stored = std::string(2046, 'a') + "\xC3\xBC";
+    EXPECT_EQ(ReadText("[Config]\nCpuProgFile=" + stored + "\n").CpuProgFile, std::string(2046, 'a'));
+}
 
 }  // namespace

@@ -33,8 +33,9 @@ class SettingsFileWriteOver : public SettingsFileWrite, public ::testing::WithPa
 
 // Everything the file held besides the three keys survives, the keys keep
 // their places, missing keys follow in the fixed order, and the line ends
-// stay those of the file. Blank lines follow the INI library's layout, which
-// settles after the first write.
+// stay those of the file. Where only values change, the file keeps its own
+// layout; where keys must be added, blank lines follow the INI library's
+// layout, which settles after the first write.
 TEST_P(SettingsFileWriteOver, KeepsEverythingElse)
 {
     const auto file = GetParam().before != nullptr ? Put(GetParam().before) : File();
@@ -61,11 +62,16 @@ const WriteCase kWrites[] = {
      "; the tool's own section\r\n"
      "[Config]\r\n; port box position\r\nComPort=1\r\nSelect=0\r\nExtra=kept\r\nCpuProgFile=a.obj\r\n\r\n"
      "[Zeta]\r\nComPort=7\r\n",
-     "; written on Windows\r\n\r\n\r\n"
-     "[Window]\r\nLeft=10\r\nPath=D:\\Data\\x\r\n\r\n\r\n"
+     "; written on Windows\r\n\r\n"
+     "[Window]\r\nLeft=10\r\nPath=D:\\Data\\x\r\n\r\n"
      "; the tool's own section\r\n"
-     "[Config]\r\n\r\n; port box position\r\nComPort=2\r\nSelect=1\r\nExtra=kept\r\nCpuProgFile=C:\\Karven\\bios.obj\r\n\r\n\r\n"
+     "[Config]\r\n; port box position\r\nComPort=2\r\nSelect=1\r\nExtra=kept\r\nCpuProgFile=C:\\Karven\\bios.obj\r\n\r\n"
      "[Zeta]\r\nComPort=7\r\n"},
+    {"BlankLineBeforeATrailingCommentStays",
+     "[Config]\r\nComPort=0\r\nSelect=0\r\nCpuProgFile=old.obj\r\n\r\n; written by the service tool\r\n",
+     "[Config]\r\nComPort=2\r\nSelect=1\r\nCpuProgFile=C:\\Karven\\bios.obj\r\n\r\n; written by the service tool\r\n"},
+    {"BlanksAroundAChangedValueStay", "[Config]\n  ComPort = 0  \nSelect\t=\t0\nCpuProgFile=\n",
+     "[Config]\n  ComPort = 2  \nSelect\t=\t1\nCpuProgFile=C:\\Karven\\bios.obj\n"},
     {"SectionAddedAfterTheOthers", "[Other]\r\nx=1\r\n",
      "[Other]\r\nx=1\r\n\r\n\r\n[Config]\r\nComPort=2\r\nSelect=1\r\nCpuProgFile=C:\\Karven\\bios.obj\r\n"},
     {"NamesInOtherCasesAreTheSameKeys", "[CONFIG]\ncomport=0\nSELECT=0\n",
@@ -113,6 +119,100 @@ const RoundTripCase kRoundTrips[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Values, SettingsFileRoundTrip, ::testing::ValuesIn(kRoundTrips),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A file that a Windows program wrote, read and written back without a
+// change by the user, is the same file to the byte: its layout, its code page
+// text and the way it spelled its numbers.
+TEST_F(SettingsFileWrite, UnchangedSettingsLeaveTheFileAsItWas)
+{
+    const char* const files[] = {
+        "; KARVEN/2001 TOOL\r\n[Config]\r\nComPort=1\r\nSelect=1\r\n"
+        "CpuProgFile=C:\\Eigene Dateien\\M\xFCller\\bios.obj\r\n\r\n; last words\r\n",
+        "[Window]\r\nLeft=10\r\n\r\n[Config]\r\nComPort=0x1\r\nSelect= 1\r\nCpuProgFile=\"a b.obj\"\r\n\r\n"
+        "[Zeta]\r\nx=1\r\n",
+        "[Config]\nComPort=-1\nSelect=abc\nCpuProgFile=/home/m\xC3\xBCller/bios.obj\n",
+    };
+    for (const char* bytes : files) {
+        const TSettingsFile settingsFile(Put(bytes));
+        settingsFile.Write(settingsFile.Read());
+        EXPECT_EQ(TempFolder::Contents(File()), bytes);
+    }
+}
+
+struct EncodingCase {
+    const char* name;
+    const char* stored;  // the value's bytes in the file
+    const char* text;    // what the user left in the file box (UTF-8)
+    const char* written;
+};
+
+void PrintTo(const EncodingCase& c, std::ostream* out) { *out << c.name; }
+
+class SettingsFileWriteEncoding : public SettingsFileWrite, public ::testing::WithParamInterface<EncodingCase> {};
+
+// A value goes back in the encoding it was read in, so that the Windows
+// program that shares the file reads it as before.
+TEST_P(SettingsFileWriteEncoding, TextGoesBackInTheEncodingItWasReadIn)
+{
+    const std::string head = "[Config]\r\nComPort=1\r\nSelect=1\r\nCpuProgFile=";
+    const TSettingsFile settingsFile(Put(head + GetParam().stored + "\r\n"));
+    settingsFile.Write({1, 1, GetParam().text});
+    EXPECT_EQ(TempFolder::Contents(File()), head + GetParam().written + "\r\n");
+    EXPECT_EQ(settingsFile.Read().CpuProgFile, GetParam().text);
+}
+
+const EncodingCase kEncodings[] = {
+    {"UnchangedCodePageTextKeepsItsBytes", "C:\\M\xFCller\\bios.obj", "C:\\M\xC3\xBCller\\bios.obj",
+     "C:\\M\xFCller\\bios.obj"},
+    {"ChangedCodePageTextStaysInTheCodePage", "C:\\M\xFCller\\bios.obj", "C:\\M\xC3\xBCller\\neu\xE2\x82\xAC.obj",
+     "C:\\M\xFCller\\neu\x80.obj"},
+    {"ChangedUtf8TextStaysUtf8", "/home/m\xC3\xBCller/a.obj", "/home/m\xC3\xBCller/b.obj",
+     "/home/m\xC3\xBCller/b.obj"},
+    // Nothing may be lost: what the code page cannot hold reads back as UTF-8.
+    {"TextTheCodePageCannotHoldIsKeptAsUtf8", "C:\\M\xFCller\\a.obj", "C:\\\xCE\xA9\\b.obj",
+     "C:\\\xCE\xA9\\b.obj"},
+    {"UnchangedQuotedTextKeepsItsQuotes", "\"C:\\My Files\\a.obj\"", "C:\\My Files\\a.obj",
+     "\"C:\\My Files\\a.obj\""},
+};
+
+INSTANTIATE_TEST_SUITE_P(Values, SettingsFileWriteEncoding, ::testing::ValuesIn(kEncodings),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct FastLinkCase {
+    const char* name;
+    const char* before;
+    bool on;
+    const char* after;
+};
+
+void PrintTo(const FastLinkCase& c, std::ostream* out) { *out << c.name; }
+
+class SettingsFileWriteFastLink : public SettingsFileWrite, public ::testing::WithParamInterface<FastLinkCase> {};
+
+// Files of earlier versions do not grow the key while the fast link stays off.
+TEST_P(SettingsFileWriteFastLink, WrittenWhereTheFileHasItOrItIsOn)
+{
+    TSettings settings = kSample;
+    settings.FastLink = GetParam().on;
+    TSettingsFile(Put(GetParam().before)).Write(settings);
+    EXPECT_EQ(TempFolder::Contents(File()), GetParam().after);
+}
+
+const FastLinkCase kFastLinks[] = {
+    {"OffAndMissingStaysMissing", "[Config]\nComPort=2\n", false,
+     "[Config]\nComPort=2\nSelect=1\nCpuProgFile=C:\\Karven\\bios.obj\n"},
+    {"OnAndMissingIsAddedLast", "[Config]\nComPort=2\n", true,
+     "[Config]\nComPort=2\nSelect=1\nCpuProgFile=C:\\Karven\\bios.obj\nFastLink=1\n"},
+    {"UnchangedStaysAsRead", "[Config]\nFastLink=0x1\nComPort=0\nSelect=0\nCpuProgFile=\n", true,
+     "[Config]\nFastLink=0x1\nComPort=2\nSelect=1\nCpuProgFile=C:\\Karven\\bios.obj\n"},
+    {"UnknownValueReadAsOffStays", "[Config]\nComPort=2\nSelect=1\nCpuProgFile=C:\\Karven\\bios.obj\nFastLink=2\n",
+     false, "[Config]\nComPort=2\nSelect=1\nCpuProgFile=C:\\Karven\\bios.obj\nFastLink=2\n"},
+    {"ChangedIsWrittenInPlace", "[Config]\nComPort=2\nFastLink=1\nSelect=1\nCpuProgFile=C:\\Karven\\bios.obj\n",
+     false, "[Config]\nComPort=2\nFastLink=0\nSelect=1\nCpuProgFile=C:\\Karven\\bios.obj\n"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Files, SettingsFileWriteFastLink, ::testing::ValuesIn(kFastLinks),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A line break would end the value early and could add keys of its own.
