@@ -451,6 +451,32 @@ TEST_F(UpdateTest, APortThatCannotBeOpenedEndsTheUpdateWithTheComponentsError) {
   EXPECT_FALSE(Port.Connected());
 }
 
+// An adapter pulled out just before the end refuses the purge of the
+// closing (22 is ERROR_BAD_COMMAND); the port is released all the same, so
+// the next update, with the adapter back, opens it afresh.
+TEST_F(UpdateTest, AnAdapterGoneAtTheCloseIsReleasedAndTheNextUpdateWorks) {
+  AttachTarget(TAvrPart::AT90S8515);
+  WriteProgram(5);
+  Backend.FailNth(1, 22, TSimOpKind::Purge);  // the update's only purge is that of its close
+
+  try {
+    RunUpdate(Engine);
+    FAIL() << "the refused purge went unseen";
+  } catch (const EComPort& error) {
+    EXPECT_STREQ(error.what(), "PurgeComm function failed (win error code: 22)");
+  }
+  EXPECT_FALSE(Port.Connected());
+  EXPECT_TRUE(Backend.OpenPort().empty());
+  EXPECT_EQ(Window.Trace.back(), "close");
+
+  Window.Trace.clear();
+  RunUpdate(Engine);
+  EXPECT_TRUE(Window.ErrorBoxes.empty());
+  EXPECT_EQ(std::count(Window.Trace.begin(), Window.Trace.end(), "open"), 1);
+  ExpectFlashHoldsTheImage();
+  ExpectLevelZeroAndClosed();
+}
+
 TEST_F(UpdateTest, ALineFailureWhileWritingLeavesThePortOpenAndTheDisplaysAsTheyWere) {
   AttachTarget(TAvrPart::AT90S8515);
   WriteProgram(100);
