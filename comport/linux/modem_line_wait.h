@@ -10,11 +10,11 @@
 // does not wake it, so the same signal also ends the sleep every
 // RecheckInterval and the lines are read again: a change is reported at
 // most that late, never only at the next change.
-// Drivers without it (a pty, some adapters), or a process where that signal
-// already has another owner, are polled with TIOCMGET every 10 ms instead,
-// and a cancel wakes the poll at once. A tty without modem lines at all (the
-// status read fails with ENOTTY or EINVAL) never reports a change and waits
-// for the cancel.
+// Drivers without TIOCMIWAIT (a pty, some adapters), or a process where
+// that signal already has another owner, are polled with TIOCMGET every
+// 10 ms instead, and a cancel wakes the poll at once. A tty without modem
+// lines at all (the status read fails with ENOTTY or EINVAL) never reports a
+// change and waits for the cancel.
 
 #include <chrono>
 #include <condition_variable>
