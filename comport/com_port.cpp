@@ -123,19 +123,26 @@ struct TComPort::TState {
   }
 
   void StopWatching() { Watcher.reset(); }
+
+  // Gives the port back to the system whatever the purge says: a device
+  // that has gone (an adapter pulled out) refuses every call, and a port
+  // kept open over it could never be closed or opened again. Returns the
+  // purge's error number for the caller to report.
+  int Release() {
+    const int purgeError = Backend.Purge();
+    StopWatching();
+    Backend.Close();
+    Connected = false;
+    return purgeError;
+  }
 };
 
 TComPort::TComPort(TDeviceBackend& backend) : State_(std::make_unique<TState>(backend)) {}
 
 TComPort::~TComPort() {
-  // A destructor must not throw and nobody is listening any more: stop the
-  // watcher and let the port go without notifications. Pending input and
-  // output are discarded as in an ordinary close; a refusal changes nothing.
-  if (!State_->Connected) return;
-  State_->StopWatching();
-  State_->Backend.Purge();
-  State_->Backend.Close();
-  State_->Connected = false;
+  // A destructor must not throw and nobody is listening any more: let the
+  // port go as an ordinary close does, without notifications or errors.
+  if (State_->Connected) State_->Release();
 }
 
 void TComPort::SetPort(std::string_view name) { State_->Port = State_->Backend.CanonicalName(name); }
@@ -176,12 +183,11 @@ void TComPort::Close() {
   TState& state = *State_;
   if (!state.Connected) return;
   for (TLineBit line : ReportOrder) TState::Notify(TState::Handler(*this, line), false);
-  int error = state.Backend.Purge();
-  if (error != 0) throw EComPort(ComPortText::PurgeFailed, error);
-  state.StopWatching();
-  state.Backend.Close();
-  state.Connected = false;
+  const int purgeError = state.Release();
   TState::Notify(OnAfterClose);
+  // Reported once the port is closed, so the error is shown once and the
+  // next opening starts afresh.
+  if (purgeError != 0) throw EComPort(ComPortText::PurgeFailed, purgeError);
 }
 
 void TComPort::SetDTR(bool on) {

@@ -9,8 +9,11 @@
 //    Connected := true, OnAfterOpen, then OnCTSChange, OnDSRChange,
 //    OnRLSDChange with the present states (each read afresh).
 //  - Close: does nothing when closed. Otherwise OnCTSChange, OnDSRChange,
-//    OnRLSDChange with false, Purge (a failure leaves the port open), stop
-//    and join the watcher, Close, Connected := false, OnAfterClose.
+//    OnRLSDChange with false, Purge, stop and join the watcher, Close,
+//    Connected := false, OnAfterClose; then, if the purge was refused, the
+//    EComPort of the purge. A close always releases the port: a refusal
+//    usually means the device has gone (an adapter pulled out), and a port
+//    kept open over it could never be closed or reopened.
 //  - A change of CTS, DSR or DCD seen by the watcher thread is handed to the
 //    dispatcher; the notification reads the line when it runs on the window's
 //    thread, and is dropped if the port was closed (or reopened) meanwhile.

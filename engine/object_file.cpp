@@ -35,15 +35,18 @@ std::int32_t ReadRecords(TBupdate& engine, TFileReader& file) {
   const std::int32_t end = BigEndian32(&buffer[0]);
   const std::int32_t start = BigEndian32(&buffer[4]);
   const std::size_t recordLength = buffer[8];
-  // A shorter record would leave the address or the word incomplete, and a
-  // length of 0 would never move the position.
-  if (recordLength < UsedRecordBytes) return ObjectFileError::BadRecordLength;
   if (const int error = file.Seek(start)) return error;
 
-  for (;;) {
+  for (bool first = true;; first = false) {
     std::int64_t position = 0;
     if (const int error = file.Position(position)) return error;
-    if (position >= end) return 0;
+    // A file without a single record is no program (a text file picked by
+    // mistake often looks like one): loading it would erase the controller
+    // and program one erased word without a word of warning.
+    if (position >= end) return first ? ObjectFileError::NoRecords : 0;
+    // A shorter record would leave the address or the word incomplete, and a
+    // length of 0 would never move the position.
+    if (recordLength < UsedRecordBytes) return ObjectFileError::BadRecordLength;
     if (const int error = ReadExactly(file, buffer.data(), recordLength)) return error;
     const std::int32_t address = (std::int32_t{buffer[0]} << 16) | (std::int32_t{buffer[1]} << 8) | buffer[2];
     // The image holds 32,768 words; a word beyond it cannot be programmed,

@@ -27,8 +27,10 @@ std::uint8_t ByteExchange(TBupdate& engine, std::uint8_t out) {
 }
 
 void TargetLineLevel(TBupdate& engine, bool level) {
-  // Level 0 holds the controller in reset (break set) with the clock low;
-  // level 1 lets it run with both outputs set.
+  // The target board holds RESET high while break is set and inverts DTR
+  // and RTS onto MOSI and SCK. Level 0 (break set, DTR and RTS off) lets the
+  // controller run with RESET and SCK high; level 1 (break cleared, DTR and
+  // RTS on) pulls RESET low while SCK is low, which starts programming mode.
   engine.Main.Cport().SetDTR(level);
   engine.Main.Cport().SetRTS(level);
   engine.Main.Cport().SetBreak(!level);

@@ -28,7 +28,7 @@ std::string Hex(std::uint32_t value, int digits) {
 // controller answers as locked.
 void SyncLoop(TBupdate& engine) {
   for (int attempt = 1;; ++attempt) {
-    // Level 0 resets the controller, level 1 starts its programming mode.
+    // Level 0 lets the controller run (RESET high), level 1 pulls RESET low: programming mode.
     TargetLineLevel(engine, false);
     TargetLineLevel(engine, true);
     engine.EnableResponse = ProgrammingEnable(engine);

@@ -4,7 +4,15 @@
 
 #include <cerrno>
 #include <csignal>
+#include <ctime>
 #include <sys/ioctl.h>
+#include <unistd.h>
+
+// Older C libraries name the thread of a thread-directed timer signal only
+// by the union member.
+#ifndef sigev_notify_thread_id
+#define sigev_notify_thread_id _sigev_un._tid
+#endif
 
 namespace {
 
@@ -40,6 +48,38 @@ bool WakeSignalReady() {
 
 // The errors of a tty that has no modem lines or cannot sleep on them.
 bool NotSupported(int error) { return error == ENOTTY || error == EINVAL; }
+
+// Sends the wake signal to the calling thread every `interval` while it
+// lives. Repeating, so that a first signal that lands before the sleep has
+// begun cannot leave the sleep unbounded.
+class TWakeAlarm {
+public:
+  explicit TWakeAlarm(std::chrono::milliseconds interval) {
+    sigevent event = {};
+    event.sigev_notify = SIGEV_THREAD_ID;
+    event.sigev_signo = WakeSignal();
+    event.sigev_notify_thread_id = gettid();
+    if (timer_create(CLOCK_MONOTONIC, &event, &Timer_) != 0) return;
+    const auto nanos = std::chrono::nanoseconds(interval).count();
+    itimerspec every = {};
+    every.it_value.tv_sec = static_cast<time_t>(nanos / 1'000'000'000);
+    every.it_value.tv_nsec = static_cast<long>(nanos % 1'000'000'000);
+    every.it_interval = every.it_value;
+    Armed_ = timer_settime(Timer_, 0, &every, nullptr) == 0;
+    if (!Armed_) timer_delete(Timer_);
+  }
+  ~TWakeAlarm() {
+    if (Armed_) timer_delete(Timer_);
+  }
+  TWakeAlarm(const TWakeAlarm&) = delete;
+  TWakeAlarm& operator=(const TWakeAlarm&) = delete;
+
+  bool Armed() const { return Armed_; }
+
+private:
+  timer_t Timer_{};
+  bool Armed_ = false;
+};
 
 }  // namespace
 
@@ -132,6 +172,10 @@ int TModemLineWait::SleepUntilNextPoll() {
 
 int TModemLineWait::SleepInKernel(int fd) {
   if (!WakeSignalReady()) return ENOTTY;  // cannot be interrupted safely: poll instead
+  // The kernel's wait starts from the lines as they are when it begins, so a
+  // change since our status read would not end it: the alarm does.
+  const TWakeAlarm recheck(RecheckInterval);
+  if (!recheck.Armed()) return SleepUntilNextPoll();
   {
     std::lock_guard guard(Lock_);
     if (Cancelled_) return TDeviceBackend::WaitCancelled;

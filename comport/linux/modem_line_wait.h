@@ -6,11 +6,15 @@
 // cancel then interrupts that ioctl with a signal whose handler does nothing
 // and is installed without SA_RESTART, sent again until the waiter has left
 // the ioctl (a signal that lands just before the ioctl would be lost).
-// Drivers without it (a pty, some adapters), or a process where that signal
-// already has another owner, are polled with TIOCMGET every 10 ms instead,
-// and a cancel wakes the poll at once. A tty without modem lines at all (the
-// status read fails with ENOTTY or EINVAL) never reports a change and waits
-// for the cancel.
+// A line that moves between the status read and the start of that ioctl
+// does not wake it, so the same signal also ends the sleep every
+// RecheckInterval and the lines are read again: a change is reported at
+// most that late, never only at the next change.
+// Drivers without TIOCMIWAIT (a pty, some adapters), or a process where
+// that signal already has another owner, are polled with TIOCMGET every
+// 10 ms instead, and a cancel wakes the poll at once. A tty without modem
+// lines at all (the status read fails with ENOTTY or EINVAL) never reports a
+// change and waits for the cancel.
 
 #include <chrono>
 #include <condition_variable>
@@ -35,6 +39,9 @@ int SleepOnModemLines(int fd);
 class TModemLineWait {
 public:
   static constexpr std::chrono::milliseconds PollInterval{10};
+  // Short enough that a panel of the I/O Test page never looks stale to the
+  // eye, long enough that an idle port costs next to nothing.
+  static constexpr std::chrono::milliseconds RecheckInterval{100};
 
   // Tests hand in a reader that plays a script of line states, and a
   // sleeper that blocks in some other interruptible call.

@@ -167,28 +167,47 @@ TEST_F(ComPortTest, RefusedLineReadAtOpeningLeavesThePortOpen) {
   EXPECT_FALSE(Port->Connected());
 }
 
-TEST_F(ComPortTest, RefusedPurgeLeavesThePortOpenAndWatching) {
+// A pulled-out adapter refuses the purge (22 is ERROR_BAD_COMMAND). The
+// port must be released all the same, or no later close and no update
+// could succeed until the tool is restarted.
+TEST_F(ComPortTest, ARefusedPurgeStillReleasesThePortThenRaisesOnce) {
   OpenFresh();
-  Backend.Fail("Purge", 5);
+  ASSERT_TRUE(Backend.AwaitWaiting(1));
+  Backend.Fail("Purge", 22);
   try {
     Port->Close();
     FAIL() << "no error";
   } catch (const EComPort& error) {
-    EXPECT_STREQ(error.what(), "PurgeComm function failed (win error code: 5)");
+    EXPECT_STREQ(error.what(), "PurgeComm function failed (win error code: 22)");
+    EXPECT_EQ(error.ErrorCode(), 22);
   }
-  EXPECT_TRUE(Port->Connected());
-  EXPECT_EQ(Backend.Calls(), (TLog{"OnCTSChange 0", "OnDSRChange 0", "OnRLSDChange 0", "Purge"}));
+  EXPECT_FALSE(Port->Connected());
+  EXPECT_EQ(Backend.Calls(), (TLog{"OnCTSChange 0", "OnDSRChange 0", "OnRLSDChange 0", "Purge", "CancelWait",
+                                   "Close", "OnAfterClose disconnected"}));
+  EXPECT_TRUE(Backend.AwaitWaitsEnded(1));
 
   Backend.ClearCalls();
-  Backend.SignalChange(lbDSR);
-  ASSERT_TRUE(Queue.AwaitQueued(1));
-  Backend.SetLines({.DSR = true});
-  Queue.RunAll();
-  EXPECT_EQ(Backend.Calls(), (TLog{"GetModemStatus", "OnDSRChange 1"}));
+  EXPECT_NO_THROW(Port->Close());
+  EXPECT_EQ(Backend.Calls(), TLog{});
 
+  // The adapter is back.
   Backend.Fail("Purge", 0);
-  Port->Close();
-  EXPECT_FALSE(Port->Connected());
+  Port->Open();
+  EXPECT_TRUE(Port->Connected());
+  EXPECT_TRUE(Backend.AwaitWaiting(2));
+}
+
+// A change handed over before the refused close belongs to the opening that
+// is gone: it must not report a line of the released port.
+TEST_F(ComPortTest, AChangeQueuedBeforeARefusedCloseIsDropped) {
+  OpenFresh();
+  Backend.SignalChange(lbCTS);
+  ASSERT_TRUE(Queue.AwaitQueued(1));
+  Backend.Fail("Purge", 22);
+  EXPECT_THROW(Port->Close(), EComPort);
+  Backend.ClearCalls();
+  Queue.RunAll();
+  EXPECT_EQ(Backend.Calls(), TLog{});
 }
 
 TEST_F(ComPortTest, ClosingEndsABlockedWatcher) {

@@ -92,10 +92,13 @@ constexpr std::int32_t FirstRecord = 26;
 INSTANTIATE_TEST_SUITE_P(
     Files, ObjectFileLoadTest,
     ::testing::Values(
-        TLoadCase{"NoRecords", File(), 0, 0, {}},
-        TLoadCase{"EndEqualsStart", File().Word(5, 0x1234).End(FirstRecord), 0, 0, {}},
-        TLoadCase{"EndBelowStart", File().Word(5, 0x1234).End(12), 0, 0, {}},
-        TLoadCase{"EndNegative", File().Word(5, 0x1234).End(INT32_MIN + 100), 0, 0, {}},
+        // A file without records is refused, whatever its record length.
+        TLoadCase{"NoRecords", File(), 103, 0, {}},
+        TLoadCase{"EndEqualsStart", File().Word(5, 0x1234).End(FirstRecord), 103, 0, {}},
+        TLoadCase{"EndBelowStart", File().Word(5, 0x1234).End(12), 103, 0, {}},
+        TLoadCase{"EndNegative", File().Word(5, 0x1234).End(INT32_MIN + 100), 103, 0, {}},
+        TLoadCase{"NoRecordsOfLengthZero", File().RecordLength(0), 103, 0, {}},
+        TLoadCase{"NoRecordsOfLengthFour", File().RecordLength(4).Word(1, 0x1111).End(FirstRecord), 103, 0, {}},
         TLoadCase{"EmptyFile", File().CutTo(0), 100, 0, {}},
         TLoadCase{"ShorterThanTheHeader", File().Word(5, 0x1234).CutTo(9), 100, 0, {}},
         TLoadCase{"RecordAreaPastTheEndOfTheFile",

@@ -8,6 +8,7 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <fstream>
 #include <functional>
 #include <optional>
 
@@ -321,6 +322,12 @@ INSTANTIATE_TEST_SUITE_P(
                        f.Window.OnProcessMessages = [&f] { std::filesystem::remove(f.Folder / "program.obj"); };
                      },
                      "I/O-Error #2", std::nullopt, true, true},
+        TFailureCase{"ObjectFileWithoutRecords",
+                     [](UpdateFailureTest& f) {
+                       f.AttachTarget(TAvrPart::AT90S8515);
+                       f.WriteFile(TObjectFileWriter());
+                     },
+                     "I/O-Error #103", std::nullopt, true, true},
         TFailureCase{"AddressBeyondTheImage",
                      [](UpdateFailureTest& f) {
                        f.AttachTarget(TAvrPart::AT90S8515);
@@ -347,21 +354,58 @@ INSTANTIATE_TEST_SUITE_P(
                      "Write Error!", std::nullopt, true, true, 1}),
     [](const auto& info) { return std::string(info.param.Name); });
 
-TEST_F(UpdateTest, AFileTooLargeForTheControllerLeavesItUntouched) {
+class UpdateRefusedFileTest;
+
+// Files that are refused after the controller was identified and before it
+// is erased.
+struct TRefusedFileCase {
+  const char* Name;
+  std::function<void(UpdateRefusedFileTest&)> Write;
+  std::string Message;
+  std::string FSize;  // shown while the box is up
+};
+
+class UpdateRefusedFileTest : public UpdateTest, public ::testing::WithParamInterface<TRefusedFileCase> {
+public:
+  using UpdateTest::Folder;
+  using UpdateTest::Window;
+  using UpdateTest::WriteFile;
+  using UpdateTest::WriteProgram;
+};
+
+TEST_P(UpdateRefusedFileTest, LeavesTheControllerUntouched) {
   TAvrTarget& target = AttachTarget(TAvrPart::AT90S8515);
   std::vector<std::uint8_t> before(2 * 4096);
   for (std::size_t i = 0; i < before.size(); ++i) before[i] = static_cast<std::uint8_t>(i * 13);
   target.SetFlash(before);
-  WriteProgram(4096);
+  GetParam().Write(*this);
 
   RunUpdate(Engine);
 
   ASSERT_EQ(Window.ErrorBoxes.size(), 1u);
-  EXPECT_EQ(Window.ErrorBoxes[0].Moment.FSize, "4097 Words");
+  EXPECT_EQ(Window.ErrorBoxes[0].Text, GetParam().Message);
+  EXPECT_EQ(Window.ErrorBoxes[0].Moment.FSize, GetParam().FSize);
   EXPECT_EQ(Target->EraseCount(), 0);
   EXPECT_EQ(target.Flash(), before);
   EXPECT_THAT(Window.StatusTexts, ElementsAre());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, UpdateRefusedFileTest,
+    ::testing::Values(
+        TRefusedFileCase{"TooLargeForTheController", [](UpdateRefusedFileTest& f) { f.WriteProgram(4096); },
+                         "File too large!\r4097 / 4096 Words", "4097 Words"},
+        TRefusedFileCase{"ObjectFileWithoutRecords",
+                         [](UpdateRefusedFileTest& f) { f.WriteFile(TObjectFileWriter().Word(5, 0x1234).End(12)); },
+                         "I/O-Error #103", ""},
+        // Its first bytes read as an end offset below the start offset.
+        TRefusedFileCase{"TextFilePickedByMistake",
+                         [](UpdateRefusedFileTest& f) {
+                           std::ofstream(f.Folder / "notes.txt") << "Hello world: firmware notes\n";
+                           f.Window.FileName = (f.Folder / "notes.txt").string();
+                         },
+                         "I/O-Error #103", ""}),
+    [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(UpdateTest, AnObjectFileThatFailsToLoadLeavesTheControllerUnerased) {
   AttachTarget(TAvrPart::AT90S8515);
@@ -405,6 +449,32 @@ TEST_F(UpdateTest, APortThatCannotBeOpenedEndsTheUpdateWithTheComponentsError) {
   EXPECT_TRUE(Window.ErrorBoxes.empty());
   EXPECT_EQ(Window.Memo1, std::vector<std::string>{"Memo1"});
   EXPECT_FALSE(Port.Connected());
+}
+
+// An adapter pulled out just before the end refuses the purge of the
+// closing (22 is ERROR_BAD_COMMAND); the port is released all the same, so
+// the next update, with the adapter back, opens it afresh.
+TEST_F(UpdateTest, AnAdapterGoneAtTheCloseIsReleasedAndTheNextUpdateWorks) {
+  AttachTarget(TAvrPart::AT90S8515);
+  WriteProgram(5);
+  Backend.FailNth(1, 22, TSimOpKind::Purge);  // the update's only purge is that of its close
+
+  try {
+    RunUpdate(Engine);
+    FAIL() << "the refused purge went unseen";
+  } catch (const EComPort& error) {
+    EXPECT_STREQ(error.what(), "PurgeComm function failed (win error code: 22)");
+  }
+  EXPECT_FALSE(Port.Connected());
+  EXPECT_TRUE(Backend.OpenPort().empty());
+  EXPECT_EQ(Window.Trace.back(), "close");
+
+  Window.Trace.clear();
+  RunUpdate(Engine);
+  EXPECT_TRUE(Window.ErrorBoxes.empty());
+  EXPECT_EQ(std::count(Window.Trace.begin(), Window.Trace.end(), "open"), 1);
+  ExpectFlashHoldsTheImage();
+  ExpectLevelZeroAndClosed();
 }
 
 TEST_F(UpdateTest, ALineFailureWhileWritingLeavesThePortOpenAndTheDisplaysAsTheyWere) {

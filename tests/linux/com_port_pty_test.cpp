@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -103,6 +104,26 @@ TEST_F(ComPortOnPty, OpeningAgainAfterClosingWatchesAgain) {
   Port.Close();
   Port.Open();
   ASSERT_TRUE(AwaitPolling());
+  Port.Close();
+  EXPECT_FALSE(Port.Connected());
+}
+
+// 5 is EIO: a hung-up tty refuses the purge. The port is released all the
+// same, and a new adapter under the same name opens.
+TEST_F(ComPortOnPty, APulledOutAdapterIsReleasedAndTheNextOneOpens) {
+  Port.SetPort("ttyUSB0");
+  Port.Open();
+  ASSERT_TRUE(AwaitPolling());
+  Pty.CloseMaster();
+  EXPECT_EQ(ErrorText([&] { Port.Close(); }), "PurgeComm function failed (win error code: 5)");
+  EXPECT_FALSE(Port.Connected());
+  EXPECT_EQ(ErrorText([&] { Port.Close(); }), "no error");
+
+  TPseudoTerminal pluggedIn;
+  std::filesystem::remove(Tree.Root() / "dev/ttyUSB0");
+  Tree.Link("dev/ttyUSB0", pluggedIn.SlavePath());
+  Port.Open();
+  EXPECT_TRUE(Port.Connected());
   Port.Close();
   EXPECT_FALSE(Port.Connected());
 }

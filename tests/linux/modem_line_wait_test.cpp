@@ -171,6 +171,22 @@ TEST(ModemLineWait, SleepsInTheKernelWhereTheDriverCan) {
   EXPECT_EQ(sleeper.Sleeps, 2);
 }
 
+// The line moves after the status read but before the kernel's wait begins,
+// so the driver never wakes the sleeper: the wait must still notice.
+TEST(ModemLineWait, AChangeJustBeforeTheKernelSleepIsStillReported) {
+  TLineScript script({{0, 0}, {0, CTS}});
+  TPipeSleeper sleeper;
+  TModemLineWait wait(script.Reader(), sleeper.Sleeper());
+  unsigned changed = 0;
+  auto waiting = std::async(std::launch::async, [&] { return wait.Wait(NoDevice, changed); });
+  const bool reported = waiting.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+  if (!reported) wait.Cancel();
+  ASSERT_TRUE(reported) << "the wait slept through the change";
+  EXPECT_EQ(waiting.get(), 0);
+  EXPECT_EQ(changed, static_cast<unsigned>(lbCTS));
+  EXPECT_FALSE(wait.Polling());
+}
+
 TEST(ModemLineWait, ACancelInterruptsTheKernelSleep) {
   TLineScript script({{0, 0}});
   TPipeSleeper sleeper;

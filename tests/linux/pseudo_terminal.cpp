@@ -19,4 +19,9 @@ TPseudoTerminal::TPseudoTerminal() {
   SlavePath_ = name;
 }
 
-TPseudoTerminal::~TPseudoTerminal() { close(Master_); }
+TPseudoTerminal::~TPseudoTerminal() { CloseMaster(); }
+
+void TPseudoTerminal::CloseMaster() {
+  if (Master_ >= 0) close(Master_);
+  Master_ = -1;
+}

@@ -13,6 +13,9 @@ public:
   TPseudoTerminal& operator=(const TPseudoTerminal&) = delete;
 
   int Master() const { return Master_; }
+  // The kernel hangs up the slave side, whose device entry goes away: what
+  // a port sees when its USB adapter is pulled out.
+  void CloseMaster();
   const std::string& SlavePath() const { return SlavePath_; }
 
 private:
