@@ -1,0 +1,62 @@
+#include "app/cli/board_window.h"
+
+#include "app/cli/progress_display.h"
+#include "timing/timing.h"
+
+#include <array>
+#include <utility>
+
+TBoardWindow::TBoardWindow(TComPort& port, TTiming& clock, TProgressDisplay& display, std::size_t board,
+                           const std::atomic<bool>& stop, std::string fileName)
+    : Port_(port), Clock_(clock), Display_(display), Board_(board), Stop_(stop), FileName_(std::move(fileName)) {}
+
+void TBoardWindow::SetStatusText(const std::string& text) {
+  // The window empties the status bar after an erase; a line saying nothing
+  // tells nothing here.
+  if (!text.empty()) Display_.Step(Board_, text, Clock_.NowMicros());
+}
+
+void TBoardWindow::SetGaugeProgress(int position) {
+  // The update sets the hidden gauge back to 0 when it ends; that is no
+  // progress.
+  if (!GaugeVisible_) return;
+  Display_.Gauge(Board_, position, GaugeMax_, Clock_.NowMicros());
+}
+
+void TBoardWindow::SetCtypeText(const std::string& text) {
+  if (text.empty()) return;
+  Controller_ = text;
+  Display_.SetController(Board_, text);
+}
+
+void TBoardWindow::ProcessMessages() {
+  if (Stop_.load()) throw TStopRequested{};
+}
+
+void TBoardWindow::ShowErrorMessage(const std::string&, const std::string& text) {
+  if (FirstError_.empty()) FirstError_ = text;
+}
+
+TExitCode ClassOfMessage(const std::string& message) {
+  static const std::array<std::pair<const char*, TExitCode>, 7> prefixes{{
+      {"File not found!", TExitCode::File},
+      {"I/O-Error", TExitCode::File},
+      {"HEX-Error", TExitCode::File},
+      {"Sync Error", TExitCode::NoAnswer},
+      {"Unknown Controller!", TExitCode::Controller},
+      {"File too large!", TExitCode::TooLarge},
+      {"Write Error!", TExitCode::Mismatch},
+  }};
+  for (const auto& [prefix, code] : prefixes)
+    if (message.starts_with(prefix)) return code;
+  return TExitCode::Internal;
+}
+
+std::string OneLine(const std::string& message) {
+  std::string line;
+  for (char c : message) {
+    if (c != '\r' && c != '\n') line += c;
+    else if (!line.empty() && line.back() != ' ') line += ' ';
+  }
+  return line;
+}
