@@ -1,12 +1,12 @@
 #include "app/cli/cli_environment.h"
 
+#include "app/cli/run_log.h"
+
 #include "app/demo_ports.h"
 #include "comport/com_port.h"
 #include "comport/platform_backend.h"
 #include "timing/real_timing.h"
 
-#include <chrono>
-#include <ctime>
 
 namespace {
 
@@ -54,16 +54,3 @@ private:
 
 std::unique_ptr<TCliEnvironment> MakeMachineEnvironment() { return std::make_unique<TMachineEnvironment>(); }
 std::unique_ptr<TCliEnvironment> MakeSimulatedEnvironment() { return std::make_unique<TSimulatedEnvironment>(); }
-
-std::string UtcNowText() {
-  const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-  std::tm utc{};
-#ifdef _WIN32
-  gmtime_s(&utc, &now);
-#else
-  gmtime_r(&now, &utc);
-#endif
-  char text[32];
-  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
-  return text;
-}

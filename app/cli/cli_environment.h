@@ -28,6 +28,3 @@ public:
 std::unique_ptr<TCliEnvironment> MakeMachineEnvironment();
 // The demo's simulated ports on the steady clock, a fresh set per board.
 std::unique_ptr<TCliEnvironment> MakeSimulatedEnvironment();
-
-// The time of day on the system clock, in the log's format.
-std::string UtcNowText();

@@ -16,6 +16,8 @@
 #ifdef _WIN32
 #include <io.h>
 #include <windows.h>
+// After windows.h, which leaves it out under WIN32_LEAN_AND_MEAN.
+#include <shellapi.h>
 #else
 #include <unistd.h>
 #endif

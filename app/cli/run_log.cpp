@@ -2,6 +2,8 @@
 
 #include "app/cli/utf8_path.h"
 
+#include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 
@@ -30,3 +32,12 @@ bool AppendToLog(const std::string& utf8Name, const std::string& lines) {
 }
 
 bool LogWritable(const std::string& utf8Name) { return AppendToLog(utf8Name, ""); }
+
+std::string UtcNowText() {
+  const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+  // Called on the main thread only, so gmtime's shared result is safe here.
+  const std::tm* utc = std::gmtime(&now);
+  char text[32];
+  if (!utc || std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", utc) == 0) return "-";
+  return text;
+}

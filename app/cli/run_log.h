@@ -25,3 +25,6 @@ std::string LogLine(const TLogEntry& entry);
 bool AppendToLog(const std::string& utf8Name, const std::string& lines);
 // Whether the log can be appended to, asked before any board is touched.
 bool LogWritable(const std::string& utf8Name);
+
+// The time of day on the system clock, as 2026-12-13T12:34:56Z.
+std::string UtcNowText();
