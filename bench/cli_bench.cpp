@@ -34,16 +34,24 @@ public:
   std::int64_t NowMicros() const override { return Inner_.NowMicros(); }
   void SleepMs(int ms) override {
     SleptMs += ms;
+    const std::int64_t from = Inner_.NowMicros();
     Inner_.SleepMs(ms);
+    SleepWallMicros += Inner_.NowMicros() - from;
   }
   void BitDelay() override {
     ++BitDelays;
+    const std::int64_t from = Inner_.NowMicros();
     Inner_.BitDelay();
+    BitDelayWallMicros += Inner_.NowMicros() - from;
   }
   std::int64_t FloorMicros() const { return SleptMs * 1000 + BitDelays * BitDelayMicros; }
 
   std::int64_t SleptMs = 0;
   std::int64_t BitDelays = 0;
+  // How long the waits really took, to tell overshooting waits (a busy
+  // machine) from the command line's own costs.
+  std::int64_t SleepWallMicros = 0;
+  std::int64_t BitDelayWallMicros = 0;
 
 private:
   TTiming& Inner_;
@@ -111,6 +119,15 @@ int main() {
               static_cast<long long>(environment.Counting.SleptMs), static_cast<long long>(environment.Counting.BitDelays),
               static_cast<long long>(TTiming::BitDelayMicros));
   std::printf("  ratio          %10.4f  (goal <= 1.02)\n", static_cast<double>(wallMicros) / floorMicros);
+  const TCountingTiming& timing = environment.Counting;
+  const double sleepWall = static_cast<double>(timing.SleepWallMicros);
+  const double delayWall = static_cast<double>(timing.BitDelayWallMicros);
+  std::printf("  in sleeps      %10.3f ms  (%.4f of asked)\n", sleepWall / 1000.0,
+              sleepWall / (static_cast<double>(timing.SleptMs) * 1000.0));
+  std::printf("  in bit delays  %10.3f ms  (%.4f of asked)\n", delayWall / 1000.0,
+              delayWall / (static_cast<double>(timing.BitDelays) * TTiming::BitDelayMicros));
+  std::printf("  elsewhere      %10.3f ms  (port calls, simulated controller, file, progress, log)\n",
+              (static_cast<double>(wallMicros) - sleepWall - delayWall) / 1000.0);
   std::printf("  byte exchanges %10lld\n", static_cast<long long>(exchanges));
   std::printf("  port calls     %10llu  (%.3f per exchange over the run; the window's update makes the same)\n",
               static_cast<unsigned long long>(runOps), static_cast<double>(runOps) / static_cast<double>(exchanges));

@@ -1,6 +1,7 @@
 #include "app/cli/board_window.h"
 
 #include "app/cli/progress_display.h"
+#include "comport/com_port.h"
 #include "timing/timing.h"
 
 #include <array>
@@ -8,7 +9,12 @@
 
 TBoardWindow::TBoardWindow(TComPort& port, TTiming& clock, TProgressDisplay& display, std::size_t board,
                            const std::atomic<bool>& stop, std::string fileName)
-    : Port_(port), Clock_(clock), Display_(display), Board_(board), Stop_(stop), FileName_(std::move(fileName)) {}
+    : Port_(port), Clock_(clock), Display_(display), Board_(board), Stop_(stop), FileName_(std::move(fileName)) {
+  Port_.SetDispatcher([pending = Pending_](std::function<void()> work) {
+    const std::lock_guard lock(pending->Lock);
+    pending->Work.push_back(std::move(work));
+  });
+}
 
 void TBoardWindow::SetStatusText(const std::string& text) {
   // The window empties the status bar after an erase; a line saying nothing
@@ -31,6 +37,12 @@ void TBoardWindow::SetCtypeText(const std::string& text) {
 
 void TBoardWindow::ProcessMessages() {
   if (Stop_.load()) throw TStopRequested{};
+  std::deque<std::function<void()>> work;
+  {
+    const std::lock_guard lock(Pending_->Lock);
+    work.swap(Pending_->Work);
+  }
+  for (auto& notification : work) notification();
 }
 
 void TBoardWindow::ShowErrorMessage(const std::string&, const std::string& text) {

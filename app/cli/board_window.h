@@ -2,11 +2,20 @@
 // The window services for one board of a command-line run: the status text
 // and the gauge go to the progress display, the error box becomes the
 // board's failure, and the message pump is where a Ctrl+C is seen.
+//
+// The port's line notifications are queued and run at the pump, as in the
+// window. Without that hand-over the port's watcher thread would wake at
+// every one of the hundreds of thousands of CTS changes of a run and take
+// processor time and port calls from the board's thread.
 
 #include "app/cli/exit_codes.h"
 #include "engine/window_services.h"
 
 #include <atomic>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -42,7 +51,15 @@ public:
   bool FileLoaded() const { return FileLoaded_; }
 
 private:
+  // Shared with the port's dispatcher, which the watcher thread may still
+  // call while this window goes away.
+  struct TPending {
+    std::mutex Lock;
+    std::deque<std::function<void()>> Work;
+  };
+
   TComPort& Port_;
+  std::shared_ptr<TPending> Pending_ = std::make_shared<TPending>();
   TTiming& Clock_;
   TProgressDisplay& Display_;
   std::size_t Board_;
