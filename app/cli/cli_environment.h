@@ -26,5 +26,6 @@ public:
 
 // The machine's serial ports on the steady clock.
 std::unique_ptr<TCliEnvironment> MakeMachineEnvironment();
-// The demo's simulated ports on the steady clock, a fresh set per board.
+// The demo's simulated ports on the steady clock, a set per board; the
+// simulated flash is kept in the temporary folder between runs.
 std::unique_ptr<TCliEnvironment> MakeSimulatedEnvironment();

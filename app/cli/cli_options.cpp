@@ -116,7 +116,8 @@ Options:
                 its SHA-256, words, result
   --sim         use the demo's simulated ports instead of the machine's:
                 COM1 a 90S8515, COM2 a loop-back plug, COM3 a 90S8535 that
-                answers as locked until it is erased, COM4 nothing attached
+                answers as locked until it is erased, COM4 nothing attached;
+                the simulated flash is kept from one run to the next
   -h, --help    this text
   --version     the version
 

@@ -81,9 +81,8 @@ void Report(const TCliOptions& options, const std::vector<TBoardResult>& results
   }
 }
 
-bool WriteLog(const TCliOptions& options, const std::vector<TBoardResult>& results, const std::string& fileSha,
-              TCliEnvironment& environment) {
-  const std::string time = environment.UtcTimeText();
+bool WriteLog(const TCliOptions& options, const std::vector<TBoardResult>& results, const std::string& time,
+              const std::string& fileSha) {
   std::string lines;
   for (std::size_t i = 0; i < results.size(); ++i)
     lines += LogLine({time, options.Ports[i], results[i].Controller, options.File, fileSha, results[i].Words,
@@ -110,6 +109,8 @@ TExitCode RunCli(const TCliOptions& options, TCliEnvironment& environment, TCliI
     return Refuse(io, TExitCode::File, "cannot append to the log " + *options.LogFile);
   const bool readsFile = options.Command == TCliCommand::Program || options.Command == TCliCommand::Verify;
   const std::string inputSha = readsFile ? FileSha256(options.File) : "";
+  // The log names the time the boards were started.
+  const std::string started = environment.UtcTimeText();
 
   const std::vector<TBoardResult> results = RunBoards(options, environment, io);
   Report(options, results, io);
@@ -117,7 +118,7 @@ TExitCode RunCli(const TCliOptions& options, TCliEnvironment& environment, TCliI
   if (options.LogFile) {
     const bool wroteFile = options.Command == TCliCommand::Read && code == TExitCode::Ok;
     const std::string sha = readsFile ? inputSha : wroteFile ? FileSha256(options.File) : "";
-    if (!WriteLog(options, results, sha, environment)) {
+    if (!WriteLog(options, results, started, sha)) {
       io.Err << ProgramName << ": cannot append to the log " << *options.LogFile << '\n';
       if (code == TExitCode::Ok) code = TExitCode::File;
     }

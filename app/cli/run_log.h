@@ -1,7 +1,7 @@
 #pragma once
 // The traceability log of a production line: one line per board and run,
 // appended, fields separated by tabs:
-//   time (UTC)  port  controller  file  SHA-256 of the file  words  result
+//   start time (UTC)  port  controller  file  SHA-256 of the file  words  result
 // A field that does not apply is "-"; the result is "OK" or
 // "ERROR <exit code> <message>".
 
