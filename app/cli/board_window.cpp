@@ -5,7 +5,12 @@
 #include "timing/timing.h"
 
 #include <array>
+#include <string_view>
 #include <utility>
+
+namespace {
+constexpr std::string_view ErrorCaption = "Error";
+}  // namespace
 
 TBoardWindow::TBoardWindow(TComPort& port, TTiming& clock, TProgressDisplay& display, std::size_t board,
                            const std::atomic<bool>& stop, std::string fileName)
@@ -45,8 +50,10 @@ void TBoardWindow::ProcessMessages() {
   for (auto& notification : work) notification();
 }
 
-void TBoardWindow::ShowErrorMessage(const std::string&, const std::string& text) {
-  if (FirstError_.empty()) FirstError_ = text;
+void TBoardWindow::ShowErrorMessage(const std::string& caption, const std::string& text) {
+  // Only the error box ends a board's run as failed; a box of another kind
+  // is no finding.
+  if (caption == ErrorCaption && FirstError_.empty()) FirstError_ = text;
 }
 
 TExitCode ClassOfMessage(const std::string& message) {

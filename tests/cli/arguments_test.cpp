@@ -2,6 +2,8 @@
 
 #include "tests/cli/cli_fixture.h"
 
+#include <cctype>
+
 namespace {
 
 struct TUsageCase {

@@ -2,6 +2,7 @@
 
 #include "tests/engine/hex_text.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 

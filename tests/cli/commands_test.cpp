@@ -8,6 +8,10 @@
 
 #include <gmock/gmock.h>
 
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+
 namespace {
 using ::testing::HasSubstr;
 
