@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <utility>
 
 namespace {
@@ -50,9 +51,10 @@ std::string CheckCombination(const TCliOptions& o, const TCommandName& command, 
   if (o.Command == TCliCommand::Ports) return o.Ports.empty() ? "" : "ports takes no --port";
   if (o.Ports.empty()) return std::string(command.Name) + " needs --port";
   if (o.Command == TCliCommand::Read && o.Ports.size() > 1) return "read takes one --port: each board would write the same file";
+  // "COM1" and "com1" are one port, and two engines on it would fight.
   for (std::size_t i = 0; i < o.Ports.size(); ++i)
-    if (std::find(o.Ports.begin(), o.Ports.begin() + static_cast<std::ptrdiff_t>(i), o.Ports[i]) != o.Ports.begin() + static_cast<std::ptrdiff_t>(i))
-      return "port " + o.Ports[i] + " is given twice";
+    for (std::size_t j = 0; j < i; ++j)
+      if (SamePortName(o.Ports[i], o.Ports[j])) return "port " + o.Ports[i] + " is given twice";
   return "";
 }
 
@@ -92,6 +94,12 @@ TCliParse ParseCliArguments(const std::vector<std::string>& args) {
   if (!command) parse.Error = "no command given";
   else parse.Error = CheckCombination(o, *command, fileGiven);
   return parse;
+}
+
+bool SamePortName(const std::string& a, const std::string& b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+    return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
+  });
 }
 
 std::string CliHelpText() {

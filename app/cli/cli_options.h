@@ -25,4 +25,7 @@ struct TCliParse {
 // `args` without the program name.
 TCliParse ParseCliArguments(const std::vector<std::string>& args);
 
+// Port names as the component compares them: "com1" is COM1.
+bool SamePortName(const std::string& a, const std::string& b);
+
 std::string CliHelpText();

@@ -9,7 +9,6 @@
 #include "comport/com_port.h"
 
 #include <algorithm>
-#include <cctype>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -17,11 +16,6 @@
 namespace {
 
 const char* const ProgramName = "karven-cli";
-
-bool SameIgnoringCase(const std::string& a, const std::string& b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                    [](char x, char y) { return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y)); });
-}
 
 TExitCode Refuse(TCliIo& io, TExitCode code, const std::string& message) {
   io.Err << ProgramName << ": " << message << '\n';
@@ -33,7 +27,7 @@ TExitCode Refuse(TCliIo& io, TExitCode code, const std::string& message) {
 // slip would then drive the lines of another port, so such a name is refused.
 std::string UnknownPortName(const TCliOptions& options, TCliEnvironment& environment) {
   for (const std::string& port : options.Ports)
-    if (!SameIgnoringCase(environment.BackendFor(port).CanonicalName(port), port)) return port;
+    if (!SamePortName(environment.BackendFor(port).CanonicalName(port), port)) return port;
   return {};
 }
 
@@ -67,7 +61,13 @@ std::vector<TBoardResult> RunBoards(const TCliOptions& options, TCliEnvironment&
   std::vector<std::thread> threads;
   for (std::size_t i = 0; i < jobs.size(); ++i)
     threads.emplace_back([&, i] {
-      results[i] = RunBoardJob(jobs[i]);
+      // Nothing may leave a board's thread: that would end the whole run.
+      try {
+        results[i] = RunBoardJob(jobs[i]);
+      } catch (const std::exception& error) {
+        results[i].Code = TExitCode::Internal;
+        results[i].Message = error.what();
+      }
       display.Finish(i, results[i].Code == TExitCode::Ok ? "OK" : results[i].Message);
     });
   for (std::thread& thread : threads) thread.join();

@@ -31,6 +31,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TUsageCase{"ports with a port", {"ports", "--port", "COM1"}, "ports takes no --port"},
                       TUsageCase{"read from two boards", {"read", "o.hex", "--port", "COM1", "--port", "COM3"}, "read takes one --port"},
                       TUsageCase{"the same port twice", {"program", "a.hex", "--port", "COM1", "--port=COM1"}, "COM1 is given twice"},
+                      TUsageCase{"the same port in another case", {"info", "--port", "COM1", "--port", "com1"}, "com1 is given twice"},
                       // The port component would make any unknown name COM1:
                       // a typing slip must not drive another port's lines.
                       TUsageCase{"a name that is no port", {"info", "--port", "COM1x"}, "no port is named COM1x"},
