@@ -139,7 +139,7 @@ the port. A second Ctrl+C ends the program at once.
 Exit codes:
   0    success
   1    unexpected failure
-  2    bad arguments
+  2    bad arguments, or a port name that names no port
   3    file: missing, unreadable, not a program file; output or log not writable
   4    port: cannot be opened, or a line operation failed
   5    no answer: no controller answered in step (Sync Error)
