@@ -4,37 +4,23 @@
 #include "engine/bupdate.h"
 #include "engine/controller_table.h"
 #include "engine/file_reader.h"
+#include "engine/identification.h"
 #include "engine/instructions.h"
-#include "engine/object_file.h"
+#include "engine/program_file.h"
 #include "engine/spi_link.h"
 #include "engine/window_services.h"
 
-#include <cstdio>
 #include <string>
 
 namespace {
 constexpr int UpdateBaudRate = 115200;
 constexpr int MaxSyncAttempts = 4;
-constexpr std::uint32_t InStepMask = 0xFF00;
-constexpr std::uint32_t InStepEcho = 0x5300;
-
-std::string Hex(std::uint32_t value, int digits) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%0*X", digits, static_cast<unsigned>(value));
-  return text;
-}
 
 // Enable and identify, with a chip erase and another try while the
 // controller answers as locked.
 void SyncLoop(TBupdate& engine) {
   for (int attempt = 1;; ++attempt) {
-    // Level 0 lets the controller run (RESET high), level 1 pulls RESET low: programming mode.
-    TargetLineLevel(engine, false);
-    TargetLineLevel(engine, true);
-    engine.EnableResponse = ProgrammingEnable(engine);
-    engine.Signature = ReadSignature(engine);
-    engine.Main.AppendLog(Hex(engine.EnableResponse, 8));
-    engine.Main.AppendLog(Hex(engine.Signature, 8));
+    SyncAttempt(engine);
     if (engine.Signature != TBupdate::LockedSignature) return;
     ChipErase(engine);
     if (attempt >= MaxSyncAttempts) return;
@@ -44,15 +30,13 @@ void SyncLoop(TBupdate& engine) {
 // True when the controller answered in step and is in the table; otherwise
 // the error box has told why.
 bool IdentifyController(TBupdate& engine) {
-  if ((engine.EnableResponse & InStepMask) != InStepEcho) {
-    ErrorBox(engine, "Sync Error: \r" + Hex(engine.EnableResponse, 8));
+  if (!InStep(engine.EnableResponse)) {
+    ErrorBox(engine, SyncErrorText(engine.EnableResponse));
     return false;
   }
-  engine.CpuIndex = -1;
-  for (int row = 0; row < static_cast<int>(engine.CpuTypes.size()); ++row)
-    if (engine.CpuTypes[static_cast<std::size_t>(row)].Signature == engine.Signature) engine.CpuIndex = row;
+  engine.CpuIndex = FindCpu(engine, engine.Signature);
   if (engine.CpuIndex < 0) {
-    ErrorBox(engine, "Unknown Controller!\r" + Hex(engine.Signature, 6));
+    ErrorBox(engine, UnknownControllerText(engine.Signature));
     return false;
   }
   return true;
@@ -66,8 +50,8 @@ void ProgramController(TBupdate& engine) {
   engine.Main.SetGaugeVisible(true);
   engine.Main.ProcessMessages();
 
-  if (const std::int32_t error = LoadObjectFile(engine)) {
-    ErrorBox(engine, "I/O-Error #" + std::to_string(error));
+  if (const TProgramFileResult loaded = LoadProgramFile(engine); !loaded.Ok()) {
+    ErrorBox(engine, loaded.Message);
     return;
   }
   const std::int32_t words = engine.WordCount();
@@ -76,7 +60,7 @@ void ProgramController(TBupdate& engine) {
   // file would wrap around onto its first words, every verify would still
   // pass and the update would look like a success.
   if (words > cpu.FlashWords) {
-    ErrorBox(engine, "File too large!\r" + std::to_string(words) + " / " + std::to_string(cpu.FlashWords) + " Words");
+    ErrorBox(engine, FileTooLargeText(words, cpu.FlashWords));
     return;
   }
   ChipErase(engine);

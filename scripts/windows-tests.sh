@@ -25,7 +25,7 @@ jobs=${JOBS:-$(nproc)}
 # A test program that hangs (a wait that is never woken) fails instead.
 test_timeout=${WINDOWS_TEST_TIMEOUT:-300}
 # The test programs that may exist; those not (yet) in the tree are skipped.
-test_targets=(comport_tests sim_tests engine_tests windows_backend_tests)
+test_targets=(comport_tests sim_tests engine_tests cli_tests windows_backend_tests)
 lib_targets=(comport comport_platform engine sim)
 
 # Every run of a program goes through isolate-serial: under wine, COMn is a

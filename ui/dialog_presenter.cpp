@@ -59,7 +59,8 @@ std::optional<QString> TQtDialogPresenter::OpenObjectFile(QWidget* parent, const
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   // A typed name of a missing file is accepted: the update checks the name.
   dialog.setFileMode(QFileDialog::AnyFile);
-  dialog.setNameFilter(QStringLiteral("Object Files (*.obj)"));
+  // The update tells the two kinds apart by their content, not by the name.
+  dialog.setNameFilters({QStringLiteral("Object Files (*.obj)"), QStringLiteral("Intel HEX Files (*.hex *.ihx)")});
   if (!initialName.isEmpty()) dialog.selectFile(initialName);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
   return QFileInfo(dialog.selectedFiles().constFirst()).absoluteFilePath();

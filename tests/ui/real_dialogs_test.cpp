@@ -6,6 +6,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
@@ -78,6 +79,28 @@ private slots:
     QCOMPARE(seen.Buttons.size(), 1);
     QCOMPARE(seen.Text, QStringLiteral("Unable to open com port (win error code: 5)"));
     QVERIFY(seen.Modal);
+  }
+
+  void fileDialogOffersObjectFilesFirstAndHexFilesBeside() {
+    QWidget owner;
+    owner.show();
+    TQtDialogPresenter presenter;
+    QStringList filters;
+    auto* poll = new QTimer;
+    poll->setInterval(10);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, &filters] {
+      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      if (!dialog) return;
+      poll->stop();
+      poll->deleteLater();
+      filters = dialog->nameFilters();
+      filters.prepend(dialog->selectedNameFilter());
+      dialog->reject();
+    });
+    poll->start();
+    QVERIFY(!presenter.OpenObjectFile(&owner, QString()));
+    QCOMPARE(filters, (QStringList{QStringLiteral("Object Files (*.obj)"), QStringLiteral("Object Files (*.obj)"),
+                                   QStringLiteral("Intel HEX Files (*.hex *.ihx)")}));
   }
 
   void fullStopIsAddedOnlyAfterCharactersThatSortAfterIt_data() {

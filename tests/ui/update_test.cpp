@@ -2,6 +2,7 @@
 // 90S8515, every error box as the window shows it, and what the window
 // refuses while an update runs.
 
+#include "tests/engine/hex_text.h"
 #include "tests/ui/window_fixture.h"
 #include "tests/ui/window_tests.h"
 
@@ -94,6 +95,40 @@ private slots:
     QVERIFY(!w.Updating());
     QVERIFY(w.ButWrite1->isEnabled());
     QCOMPARE(w.focusWidget(), w.ButWrite1);
+  }
+
+  void anUpdateFromAHexFileProgramsTheSameFlash() {
+    const auto program = SomeProgram(40);
+    std::string hex;
+    for (std::size_t w = 0; w < program.size(); w += 8) {
+      std::vector<std::uint8_t> bytes;
+      for (std::size_t i = w; i < w + 8; ++i) {
+        bytes.push_back(static_cast<std::uint8_t>(program[i]));
+        bytes.push_back(static_cast<std::uint8_t>(program[i] >> 8));
+      }
+      hex += HexLine(0x00, static_cast<std::uint16_t>(2 * w), bytes, "\r\n");
+    }
+    hex += HexLine(0x01, 0, {}, "\r\n");
+    F->StoreSettings(TWindowFixture::Com1, TMain::PageBiosUpdate, F->WriteRawFile(hex, "prog.hex"));
+    TMain& w = F->Open();
+    QTest::mouseClick(w.ButWrite1, Qt::LeftButton);
+
+    QVERIFY(F->Presenter.Events.isEmpty());
+    QCOMPARE(FlashWords(*F->Com1Target, program.size() + 1), [&] {
+      auto words = program;
+      words.push_back(0xFFFF);
+      return words;
+    }());
+    QCOMPARE(w.StatusText(), QStringLiteral("Close COM1"));
+  }
+
+  void aBrokenHexFileIsShownWithItsLineBeforeTheErase() {
+    F->StoreSettings(TWindowFixture::Com1, TMain::PageBiosUpdate, F->WriteRawFile(":0100000001FE\n:0000\n", "bad.hex"));
+    TMain& w = F->Open();
+    QTest::mouseClick(w.ButWrite1, Qt::LeftButton);
+    QCOMPARE(F->Presenter.ErrorBoxes.size(), 1);
+    QCOMPARE(F->Presenter.ErrorBoxes[0].Text, QStringLiteral("HEX-Error line 2:\rthe line is too short for a record"));
+    QCOMPARE(F->Com1Target->EraseCount(), 0);
   }
 
   void errorBoxes_data() {

@@ -1,0 +1,36 @@
+#pragma once
+// One command on one board, from opening its port to closing it. Each board
+// of a run has its own engine, port component and backend, and runs this on
+// a thread of its own.
+
+#include "app/cli/cli_options.h"
+#include "app/cli/exit_codes.h"
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+
+class TDeviceBackend;
+class TTiming;
+class TProgressDisplay;
+
+struct TBoardJob {
+  TCliCommand Command = TCliCommand::None;
+  std::string Port;
+  std::string File;
+  TDeviceBackend* Backend = nullptr;
+  TTiming* Timing = nullptr;
+  TProgressDisplay* Display = nullptr;
+  std::size_t Board = 0;  // the board's row in the display
+  const std::atomic<bool>* Stop = nullptr;
+};
+
+struct TBoardResult {
+  TExitCode Code = TExitCode::Ok;
+  std::string Message;     // why it failed, on one line; empty on success
+  std::string Controller;  // the controller's name, once known
+  std::int32_t Words = 0;  // words programmed, compared or read
+  std::string Report;      // what info and verify tell on success or mismatch
+};
+
+TBoardResult RunBoardJob(const TBoardJob& job);

@@ -1,0 +1,81 @@
+#include "app/cli/board_window.h"
+
+#include "app/cli/progress_display.h"
+#include "comport/com_port.h"
+#include "timing/timing.h"
+
+#include <array>
+#include <string_view>
+#include <utility>
+
+namespace {
+constexpr std::string_view ErrorCaption = "Error";
+}  // namespace
+
+TBoardWindow::TBoardWindow(TComPort& port, TTiming& clock, TProgressDisplay& display, std::size_t board,
+                           const std::atomic<bool>& stop, std::string fileName)
+    : Port_(port), Clock_(clock), Display_(display), Board_(board), Stop_(stop), FileName_(std::move(fileName)) {
+  Port_.SetDispatcher([pending = Pending_](std::function<void()> work) {
+    const std::lock_guard lock(pending->Lock);
+    pending->Work.push_back(std::move(work));
+  });
+}
+
+void TBoardWindow::SetStatusText(const std::string& text) {
+  // The window empties the status bar after an erase; a line saying nothing
+  // tells nothing here.
+  if (!text.empty()) Display_.Step(Board_, text, Clock_.NowMicros());
+}
+
+void TBoardWindow::SetGaugeProgress(int position) {
+  // The update sets the hidden gauge back to 0 when it ends; that is no
+  // progress.
+  if (!GaugeVisible_) return;
+  Display_.Gauge(Board_, position, GaugeMax_, Clock_.NowMicros());
+}
+
+void TBoardWindow::SetCtypeText(const std::string& text) {
+  if (text.empty()) return;
+  Controller_ = text;
+  Display_.SetController(Board_, text);
+}
+
+void TBoardWindow::ProcessMessages() {
+  if (Stop_.load()) throw TStopRequested{};
+  std::deque<std::function<void()>> work;
+  {
+    const std::lock_guard lock(Pending_->Lock);
+    work.swap(Pending_->Work);
+  }
+  for (auto& notification : work) notification();
+}
+
+void TBoardWindow::ShowErrorMessage(const std::string& caption, const std::string& text) {
+  // Only the error box ends a board's run as failed; a box of another kind
+  // is no finding.
+  if (caption == ErrorCaption && FirstError_.empty()) FirstError_ = text;
+}
+
+TExitCode ClassOfMessage(const std::string& message) {
+  static const std::array<std::pair<const char*, TExitCode>, 7> prefixes{{
+      {"File not found!", TExitCode::File},
+      {"I/O-Error", TExitCode::File},
+      {"HEX-Error", TExitCode::File},
+      {"Sync Error", TExitCode::NoAnswer},
+      {"Unknown Controller!", TExitCode::Controller},
+      {"File too large!", TExitCode::TooLarge},
+      {"Write Error!", TExitCode::Mismatch},
+  }};
+  for (const auto& [prefix, code] : prefixes)
+    if (message.starts_with(prefix)) return code;
+  return TExitCode::Internal;
+}
+
+std::string OneLine(const std::string& message) {
+  std::string line;
+  for (char c : message) {
+    if (c != '\r' && c != '\n') line += c;
+    else if (!line.empty() && line.back() != ' ') line += ' ';
+  }
+  return line;
+}

@@ -1,0 +1,31 @@
+#pragma once
+// What the command-line programmer takes from the machine it runs on: a
+// serial backend and a clock for each board, the time of day for the log,
+// and a way to list the ports. The real program uses the machine's ports or
+// the demo's simulated ones; tests use simulated ports on virtual clocks.
+
+#include "comport/device_backend.h"
+#include "timing/timing.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+class TCliEnvironment {
+public:
+  virtual ~TCliEnvironment() = default;
+  // A backend of its own for each board: a backend drives one port at a time.
+  virtual TDeviceBackend& BackendFor(const std::string& port) = 0;
+  virtual TTiming& TimingFor(const std::string& port) = 0;
+  // The ports the window would list; EComPort when the system refuses.
+  virtual std::vector<std::string> ListPorts() = 0;
+  // The time of day for the log, as 2026-12-13T12:34:56Z.
+  virtual std::string UtcTimeText() = 0;
+};
+
+// The machine's serial ports on the steady clock.
+std::unique_ptr<TCliEnvironment> MakeMachineEnvironment();
+// The demo's simulated ports on the steady clock, a set per board; the
+// simulated flash is kept in the temporary folder between runs.
+std::unique_ptr<TCliEnvironment> MakeSimulatedEnvironment();

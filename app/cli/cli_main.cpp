@@ -1,0 +1,88 @@
+// karven-cli: the command-line programmer, over the machine's serial ports
+// or, with --sim, over the demo's simulated ones.
+
+#include "app/cli/cli_environment.h"
+#include "app/cli/cli_run.h"
+
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+#include <exception>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#ifdef _WIN32
+#include <io.h>
+#include <windows.h>
+// After windows.h, which leaves it out under WIN32_LEAN_AND_MEAN.
+#include <shellapi.h>
+#else
+#include <unistd.h>
+#endif
+
+namespace {
+
+// The one piece of state a signal handler can reach.
+std::atomic<bool> StopRequested{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
+
+extern "C" void OnInterrupt(int) {
+  StopRequested.store(true);
+  // A second Ctrl+C ends the program at once, for a board that hangs.
+  std::signal(SIGINT, SIG_DFL);
+}
+
+bool StdoutIsTerminal() {
+#ifdef _WIN32
+  if (!_isatty(_fileno(stdout))) return false;
+  // Progress bars redraw with escape sequences, which the console must be
+  // told to understand.
+  const HANDLE console = GetStdHandle(STD_OUTPUT_HANDLE);
+  DWORD mode = 0;
+  return GetConsoleMode(console, &mode) && SetConsoleMode(console, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING);
+#else
+  return isatty(fileno(stdout)) != 0;
+#endif
+}
+
+// The arguments as UTF-8: on Windows argv is in the ANSI code page, which
+// cannot name every file, so the wide command line is converted instead.
+std::vector<std::string> Arguments(int argc, char* argv[]) {
+#ifdef _WIN32
+  (void)argc;
+  (void)argv;
+  int count = 0;
+  LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);
+  std::vector<std::string> args;
+  for (int i = 1; wide && i < count; ++i) {
+    const int size = WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, nullptr, 0, nullptr, nullptr);
+    std::string arg(static_cast<std::size_t>(size > 0 ? size - 1 : 0), '\0');
+    if (size > 1) WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, arg.data(), size, nullptr, nullptr);
+    args.push_back(std::move(arg));
+  }
+  LocalFree(wide);
+  return args;
+#else
+  return std::vector<std::string>(argv + 1, argv + argc);
+#endif
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  std::signal(SIGINT, OnInterrupt);
+  TCliIo io{std::cout, std::cerr, StdoutIsTerminal(), StopRequested};
+  std::unique_ptr<TCliEnvironment> environment;
+  try {
+    const TExitCode code = RunCliArguments(Arguments(argc, argv), io, [&](bool simulated) -> TCliEnvironment& {
+      environment = simulated ? MakeSimulatedEnvironment() : MakeMachineEnvironment();
+      return *environment;
+    });
+    return static_cast<int>(code);
+  } catch (const std::exception& error) {
+    std::cerr << "karven-cli: " << error.what() << '\n';
+    return static_cast<int>(TExitCode::Internal);
+  }
+}

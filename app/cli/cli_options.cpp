@@ -1,0 +1,153 @@
+#include "app/cli/cli_options.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <utility>
+
+namespace {
+
+struct TCommandName {
+  const char* Name;
+  TCliCommand Command;
+  bool TakesFile;
+};
+
+constexpr std::array<TCommandName, 5> Commands{{
+    {"ports", TCliCommand::Ports, false},
+    {"info", TCliCommand::Info, false},
+    {"program", TCliCommand::Program, true},
+    {"verify", TCliCommand::Verify, true},
+    {"read", TCliCommand::Read, true},
+}};
+
+const TCommandName* FindCommand(const std::string& word) {
+  for (const TCommandName& c : Commands)
+    if (word == c.Name) return &c;
+  return nullptr;
+}
+
+// An option with a value, as "--port COM1" or "--port=COM1"; advances `i`
+// past the value. nullopt (and `error` set) when the value is missing.
+std::optional<std::string> OptionValue(const std::vector<std::string>& args, std::size_t& i, const std::string& name,
+                                       std::string& error) {
+  const std::string& arg = args[i];
+  if (arg.size() > name.size() && arg.compare(0, name.size() + 1, name + "=") == 0) return arg.substr(name.size() + 1);
+  if (i + 1 >= args.size() || args[i + 1].empty()) {
+    error = name + " needs a value";
+    return std::nullopt;
+  }
+  return args[++i];
+}
+
+bool IsOption(const std::string& arg, const char* name) {
+  const std::string n(name);
+  return arg == n || arg.compare(0, n.size() + 1, n + "=") == 0;
+}
+
+// The checks that need the whole line: what each command takes.
+std::string CheckCombination(const TCliOptions& o, const TCommandName& command, bool fileGiven) {
+  if (command.TakesFile && !fileGiven) return std::string(command.Name) + " needs a file name";
+  if (o.Command == TCliCommand::Ports) return o.Ports.empty() ? "" : "ports takes no --port";
+  if (o.Ports.empty()) return std::string(command.Name) + " needs --port";
+  if (o.Command == TCliCommand::Read && o.Ports.size() > 1) return "read takes one --port: each board would write the same file";
+  // "COM1" and "com1" are one port, and two engines on it would fight.
+  for (std::size_t i = 0; i < o.Ports.size(); ++i)
+    for (std::size_t j = 0; j < i; ++j)
+      if (SamePortName(o.Ports[i], o.Ports[j])) return "port " + o.Ports[i] + " is given twice";
+  return "";
+}
+
+}  // namespace
+
+TCliParse ParseCliArguments(const std::vector<std::string>& args) {
+  TCliParse parse;
+  TCliOptions& o = parse.Options;
+  const TCommandName* command = nullptr;
+  bool fileGiven = false;
+  for (std::size_t i = 0; i < args.size() && parse.Error.empty(); ++i) {
+    const std::string& arg = args[i];
+    if (arg == "--help" || arg == "-h") {
+      o.Help = true;
+    } else if (arg == "--version") {
+      o.Version = true;
+    } else if (arg == "--sim") {
+      o.Simulated = true;
+    } else if (IsOption(arg, "--port")) {
+      if (auto value = OptionValue(args, i, "--port", parse.Error)) o.Ports.push_back(std::move(*value));
+    } else if (IsOption(arg, "--log")) {
+      if (auto value = OptionValue(args, i, "--log", parse.Error)) o.LogFile = std::move(*value);
+    } else if (arg.size() > 1 && arg[0] == '-') {
+      parse.Error = "unknown option " + arg;
+    } else if (!command) {
+      command = FindCommand(arg);
+      if (!command) parse.Error = "unknown command " + arg;
+      else o.Command = command->Command;
+    } else if (command->TakesFile && !fileGiven) {
+      o.File = arg;
+      fileGiven = true;
+    } else {
+      parse.Error = "unexpected argument " + arg;
+    }
+  }
+  if (!parse.Error.empty() || o.Help || o.Version) return parse;
+  if (!command) parse.Error = "no command given";
+  else parse.Error = CheckCombination(o, *command, fileGiven);
+  return parse;
+}
+
+bool SamePortName(const std::string& a, const std::string& b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+    return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
+  });
+}
+
+std::string CliHelpText() {
+  return R"(karven-cli - program the flash of an AT90S4414/4434/8515/8535 in system
+over the modem-control lines of a serial port (DTR, RTS, break, CTS).
+
+Usage:
+  karven-cli ports                          list the serial ports
+  karven-cli info           --port PORT     signature, controller, flash size, locked?
+  karven-cli program FILE   --port PORT     erase, write and verify FILE
+  karven-cli verify  FILE   --port PORT     compare the controller with FILE (no erase)
+  karven-cli read    OUT.hex --port PORT    save the whole flash as Intel HEX
+
+FILE is an AVR assembler object file (.obj) or an Intel HEX file; the
+content decides, not the name.
+
+Options:
+  --port PORT   the serial port (COM1, or on Linux also ttyUSB0); give it
+                several times to work on several boards at once, each with
+                its own result (not for read)
+  --log FILE    append one line per board: time, port, controller, file,
+                its SHA-256, words, result
+  --sim         use the demo's simulated ports instead of the machine's:
+                COM1 a 90S8515, COM2 a loop-back plug, COM3 a 90S8535 that
+                answers as locked until it is erased, COM4 nothing attached;
+                the simulated flash is kept from one run to the next
+  -h, --help    this text
+  --version     the version
+
+Example:
+  karven-cli program firmware.hex --port COM1 --port COM2 --log line3.log
+  karven-cli --sim info --port COM1
+
+Ctrl+C stops a run at the next word, puts the lines to level 0 and closes
+the port. A second Ctrl+C ends the program at once.
+
+Exit codes:
+  0    success
+  1    unexpected failure
+  2    bad arguments, or a port name that names no port
+  3    file: missing, unreadable, not a program file; output or log not writable
+  4    port: cannot be opened, or a line operation failed
+  5    no answer: no controller answered in step (Sync Error)
+  6    unknown controller, or locked where the flash must be read
+  7    file too large for the controller's flash
+  8    write error (program) or differing words (verify)
+  130  stopped by Ctrl+C
+With several ports the exit code is that of the first port, in the order
+given, that failed.
+)";
+}

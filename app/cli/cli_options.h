@@ -1,0 +1,31 @@
+#pragma once
+// The command line of karven-cli: a command, its file, and the options.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+enum class TCliCommand { None, Ports, Info, Program, Verify, Read };
+
+struct TCliOptions {
+  TCliCommand Command = TCliCommand::None;
+  std::string File;                   // program, verify: the input; read: the output
+  std::vector<std::string> Ports;     // in the order given
+  std::optional<std::string> LogFile;
+  bool Simulated = false;             // the demo's simulated ports instead of the machine's
+  bool Help = false;
+  bool Version = false;
+};
+
+struct TCliParse {
+  TCliOptions Options;
+  std::string Error;  // empty when the arguments are good
+};
+
+// `args` without the program name.
+TCliParse ParseCliArguments(const std::vector<std::string>& args);
+
+// Port names as the component compares them: "com1" is COM1.
+bool SamePortName(const std::string& a, const std::string& b);
+
+std::string CliHelpText();

@@ -1,0 +1,17 @@
+#pragma once
+// The command-line programmer's exit codes, one per class of failure, so
+// that a script on a production line can tell a bad cable from a bad file.
+// The help text and the README list them; keep the three in step.
+
+enum class TExitCode : int {
+  Ok = 0,
+  Internal = 1,      // a failure the tool did not expect
+  Usage = 2,         // bad arguments
+  File = 3,          // file missing, unreadable, not a program file, output or log not writable
+  Port = 4,          // the port cannot be opened or a line operation failed
+  NoAnswer = 5,      // no controller answered in step (Sync Error)
+  Controller = 6,    // unknown controller, or locked where its flash must be read
+  TooLarge = 7,      // the file does not fit the controller's flash
+  Mismatch = 8,      // a byte read back different (program) or words differ (verify)
+  Interrupted = 130, // stopped by Ctrl+C, as shells report SIGINT
+};

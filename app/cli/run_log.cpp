@@ -1,0 +1,43 @@
+#include "app/cli/run_log.h"
+
+#include "app/cli/utf8_path.h"
+
+#include <chrono>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+
+namespace {
+// A tab or a line end inside a field would split the line.
+std::string Field(const std::string& text) {
+  if (text.empty()) return "-";
+  std::string field = text;
+  for (char& c : field)
+    if (c == '\t' || c == '\n' || c == '\r') c = ' ';
+  return field;
+}
+}  // namespace
+
+std::string LogLine(const TLogEntry& e) {
+  const std::string result = e.Code == 0 ? "OK" : "ERROR " + std::to_string(e.Code) + " " + e.Message;
+  return Field(e.Time) + '\t' + Field(e.Port) + '\t' + Field(e.Controller) + '\t' + Field(e.File) + '\t' + Field(e.Sha256) + '\t' +
+         (e.Words > 0 ? std::to_string(e.Words) : "-") + '\t' + Field(result) + '\n';
+}
+
+bool AppendToLog(const std::string& utf8Name, const std::string& lines) {
+  std::ofstream out(PathFromUtf8(utf8Name), std::ios::binary | std::ios::app);
+  out << lines;
+  out.flush();
+  return static_cast<bool>(out);
+}
+
+bool LogWritable(const std::string& utf8Name) { return AppendToLog(utf8Name, ""); }
+
+std::string UtcNowText() {
+  const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+  // Called on the main thread only, so gmtime's shared result is safe here.
+  const std::tm* utc = std::gmtime(&now);
+  char text[32];
+  if (!utc || std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", utc) == 0) return "-";
+  return text;
+}

@@ -1,0 +1,30 @@
+#pragma once
+// The traceability log of a production line: one line per board and run,
+// appended, fields separated by tabs:
+//   start time (UTC)  port  controller  file  SHA-256 of the file  words  result
+// A field that does not apply is "-"; the result is "OK" or
+// "ERROR <exit code> <message>".
+
+#include <cstdint>
+#include <string>
+
+struct TLogEntry {
+  std::string Time;
+  std::string Port;
+  std::string Controller;
+  std::string File;
+  std::string Sha256;
+  std::int32_t Words = 0;
+  int Code = 0;
+  std::string Message;
+};
+
+std::string LogLine(const TLogEntry& entry);
+
+// Appends `lines` to the file in one write; false when it cannot.
+bool AppendToLog(const std::string& utf8Name, const std::string& lines);
+// Whether the log can be appended to, asked before any board is touched.
+bool LogWritable(const std::string& utf8Name);
+
+// The time of day on the system clock, as 2026-12-13T12:34:56Z.
+std::string UtcNowText();

@@ -1,0 +1,61 @@
+// What karven-cli refuses before it touches a port, and its help.
+
+#include "tests/cli/cli_fixture.h"
+
+#include <cctype>
+
+namespace {
+
+struct TUsageCase {
+  const char* Name;
+  std::vector<std::string> Args;
+  const char* Says;
+};
+
+class UsageTest : public TCliTest, public ::testing::WithParamInterface<TUsageCase> {};
+
+TEST_P(UsageTest, IsRefusedWithExitCode2AndTouchesNoPort) {
+  EXPECT_EQ(Run(GetParam().Args), 2);
+  EXPECT_NE(Err.find(GetParam().Says), std::string::npos) << Err;
+  EXPECT_EQ(Environment.Target("COM1").InstructionCount(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cli, UsageTest,
+    ::testing::Values(TUsageCase{"nothing", {}, "no command given"}, TUsageCase{"unknown command", {"flash"}, "unknown command flash"},
+                      TUsageCase{"unknown option", {"info", "--port", "COM1", "--fast"}, "unknown option --fast"},
+                      TUsageCase{"program without a file", {"program", "--port", "COM1"}, "program needs a file name"},
+                      TUsageCase{"program without a port", {"program", "a.hex"}, "program needs --port"},
+                      TUsageCase{"a port option without its value", {"info", "--port"}, "--port needs a value"},
+                      TUsageCase{"two files", {"verify", "a.hex", "b.hex", "--port", "COM1"}, "unexpected argument b.hex"},
+                      TUsageCase{"ports with a port", {"ports", "--port", "COM1"}, "ports takes no --port"},
+                      TUsageCase{"read from two boards", {"read", "o.hex", "--port", "COM1", "--port", "COM3"}, "read takes one --port"},
+                      TUsageCase{"the same port twice", {"program", "a.hex", "--port", "COM1", "--port=COM1"}, "COM1 is given twice"},
+                      TUsageCase{"the same port in another case", {"info", "--port", "COM1", "--port", "com1"}, "com1 is given twice"},
+                      // The port component would make any unknown name COM1:
+                      // a typing slip must not drive another port's lines.
+                      TUsageCase{"a name that is no port", {"info", "--port", "COM1x"}, "no port is named COM1x"},
+                      TUsageCase{"a port number out of range", {"info", "--port", "COM0"}, "no port is named COM0"}),
+    [](const auto& info) {
+      std::string name;
+      for (const char* p = info.param.Name; *p; ++p) name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+      return name;
+    });
+
+TEST_F(TCliTest, HelpNamesEveryCommandAndExitCode) {
+  EXPECT_EQ(Run({"--help"}), 0);
+  for (const char* word : {"ports", "info", "program", "verify", "read", "--port", "--log", "--sim", "Ctrl+C", "130"})
+    EXPECT_NE(Out.find(word), std::string::npos) << word;
+  for (int code : {0, 1, 2, 3, 4, 5, 6, 7, 8}) EXPECT_NE(Out.find("\n  " + std::to_string(code) + " "), std::string::npos) << code;
+}
+
+TEST_F(TCliTest, PortsListsWhatTheWindowWouldOneALine) {
+  EXPECT_EQ(Run({"ports"}), 0);
+  EXPECT_EQ(Out, "COM1\nCOM2\nCOM3\nCOM4\nCOM5\nCOM6\nCOM7\n");
+}
+
+TEST_F(TCliTest, APortNameInAnotherCaseIsTheSamePort) {
+  EXPECT_EQ(Run({"info", "--port", "com1"}), 0) << Err;
+}
+
+}  // namespace

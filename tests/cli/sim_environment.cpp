@@ -1,0 +1,45 @@
+#include "tests/cli/sim_environment.h"
+
+#include "comport/com_port.h"
+#include "sim/sim_board.h"
+
+#include <stdexcept>
+
+namespace {
+constexpr int ByteWriteWaitMs = 5;
+constexpr int HeldPortError = 5;
+}  // namespace
+
+void TSteppedClock::SleepMs(int ms) {
+  if (ms == ByteWriteWaitMs && ++ByteWritesSeen == ActAtByteWrite && Act) Act();
+  Clock.SleepMs(ms);
+}
+
+std::vector<std::string> TSimEnvironment::ListPorts() {
+  std::vector<std::string> names;
+  EnumComPorts(BackendFor("list"), names);
+  return names;
+}
+
+TSimEnvironment::TRig& TSimEnvironment::Rig(const std::string& port) {
+  std::unique_ptr<TRig>& rig = Rigs_[port];
+  if (!rig) {
+    rig = std::make_unique<TRig>();
+    rig->Ports = MakeDemoPorts(rig->Clock);
+    rig->Com6Target = std::make_shared<TAvrTarget>(rig->Clock, TAvrPart::AT90S2313);
+    rig->Com7Target = std::make_shared<TAvrTarget>(rig->Clock, TAvrPart::AT90S8515, TAvrLock::Forever);
+    rig->Ports.Backend->AddPort("COM5", std::make_shared<TFixedLines>(), HeldPortError);
+    rig->Ports.Backend->AddPort("COM6", std::make_shared<TTargetBoard>(rig->Com6Target));
+    rig->Ports.Backend->AddPort("COM7", std::make_shared<TTargetBoard>(rig->Com7Target));
+  }
+  return *rig;
+}
+
+TAvrTarget& TSimEnvironment::Target(const std::string& port) {
+  TRig& rig = Rig(port);
+  if (port == "COM1") return *rig.Ports.Com1Target;
+  if (port == "COM3") return *rig.Ports.Com3Target;
+  if (port == "COM6") return *rig.Com6Target;
+  if (port == "COM7") return *rig.Com7Target;
+  throw std::logic_error("no controller on " + port);
+}

@@ -1,0 +1,56 @@
+#pragma once
+// The command-line programmer's surroundings for tests: the demo's simulated
+// ports, a set per board, each on a virtual clock of its own, kept across
+// runs so that a test can program a board and then read it back. Besides the
+// demo's four ports every set has
+//   COM5  refusing every opening (error 5: held by another program)
+//   COM6  a target board with a 90S2313, which the table does not know
+//   COM7  a 90S8515 whose lock no erase clears
+// The time of day is fixed, so that log lines can be compared whole.
+
+#include "app/cli/cli_environment.h"
+#include "app/demo_ports.h"
+#include "sim/virtual_clock.h"
+
+#include <atomic>
+#include <functional>
+#include <map>
+#include <memory>
+
+// A virtual clock that can run a test's step at the nth sleep of 5 ms, the
+// wait after every byte written: a way to act in the middle of a write.
+class TSteppedClock final : public TTiming {
+public:
+  std::int64_t NowMicros() const override { return Clock.NowMicros(); }
+  void SleepMs(int ms) override;
+  void BitDelay() override { Clock.BitDelay(); }
+
+  TVirtualClock Clock;
+  int ByteWritesSeen = 0;
+  int ActAtByteWrite = -1;
+  std::function<void()> Act;
+};
+
+class TSimEnvironment final : public TCliEnvironment {
+public:
+  static constexpr const char* Time = "2026-01-02T03:04:05Z";
+
+  struct TRig {
+    TSteppedClock Clock;
+    TDemoPorts Ports;
+    std::shared_ptr<TAvrTarget> Com6Target;
+    std::shared_ptr<TAvrTarget> Com7Target;
+  };
+
+  TDeviceBackend& BackendFor(const std::string& port) override { return *Rig(port).Ports.Backend; }
+  TTiming& TimingFor(const std::string& port) override { return Rig(port).Clock; }
+  std::vector<std::string> ListPorts() override;
+  std::string UtcTimeText() override { return Time; }
+
+  TRig& Rig(const std::string& port);
+  // The controller on a port of the board set made for that port.
+  TAvrTarget& Target(const std::string& port);
+
+private:
+  std::map<std::string, std::unique_ptr<TRig>> Rigs_;
+};
