@@ -119,7 +119,7 @@ private slots:
       words.push_back(0xFFFF);
       return words;
     }());
-    QCOMPARE(w.StatusText(), QStringLiteral("Close COM1"));
+    QCOMPARE(w.StatusText(), QStringLiteral("Update OK: 40 words verified"));
   }
 
   void aBrokenHexFileIsShownWithItsLineBeforeTheErase() {
