@@ -195,8 +195,8 @@ void TAvrTarget::TImpl::Execute() {
 }
 
 void TAvrTarget::TImpl::Erase(std::int64_t now) {
-  // A part locked for ever goes through the erase but keeps its flash: the
-  // update must not see a blank part that it could then "verify".
+  // A part locked for ever stands for one whose erase does not work: it goes
+  // through the busy time but keeps its flash as well as its lock.
   if (Lock != TAvrLock::Forever) {
     std::fill(Flash.begin(), Flash.end(), 0xFF);
     ApplyStuckBits(0, Flash.size());
