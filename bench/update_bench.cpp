@@ -1,12 +1,17 @@
-// A whole update of a 4,096-word image on a simulated 90S8515, in real time.
-// Compares the wall time with the floor that the update's own waits set (its
-// sleeps and bit delays, as asked for), and counts the port calls per byte
-// exchange. Not part of the test run: its figures depend on the machine.
+// Whole updates of a 4,096-word image on a simulated 90S8515, in real time:
+// the default link and the fast link side by side, with a cost per port call
+// added in the simulated port (0, 20 and 250 us: a native port, a quick and a
+// slow USB adapter). For each it prints the wall time, the port calls per
+// byte written, and the ratio to the floor that the controller and the bit
+// delay set together: the 4 ms write time of a byte plus the bit delays of
+// one write and one read instruction. Not part of the test run: its figures
+// depend on the machine.
+//
+//   update_bench [cost-in-us ...]    (default: 0 20 250)
 
 #include "comport/com_port.h"
 #include "engine/bupdate.h"
 #include "engine/controller_table.h"
-#include "engine/spi_link.h"
 #include "engine/update_procedure.h"
 #include "engine/window_services.h"
 #include "sim/avr_target.h"
@@ -14,8 +19,10 @@
 #include "sim/sim_board.h"
 #include "timing/real_timing.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -28,6 +35,11 @@
 
 namespace {
 constexpr int ImageWords = 4096;
+constexpr std::int64_t ImageBytes = 2 * ImageWords;
+// Per byte: the part's write time, and 16 bit delays for each of the eight
+// byte exchanges of one write and one read instruction.
+constexpr std::int64_t FloorMicrosPerByte = TAvrTarget::WriteBusyMicros + 2 * 4 * 16 * TTiming::BitDelayMicros;
+constexpr std::int64_t DefaultCallCosts[] = {0, 20, 250};
 
 // The real clock, counting what the engine asks of it.
 class TCountingTiming final : public TTiming {
@@ -98,6 +110,70 @@ private:
   std::deque<std::function<void()>> Queue_;
 };
 
+// Spends a port call's cost on the processor: a sleep would overshoot by
+// more than the cost itself.
+void SpinMicros(std::int64_t micros) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(micros);
+  while (std::chrono::steady_clock::now() < until) {
+  }
+}
+
+struct TRunResult {
+  bool Succeeded = false;
+  std::string Failure;
+  std::int64_t WallMicros = 0;
+  std::uint64_t PortCalls = 0;
+  std::int64_t OwnWaitsMicros = 0;  // the update's sleeps and bit delays, as asked for
+};
+
+// One whole update on a fresh controller.
+TRunResult RunOnce(const std::filesystem::path& objectFile, bool fastLink, std::int64_t callCostMicros) {
+  TRealTiming realTiming;
+  TCountingTiming timing(realTiming);
+  TSimBackend backend(realTiming);
+  if (callCostMicros > 0) backend.SetCallCost([callCostMicros] { SpinMicros(callCostMicros); });
+  auto target = std::make_shared<TAvrTarget>(realTiming, TAvrPart::AT90S8515);
+  backend.AddPort("COM1", std::make_shared<TTargetBoard>(target));
+  TComPort port(backend);
+  port.SetPort("COM1");
+  TSilentWindow window(port, objectFile.string());
+  TBupdate engine(window, timing);
+  SetupCpuTable(engine);
+  engine.FastLink = fastLink;
+
+  TRunResult result;
+  const std::uint64_t opsBefore = backend.OperationCount();
+  const auto started = std::chrono::steady_clock::now();
+  RunUpdate(engine);
+  result.WallMicros =
+      std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started).count();
+  result.PortCalls = backend.OperationCount() - opsBefore;
+  result.OwnWaitsMicros = timing.FloorMicros();
+  const bool flashMatches = std::equal(target->Flash().begin(), target->Flash().end(), engine.FlashImage.begin());
+  result.Succeeded = window.Errors.empty() && flashMatches;
+  if (!window.Errors.empty()) result.Failure = window.Errors.front();
+  else if (!flashMatches) result.Failure = "flash differs from the image";
+  return result;
+}
+
+std::vector<std::int64_t> CallCosts(int argc, char** argv) {
+  if (argc <= 1) return {std::begin(DefaultCallCosts), std::end(DefaultCallCosts)};
+  std::vector<std::int64_t> costs;
+  for (int i = 1; i < argc; ++i) costs.push_back(std::atoll(argv[i]));
+  return costs;
+}
+
+void PrintRow(std::int64_t cost, const char* link, const TRunResult& r, const TRunResult* fasterThan) {
+  const double floorMicros = static_cast<double>(ImageBytes * FloorMicrosPerByte);
+  const double wall = static_cast<double>(r.WallMicros);
+  std::printf("  %6lld us  %-8s %10.2f s %10.1f %10.3f %10.3f", static_cast<long long>(cost), link, wall / 1e6,
+              static_cast<double>(r.PortCalls) / static_cast<double>(ImageBytes), wall / floorMicros,
+              wall / static_cast<double>(r.OwnWaitsMicros));
+  if (fasterThan != nullptr) std::printf(" %10.3f", wall / static_cast<double>(fasterThan->WallMicros));
+  std::printf("\n");
+  std::fflush(stdout);
+}
+
 // An object file as the assembler writes it: 10-byte header, 9-byte records.
 void WriteObjectFile(const std::filesystem::path& path, int words) {
   constexpr std::uint32_t start = 10;
@@ -119,61 +195,31 @@ void WriteObjectFile(const std::filesystem::path& path, int words) {
 }
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
   const std::filesystem::path objectFile =
       std::filesystem::temp_directory_path() / ("update_bench_" + std::to_string(std::random_device()()) + ".obj");
   WriteObjectFile(objectFile, ImageWords);
 
-  TRealTiming realTiming;
-  TCountingTiming timing(realTiming);
-  TSimBackend backend(realTiming);
-  auto target = std::make_shared<TAvrTarget>(realTiming, TAvrPart::AT90S8515);
-  backend.AddPort("COM1", std::make_shared<TTargetBoard>(target));
-  TComPort port(backend);
-  port.SetPort("COM1");
-  TSilentWindow window(port, objectFile.string());
-  TBupdate engine(window, timing);
-  SetupCpuTable(engine);
-
-  const std::uint64_t opsBefore = backend.OperationCount();
-  const auto started = std::chrono::steady_clock::now();
-  RunUpdate(engine);
-  const auto wallMicros = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started).count();
-  const std::uint64_t updateOps = backend.OperationCount() - opsBefore;
-  std::filesystem::remove(objectFile);
-
-  const bool flashMatches = std::equal(target->Flash().begin(), target->Flash().end(), engine.FlashImage.begin());
-  if (!window.Errors.empty() || !flashMatches) {
-    std::printf("update failed: %s\n", window.Errors.empty() ? "flash differs from the image" : window.Errors.front().c_str());
-    return 1;
+  std::printf("update of %d words (%lld bytes) on the simulated 90S8515\n", ImageWords, static_cast<long long>(ImageBytes));
+  std::printf("floor: %.2f ms a byte (4 ms write time and the bit delays of a write and a read), %.2f s for the image\n",
+              static_cast<double>(FloorMicrosPerByte) / 1000.0,
+              static_cast<double>(ImageBytes * FloorMicrosPerByte) / 1e6);
+  std::printf("goals: fast link at 0 us within 1.05 of the floor; at 250 us at most 0.55 of the default link\n\n");
+  std::printf("  %9s  %-8s %12s %10s %10s %10s %10s\n", "call cost", "link", "wall time", "calls/byte", "/ floor",
+              "/ own waits", "/ default");
+  int failures = 0;
+  for (const std::int64_t cost : CallCosts(argc, argv)) {
+    const TRunResult standard = RunOnce(objectFile, false, cost);
+    PrintRow(cost, "default", standard, nullptr);
+    const TRunResult fast = RunOnce(objectFile, true, cost);
+    PrintRow(cost, "fast", fast, &standard);
+    for (const TRunResult* r : {&standard, &fast}) {
+      if (r->Succeeded) continue;
+      std::printf("  update failed: %s\n", r->Failure.c_str());
+      ++failures;
+    }
   }
-
-  // One exchange on its own, for the exact count of its port calls.
-  port.Open();
-  const std::uint64_t exchangeBefore = backend.OperationCount();
-  ByteExchange(engine, 0xA5);
-  const std::uint64_t callsPerExchange = backend.OperationCount() - exchangeBefore;
-  port.Close();
-
-  const std::int64_t exchanges = timing.BitDelays / 16;
-  const double floorMicros = static_cast<double>(timing.FloorMicros());
-  std::printf("update of %d words on the simulated 90S8515\n", ImageWords);
-  std::printf("  wall time      %10.3f ms\n", static_cast<double>(wallMicros) / 1000.0);
-  std::printf("  floor          %10.3f ms  (sleeps %lld ms, %lld bit delays of %lld us)\n", floorMicros / 1000.0,
-              static_cast<long long>(timing.SleptMs), static_cast<long long>(timing.BitDelays),
-              static_cast<long long>(TTiming::BitDelayMicros));
-  std::printf("  ratio          %10.4f  (goal <= 1.02)\n", static_cast<double>(wallMicros) / floorMicros);
-  const double sleepWall = static_cast<double>(timing.SleepWallMicros);
-  const double delayWall = static_cast<double>(timing.BitDelayWallMicros);
-  std::printf("  in sleeps      %10.3f ms  (%.4f of asked)\n", sleepWall / 1000.0,
-              sleepWall / (static_cast<double>(timing.SleptMs) * 1000.0));
-  std::printf("  in bit delays  %10.3f ms  (%.4f of asked)\n", delayWall / 1000.0,
-              delayWall / (static_cast<double>(timing.BitDelays) * TTiming::BitDelayMicros));
-  std::printf("  elsewhere      %10.3f ms  (port calls, simulated controller, file)\n",
-              (static_cast<double>(wallMicros) - sleepWall - delayWall) / 1000.0);
-  std::printf("  byte exchanges %10lld\n", static_cast<long long>(exchanges));
-  std::printf("  port calls     %10llu  (%.3f per exchange over the update, %llu in one exchange)\n",
-              static_cast<unsigned long long>(updateOps), static_cast<double>(updateOps) / static_cast<double>(exchanges),
-              static_cast<unsigned long long>(callsPerExchange));
-  return 0;
+  std::filesystem::remove(objectFile);
+  std::printf("\n/ own waits: the wall time over the sleeps and bit delays that the update asked for.\n");
+  return failures == 0 ? 0 : 1;
 }

@@ -205,6 +205,16 @@ void TComPort::SetBreak(bool on) {
   if (error != 0) throw EComPort(ComPortText::EscapeFailed, error);
 }
 
+void TComPort::SetDTRAndRTS(bool dtrOn, bool rtsOn) {
+  const int error = State_->Backend.SetDTRAndRTS(dtrOn, rtsOn);
+  if (error == TDeviceBackend::NotSupported) {
+    SetRTS(rtsOn);
+    SetDTR(dtrOn);
+    return;
+  }
+  if (error != 0) throw EComPort(ComPortText::EscapeFailed, error);
+}
+
 TModemLines TComPort::ModemStatus() {
   TModemLines lines;
   int error = State_->Backend.GetModemStatus(lines);

@@ -63,6 +63,10 @@ public:
   void SetRTS(bool on);
   void SetBreak(bool on);
   TModemLines ModemStatus();
+  // DTR and RTS together, in one system call where the system has one.
+  // Elsewhere RTS is set first and DTR after it: with RTS as a clock, the
+  // data then changes after the clock edge, never before it.
+  void SetDTRAndRTS(bool dtrOn, bool rtsOn);
 
   // Without a dispatcher, line changes are not reported.
   void SetDispatcher(TDispatcher dispatcher);

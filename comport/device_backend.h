@@ -27,6 +27,8 @@ class TDeviceBackend {
 public:
   // Returned by WaitLineChange when CancelWait ended the wait.
   static constexpr int WaitCancelled = -1;
+  // Returned by SetDTRAndRTS where the system has no such call.
+  static constexpr int NotSupported = -2;
 
   virtual ~TDeviceBackend() = default;
 
@@ -54,6 +56,10 @@ public:
   virtual int SetRTS(bool on) = 0;
   virtual int SetBreak(bool on) = 0;
   virtual int GetModemStatus(TModemLines& lines) = 0;
+  // DTR and RTS in one system call, both lines changing at the same moment.
+  // Optional: a system without such a call returns NotSupported and the
+  // component makes two.
+  virtual int SetDTRAndRTS(bool /*dtrOn*/, bool /*rtsOn*/) { return NotSupported; }
 
   // Discards pending input and output.
   virtual int Purge() = 0;

@@ -14,6 +14,7 @@ struct TCpuType {
   std::string Name;
   std::uint32_t Signature = 0;  // byte 0 in bits 23..16, byte 1 in 15..8, byte 2 in 7..0
   int FlashWords = 0;           // program memory size in words
+  std::uint8_t PollValue = 0xFF;  // what a flash byte reads while it is being written
 };
 
 class TBupdate {

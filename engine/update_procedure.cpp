@@ -3,6 +3,7 @@
 #include "comport/com_port.h"
 #include "engine/bupdate.h"
 #include "engine/controller_table.h"
+#include "engine/fast_link.h"
 #include "engine/file_reader.h"
 #include "engine/identification.h"
 #include "engine/instructions.h"
@@ -64,7 +65,7 @@ void ProgramController(TBupdate& engine) {
     return;
   }
   ChipErase(engine);
-  if (WriteAndVerify(engine))
+  if (engine.FastLink ? FastWriteAndVerify(engine) : WriteAndVerify(engine))
     TargetLineLevel(engine, false);
   else
     ErrorBox(engine, "Write Error!");

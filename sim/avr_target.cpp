@@ -5,6 +5,13 @@
 
 namespace {
 constexpr std::int64_t Never = std::numeric_limits<std::int64_t>::min();
+constexpr std::int64_t Forever = std::numeric_limits<std::int64_t>::max();
+
+// Time from `at` to `now`; from Never it is as long as can be.
+std::int64_t Since(std::int64_t at, std::int64_t now) { return at == Never ? Forever : now - at; }
+
+// A write time "for ever" must not overflow the busy time.
+std::int64_t Later(std::int64_t now, std::int64_t micros) { return micros > Forever - now ? Forever : now + micros; }
 
 // First-byte patterns of the instructions, with the data sheet's don't-care
 // and high/low bits masked off.
@@ -32,6 +39,10 @@ struct TAvrTarget::TImpl {
   bool Mosi = false;
   bool Sck = false;
   bool Reset = true;
+  std::int64_t MosiChangedAt = Never;
+  std::int64_t SckChangedAt = Never;
+  std::int64_t MinimumEdge = DefaultMinimumEdgeMicros;
+  std::int64_t WriteTime = WriteBusyMicros;
 
   // Serial programming state, valid while InProgramming.
   bool InProgramming = false;
@@ -50,6 +61,7 @@ struct TAvrTarget::TImpl {
 
   int Erases = 0;
   int Instructions = 0;
+  int Refused = 0;
 
   // The clock can be slow to read and time never goes back, so a busy time
   // that already lies before the last reading needs no new one.
@@ -59,6 +71,7 @@ struct TAvrTarget::TImpl {
   bool EraseBusyNow() { return EraseBusy && BusyNow(); }
 
   void SetPins(bool mosi, bool sck, bool reset);
+  bool EdgeTooSoon(bool rising, std::int64_t now) const;
   void EnterOrLeave(bool reset, bool sck);
   void RisingEdge();
   void ByteDone();
@@ -71,22 +84,38 @@ struct TAvrTarget::TImpl {
 };
 
 void TAvrTarget::TImpl::SetPins(bool mosi, bool sck, bool reset) {
-  Mosi = mosi;
+  if (mosi != Mosi) {
+    Mosi = mosi;
+    MosiChangedAt = Now();
+  }
   if (reset != Reset) {
     // A change of RESET and SCK in one call counts as RESET moving with SCK
     // already at its new level: no clock edge is taken.
     EnterOrLeave(reset, sck);
+    if (sck != Sck) SckChangedAt = Now();
     Sck = sck;
     return;
   }
   if (sck == Sck) return;
+  const std::int64_t now = Now();
+  const bool tooSoon = EdgeTooSoon(sck, now);
   Sck = sck;
+  SckChangedAt = now;
   if (!InProgramming) return;
-  if (sck) {
+  if (tooSoon) {
+    ++Refused;
+  } else if (sck) {
     RisingEdge();
   } else {
     MisoLatch = (Shift & 0x80) != 0;
   }
+}
+
+// The part needs SCK to stay at each level, and MOSI to stand before it
+// samples, for a minimum time; an edge that comes sooner is not seen.
+bool TAvrTarget::TImpl::EdgeTooSoon(bool rising, std::int64_t now) const {
+  if (Since(SckChangedAt, now) < MinimumEdge) return true;
+  return rising && Since(MosiChangedAt, now) < MinimumEdge;
 }
 
 void TAvrTarget::TImpl::EnterOrLeave(bool reset, bool sck) {
@@ -166,8 +195,12 @@ void TAvrTarget::TImpl::Execute() {
 }
 
 void TAvrTarget::TImpl::Erase(std::int64_t now) {
-  std::fill(Flash.begin(), Flash.end(), 0xFF);
-  ApplyStuckBits(0, Flash.size());
+  // A part locked for ever stands for one whose erase does not work: it goes
+  // through the busy time but keeps its flash as well as its lock.
+  if (Lock != TAvrLock::Forever) {
+    std::fill(Flash.begin(), Flash.end(), 0xFF);
+    ApplyStuckBits(0, Flash.size());
+  }
   if (Lock == TAvrLock::UntilErase) IsLocked = false;
   BusyUntil = now + EraseBusyMicros;
   EraseBusy = true;
@@ -181,7 +214,7 @@ void TAvrTarget::TImpl::WriteCell(std::int64_t now) {
   Flash[cell] &= Bytes[3];
   ApplyStuckBits(cell, cell + 1);
   WritingCell = cell;
-  BusyUntil = now + WriteBusyMicros;
+  BusyUntil = Later(now, WriteTime);
   EraseBusy = false;
   ++Instructions;
 }
@@ -220,8 +253,13 @@ void TAvrTarget::SetFlash(const std::vector<std::uint8_t>& bytes) {
   s.ApplyStuckBits(0, s.Flash.size());
 }
 
+void TAvrTarget::SetWriteTime(std::int64_t micros) { Impl_->WriteTime = micros; }
+
+void TAvrTarget::SetMinimumEdgeTime(std::int64_t micros) { Impl_->MinimumEdge = micros; }
+
 const TAvrPartInfo& TAvrTarget::Info() const { return Impl_->Info; }
 const std::vector<std::uint8_t>& TAvrTarget::Flash() const { return Impl_->Flash; }
 bool TAvrTarget::Locked() const { return Impl_->IsLocked; }
 int TAvrTarget::EraseCount() const { return Impl_->Erases; }
 int TAvrTarget::InstructionCount() const { return Impl_->Instructions; }
+int TAvrTarget::RefusedEdges() const { return Impl_->Refused; }

@@ -11,11 +11,16 @@
 //    out during byte 4.
 //  - Instructions other than Programming Enable count only after a
 //    Programming Enable was received 20 ms or more after RESET went low.
+//  - SCK high and low times and the MOSI set-up before a rising edge shorter
+//    than a minimum (1 us unless set) are refused: such an edge is not taken
+//    (no bit shifted in, or MISO not moved) and is counted.
 //  - Locked: Read Signature and program reads answer the echo (so signature
-//    00 01 02). Chip Erase sets all flash to 0xFF, clears the lock (unless
-//    locked for ever) and keeps the part busy for 20 ms, during which
-//    instructions are lost.
-//  - A program byte write ANDs into the cell and keeps the part busy for 4 ms;
+//    00 01 02). Chip Erase sets all flash to 0xFF, clears the lock and keeps
+//    the part busy for 20 ms, during which instructions are lost. A part
+//    locked for ever takes the erase (busy time and all) but keeps both its
+//    lock and its flash.
+//  - A program byte write ANDs into the cell and keeps the part busy for 4 ms
+//    (or the write time set);
 //    a read of the busy cell answers the polling value, and a further write
 //    or erase in that time is lost. Reads of other cells are answered.
 //  - A locked part also refuses program writes.
@@ -53,6 +58,7 @@ public:
   static constexpr std::int64_t ResetSettleMicros = 20'000;
   static constexpr std::int64_t EraseBusyMicros = 20'000;
   static constexpr std::int64_t WriteBusyMicros = 4'000;
+  static constexpr std::int64_t DefaultMinimumEdgeMicros = 1;
 
   TAvrTarget(const TClock& clock, TAvrPart part, TAvrLock lock = TAvrLock::None);
 
@@ -65,12 +71,19 @@ public:
   // A bit of the flash that reads 0 whatever is written or erased.
   void SetStuckLow(std::uint32_t byteIndex, std::uint8_t bitMask);
   void SetFlash(const std::vector<std::uint8_t>& bytes);
+  // How long a byte write keeps the part busy: longer at a low supply
+  // voltage, or for ever for a part that never finishes.
+  void SetWriteTime(std::int64_t micros);
+  // The shortest SCK high time, SCK low time and MOSI set-up before a rising
+  // edge that the part takes.
+  void SetMinimumEdgeTime(std::int64_t micros);
 
   const TAvrPartInfo& Info() const;
   const std::vector<std::uint8_t>& Flash() const;  // FlashWords * 2 bytes, low byte first
   bool Locked() const;
   int EraseCount() const;
   int InstructionCount() const;  // instructions that took effect (echoed reads of a locked part do not)
+  int RefusedEdges() const;      // SCK edges refused for a too short high, low or set-up time
 
 private:
   struct TImpl;

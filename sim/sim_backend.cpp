@@ -45,6 +45,8 @@ struct TSimBackend::TImpl {
   int EnumerationError = 0;
   std::vector<TPlannedFailure> Failures;
   bool Logging = false;
+  TSimCallCost CallCost;
+  bool CombinedCall = true;
   std::vector<TSimOp> Recorded;
   std::uint64_t Operations = 0;
 
@@ -55,13 +57,25 @@ struct TSimBackend::TImpl {
   // Runs `action` as one counted, logged operation that a planned failure
   // can replace.
   template <class TAction>
-  int Operation(TSimOpKind kind, bool value, TAction&& action) {
+  int Operation(TSimOpKind kind, bool value, TAction&& action, bool rtsValue = false) {
+    SpendCallCost();
     std::lock_guard lock(Mutex);
     ++Operations;
     int result = PlannedFailure(kind);
     if (result == 0) result = action();
-    if (Logging) Recorded.push_back({Clock.NowMicros(), kind, value, result});
+    if (Logging) Recorded.push_back({Clock.NowMicros(), kind, value, result, rtsValue});
     return result;
+  }
+
+  // Spent outside the lock: a slow call must not hold up the watcher.
+  void SpendCallCost() {
+    TSimCallCost cost;
+    {
+      std::lock_guard lock(Mutex);
+      if (!CallCost) return;
+      cost = CallCost;
+    }
+    cost();
   }
 
   int PlannedFailure(TSimOpKind kind) {
@@ -100,10 +114,10 @@ struct TSimBackend::TImpl {
     return 0;
   }
 
-  int ClearDtrRts() {
+  int SetDtrRts(bool dtr, bool rts) {
     if (!Current) return ErrorInvalidHandle;
-    Current->Outputs.DTR = false;
-    Current->Outputs.RTS = false;
+    Current->Outputs.DTR = dtr;
+    Current->Outputs.RTS = rts;
     Current->Board->Drive(Current->Outputs);
     WakeWaiterOnChange();
     return 0;
@@ -154,6 +168,16 @@ void TSimBackend::FailEnumeration(int error) {
 void TSimBackend::InputsChanged() {
   std::lock_guard lock(Impl_->Mutex);
   Impl_->LinesMayHaveChanged.notify_all();
+}
+
+void TSimBackend::SetCallCost(TSimCallCost cost) {
+  std::lock_guard lock(Impl_->Mutex);
+  Impl_->CallCost = std::move(cost);
+}
+
+void TSimBackend::OfferCombinedCall(bool on) {
+  std::lock_guard lock(Impl_->Mutex);
+  Impl_->CombinedCall = on;
 }
 
 void TSimBackend::SetLogging(bool on) {
@@ -209,7 +233,7 @@ int TSimBackend::SetupComm() {
 // The component leaves DTR and RTS to the program (no handshake), and the
 // new settings drop both; the break condition is not part of them.
 int TSimBackend::SetCommState(int) {
-  return Impl_->Operation(TSimOpKind::SetCommState, false, [&] { return Impl_->ClearDtrRts(); });
+  return Impl_->Operation(TSimOpKind::SetCommState, false, [&] { return Impl_->SetDtrRts(false, false); });
 }
 
 int TSimBackend::SetCommTimeouts() {
@@ -230,6 +254,15 @@ int TSimBackend::SetBreak(bool on) {
 
 int TSimBackend::GetModemStatus(TModemLines& lines) {
   return Impl_->Operation(TSimOpKind::GetModemStatus, false, [&] { return Impl_->ReadLines(lines); });
+}
+
+int TSimBackend::SetDTRAndRTS(bool dtrOn, bool rtsOn) {
+  {
+    std::lock_guard lock(Impl_->Mutex);
+    if (!Impl_->CombinedCall) return NotSupported;
+  }
+  return Impl_->Operation(
+      TSimOpKind::SetDTRAndRTS, dtrOn, [&] { return Impl_->SetDtrRts(dtrOn, rtsOn); }, rtsOn);
 }
 
 int TSimBackend::Purge() {

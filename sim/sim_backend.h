@@ -9,19 +9,29 @@
 #include "timing/timing.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-enum class TSimOpKind { Open, SetupComm, SetCommState, SetCommTimeouts, SetDTR, SetRTS, SetBreak, GetModemStatus, Purge, Close };
+enum class TSimOpKind {
+  Open, SetupComm, SetCommState, SetCommTimeouts, SetDTR, SetRTS, SetBreak, GetModemStatus, Purge, Close,
+  SetDTRAndRTS,
+};
 
 struct TSimOp {
   std::int64_t TimeMicros = 0;
   TSimOpKind Kind = TSimOpKind::Open;
-  bool Value = false;  // the requested state of SetDTR/SetRTS/SetBreak
+  bool Value = false;  // the requested state of SetDTR/SetRTS/SetBreak, DTR's of SetDTRAndRTS
   int Result = 0;      // the error number returned
+  bool RtsValue = false;  // the requested RTS of SetDTRAndRTS
 };
+
+// Runs before every counted operation, as the time a real port takes per
+// call: a busy-wait in real time (a USB adapter's round trip), a clock
+// advance in virtual time.
+using TSimCallCost = std::function<void()>;
 
 class TSimBackend final : public TDeviceBackend {
 public:
@@ -41,6 +51,11 @@ public:
   void FailEnumeration(int error);
   // Call after a test changed a board's inputs by hand.
   void InputsChanged();
+  // Empty for none (the default).
+  void SetCallCost(TSimCallCost cost);
+  // Off: SetDTRAndRTS answers NotSupported without an operation, as on a
+  // system that has no such call (Windows). On by default.
+  void OfferCombinedCall(bool on);
   // Record operations (off by default: a full update makes millions).
   void SetLogging(bool on);
   std::vector<TSimOp> Log() const;
@@ -62,6 +77,8 @@ public:
   int SetRTS(bool on) override;
   int SetBreak(bool on) override;
   int GetModemStatus(TModemLines& lines) override;
+  // One operation: both lines change at the same moment.
+  int SetDTRAndRTS(bool dtrOn, bool rtsOn) override;
   int Purge() override;
   void Close() override;
   int WaitLineChange(unsigned& changed) override;

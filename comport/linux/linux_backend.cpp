@@ -147,6 +147,17 @@ int TLinuxBackend::GetModemStatus(TModemLines& lines) {
   return 0;
 }
 
+int TLinuxBackend::SetDTRAndRTS(bool dtrOn, bool rtsOn) {
+  if (Fd_ < 0) return EBADF;
+  if (!OtherModemBits_) {
+    int bits = 0;
+    if (ioctl(Fd_, TIOCMGET, &bits) != 0) return errno;
+    OtherModemBits_ = bits & ~(TIOCM_DTR | TIOCM_RTS);
+  }
+  const int bits = *OtherModemBits_ | (dtrOn ? TIOCM_DTR : 0) | (rtsOn ? TIOCM_RTS : 0);
+  return ErrnoOf(ioctl(Fd_, TIOCMSET, &bits));
+}
+
 int TLinuxBackend::Purge() {
   if (Fd_ < 0) return EBADF;
   return ErrnoOf(tcflush(Fd_, TCIOFLUSH));
@@ -159,6 +170,7 @@ void TLinuxBackend::Close() {
   ioctl(Fd_, TIOCNXCL);  // the exclusive flag can outlive us while others hold the tty
   ::close(Fd_);          // also drops the advisory lock
   Fd_ = -1;
+  OtherModemBits_.reset();
 }
 
 int TLinuxBackend::WaitLineChange(unsigned& changed) {

@@ -6,6 +6,7 @@
 #include "comport/linux/modem_line_wait.h"
 #include "comport/linux/linux_paths.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,6 +42,11 @@ public:
   int SetRTS(bool on) override;
   int SetBreak(bool on) override;
   int GetModemStatus(TModemLines& lines) override;
+  // One TIOCMSET. It writes every modem-control output that the kernel keeps
+  // (OUT1, OUT2 and loop-back besides DTR and RTS), so those are read once per
+  // opening and written back as they were: on some UARTs OUT2 gates the
+  // interrupt line.
+  int SetDTRAndRTS(bool dtrOn, bool rtsOn) override;
 
   int Purge() override;
   void Close() override;
@@ -57,5 +63,7 @@ private:
 
   TLinuxPaths Paths_;
   int Fd_ = -1;
+  // The modem-control bits other than DTR and RTS, once read.
+  std::optional<int> OtherModemBits_;
   TModemLineWait Watcher_;
 };

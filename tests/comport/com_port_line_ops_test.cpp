@@ -31,6 +31,10 @@ const TLineOp LineOps[] = {
      "EscapeCommFunction function failed (win error code: 6)"},
     {"ModemStatus", [](TComPort& p) { p.ModemStatus(); }, "GetModemStatus", "GetModemStatus",
      "GetCommModemStatus function failed (win error code: 6)"},
+    {"DTROnRTSOff", [](TComPort& p) { p.SetDTRAndRTS(true, false); }, "SetDTRAndRTS 1 0", "SetDTRAndRTS",
+     "EscapeCommFunction function failed (win error code: 6)"},
+    {"DTROffRTSOn", [](TComPort& p) { p.SetDTRAndRTS(false, true); }, "SetDTRAndRTS 0 1", "SetDTRAndRTS",
+     "EscapeCommFunction function failed (win error code: 6)"},
 };
 
 class ComPortLineOp : public ComPortTest, public ::testing::WithParamInterface<TLineOp> {};
@@ -65,6 +69,24 @@ TEST_P(ComPortLineOp, OnAClosedPortReachesTheBackend) {
 
 INSTANTIATE_TEST_SUITE_P(Each, ComPortLineOp, ::testing::ValuesIn(LineOps),
                          [](const auto& info) { return std::string(info.param.Name); });
+
+// Where the system cannot set both lines in one call, the clock line (RTS)
+// moves first so that the data line never changes ahead of its edge.
+TEST_F(ComPortTest, WithoutACombinedCallDTRAndRTSTakeTwoCallsRTSFirst) {
+  Backend.WithoutCombinedCall();
+  OpenFresh();
+  Port->SetDTRAndRTS(true, false);
+  Port->SetDTRAndRTS(false, true);
+  EXPECT_EQ(Backend.Calls(), (TLog{"SetRTS 0", "SetDTR 1", "SetRTS 1", "SetDTR 0"}));
+}
+
+TEST_F(ComPortTest, WithoutACombinedCallARefusedRTSLeavesDTRAlone) {
+  Backend.WithoutCombinedCall();
+  OpenFresh();
+  Backend.Fail("SetRTS", 31);
+  EXPECT_THROW(Port->SetDTRAndRTS(true, true), EComPort);
+  EXPECT_EQ(Backend.Calls(), TLog{"SetRTS 1"});
+}
 
 TEST_F(ComPortTest, ModemStatusReturnsTheBackendsLines) {
   OpenFresh();

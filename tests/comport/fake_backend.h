@@ -45,6 +45,13 @@ public:
     Changed_.notify_all();
   }
 
+  // Makes SetDTRAndRTS answer as on a system without the combined call:
+  // NotSupported, and no call is logged.
+  void WithoutCombinedCall() {
+    std::lock_guard lock(Lock_);
+    Combined_ = false;
+  }
+
   // Lets a test's handlers put their own entries into the call log, so that
   // the order of notifications among the backend calls can be checked.
   void Note(const std::string& entry) {
@@ -107,6 +114,13 @@ public:
     if (error == 0) lines = Lines_;
     return error;
   }
+  int SetDTRAndRTS(bool dtrOn, bool rtsOn) override {
+    {
+      std::lock_guard lock(Lock_);
+      if (!Combined_) return NotSupported;
+    }
+    return Record("SetDTRAndRTS", std::string(dtrOn ? "1" : "0") + (rtsOn ? " 1" : " 0"));
+  }
   int Purge() override { return Record("Purge"); }
   void Close() override { Record("Close"); }
 
@@ -156,6 +170,7 @@ private:
   std::vector<std::string> Ports_;
   std::deque<TWaitResult> Pending_;
   bool Cancelled_ = false;
+  bool Combined_ = true;
   bool Waiting_ = false;
   int WaitsEntered_ = 0;
   int WaitsEnded_ = 0;

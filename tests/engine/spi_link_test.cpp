@@ -1,5 +1,6 @@
 #include "engine/spi_link.h"
 
+#include "engine/instructions.h"
 #include "tests/engine/engine_fixture.h"
 #include "tests/engine/scripted_cts_board.h"
 
@@ -169,5 +170,36 @@ TEST_F(SpiLinkTest, ALineFailureInTheMiddleStopsTheExchangeThere) {
   ASSERT_EQ(log.size(), 7u);
   EXPECT_EQ(log.back().Kind, TSimOpKind::GetModemStatus);
   EXPECT_EQ(log.back().Result, 31);
+}
+
+// The virtual clock with the bit delay taken out: every line change of an
+// exchange then happens at the same moment.
+class TNoBitDelay final : public TTiming {
+public:
+  explicit TNoBitDelay(TVirtualClock& clock) : Clock_(clock) {}
+  std::int64_t NowMicros() const override { return Clock_.NowMicros(); }
+  void SleepMs(int ms) override { Clock_.SleepMs(ms); }
+  void BitDelay() override {}
+
+private:
+  TVirtualClock& Clock_;
+};
+
+// The controller needs its SCK high and low times and the data set-up before
+// the rising edge: without the bit delay the link cannot reach it.
+TEST_F(SpiLinkTest, WithoutItsBitDelayTheLinkLosesTheController) {
+  AttachTarget(TAvrPart::AT90S8515);
+  OpenPort();
+  TNoBitDelay noDelay(Clock);
+  TBupdate hurried(Window, noDelay);
+
+  TargetLineLevel(hurried, false);
+  TargetLineLevel(hurried, true);
+  EXPECT_NE(ProgrammingEnable(hurried) & 0xFF00, 0x5300u);
+  EXPECT_GT(Target->RefusedEdges(), 0);
+
+  TargetLineLevel(Engine, false);
+  TargetLineLevel(Engine, true);
+  EXPECT_EQ(ProgrammingEnable(Engine) & 0xFF00, 0x5300u);
 }
 }  // namespace

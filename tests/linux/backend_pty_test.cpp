@@ -70,8 +70,8 @@ TEST_F(LinuxBackendOnPty, ComNamesOpenTheMatchingTtyS) {
   EXPECT_EQ(Backend.Open("COM5"), 0);
 }
 
-// A pty has no modem lines: the kernel answers TIOCMBIS, TIOCMBIC and
-// TIOCMGET with ENOTTY (25) because the pty driver has no handler for them.
+// A pty has no modem lines: the kernel answers TIOCMBIS, TIOCMBIC,
+// TIOCMGET and TIOCMSET with ENOTTY (25) because the pty driver has no handler for them.
 // The break ioctls are accepted (and do nothing).
 TEST_F(LinuxBackendOnPty, LineOperationsMeetThePtysRealErrors) {
   OpenConfigured();
@@ -82,6 +82,7 @@ TEST_F(LinuxBackendOnPty, LineOperationsMeetThePtysRealErrors) {
       {"RTS on", [&] { return Backend.SetRTS(true); }},
       {"RTS off", [&] { return Backend.SetRTS(false); }},
       {"status", [&] { return Backend.GetModemStatus(lines); }},
+      {"DTR and RTS", [&] { return Backend.SetDTRAndRTS(true, false); }},
   };
   for (const auto& [what, operation] : cases) {
     SCOPED_TRACE(what);
@@ -102,6 +103,7 @@ TEST_F(LinuxBackendOnPty, EveryOperationOnAClosedPortIsABadHandle) {
       {"RTS", [&] { return Backend.SetRTS(true); }},
       {"break", [&] { return Backend.SetBreak(true); }},
       {"status", [&] { return Backend.GetModemStatus(lines); }},
+      {"DTR and RTS", [&] { return Backend.SetDTRAndRTS(false, true); }},
       {"purge", [&] { return Backend.Purge(); }},
       {"wait", [&] { return Backend.WaitLineChange(changed); }},
   };

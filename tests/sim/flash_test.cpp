@@ -204,15 +204,17 @@ TEST_F(Locked, ProgramReadsAreEchoedAndWritesRefused) {
   EXPECT_EQ(sim.Target->Flash()[5], 0xFF);
 }
 
-TEST_F(Locked, LockedForEverStaysLockedAfterErase) {
+TEST_F(Locked, LockedForEverKeepsItsLockAndItsFlashThroughAnErase) {
   TTargetFixture sim(TAvrPart::AT90S4414, TAvrLock::Forever);
-  sim.Target->SetFlash({0x00});
+  sim.Target->SetFlash({0x00, 0x12, 0x7F});
+  const std::vector<std::uint8_t> flash = sim.Target->Flash();
   sim.Start();
   sim.Master.Erase();
   sim.Clock.Advance(EraseMicros);
   EXPECT_TRUE(sim.Target->Locked());
   EXPECT_EQ(sim.Target->EraseCount(), 1);
-  EXPECT_EQ(sim.Target->Flash()[0], 0xFF);
+  EXPECT_EQ(sim.Target->Flash(), flash);
+  EXPECT_EQ(sim.Target->Flash()[0], 0x00);
   EXPECT_EQ(sim.Master.Signature(0), 0x00);
   EXPECT_EQ(sim.Master.Signature(1), 0x01);
   EXPECT_EQ(sim.Master.Signature(2), 0x02);

@@ -138,8 +138,10 @@ TEST_F(ProgrammingMode, MisoChangesOnlyOnTheFallingEdge) {
   // must not move it.
   EXPECT_EQ(Target->Miso(), std::optional<bool>(true));
   Backend.SetDTR(true);
+  Clock.Advance(TSpiMaster::HalfBitMicros);
   Backend.SetRTS(false);
   EXPECT_EQ(Target->Miso(), std::optional<bool>(true));
+  Clock.Advance(TSpiMaster::HalfBitMicros);
   Backend.SetRTS(true);
   EXPECT_EQ(Target->Miso(), std::optional<bool>(false));
 }

@@ -81,6 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TClosedCase{"SetDTR", [](TSimBackend& b) { return b.SetDTR(true); }},
                       TClosedCase{"SetRTS", [](TSimBackend& b) { return b.SetRTS(false); }},
                       TClosedCase{"SetBreak", [](TSimBackend& b) { return b.SetBreak(true); }},
+                      TClosedCase{"SetDTRAndRTS", [](TSimBackend& b) { return b.SetDTRAndRTS(true, false); }},
                       TClosedCase{"GetModemStatus",
                                   [](TSimBackend& b) {
                                     TModemLines lines;
@@ -108,6 +109,62 @@ TEST_F(SimBackend, SetCommStateClearsDtrAndRtsAndLeavesBreak) {
   Backend.GetModemStatus(lines);
   EXPECT_FALSE(lines.CTS);  // the plug saw the change
   EXPECT_FALSE(lines.DSR);
+}
+
+// The plug shows both lines changed by the one call, which is logged once
+// with both requested states.
+TEST_F(SimBackend, DtrAndRtsChangeTogetherInOneOperation) {
+  ASSERT_EQ(Backend.Open("COM2"), 0);
+  Backend.SetLogging(true);
+  const std::uint64_t before = Backend.OperationCount();
+  EXPECT_EQ(Backend.SetDTRAndRTS(true, false), 0);
+  TModemLines lines;
+  Backend.GetModemStatus(lines);
+  EXPECT_TRUE(lines.DSR);
+  EXPECT_FALSE(lines.CTS);
+  EXPECT_EQ(Backend.SetDTRAndRTS(false, true), 0);
+  Backend.GetModemStatus(lines);
+  EXPECT_FALSE(lines.DSR);
+  EXPECT_TRUE(lines.CTS);
+  EXPECT_EQ(Backend.OperationCount() - before, 4u);
+  const std::vector<TSimOp> log = Backend.Log();
+  ASSERT_EQ(log.size(), 4u);
+  EXPECT_EQ(log[0].Kind, TSimOpKind::SetDTRAndRTS);
+  EXPECT_TRUE(log[0].Value);
+  EXPECT_FALSE(log[0].RtsValue);
+  EXPECT_FALSE(log[2].Value);
+  EXPECT_TRUE(log[2].RtsValue);
+}
+
+TEST_F(SimBackend, WithoutTheCombinedCallDtrAndRtsAreNotSupportedAndNothingHappens) {
+  ASSERT_EQ(Backend.Open("COM2"), 0);
+  Backend.OfferCombinedCall(false);
+  const std::uint64_t before = Backend.OperationCount();
+  EXPECT_EQ(Backend.SetDTRAndRTS(true, true), TDeviceBackend::NotSupported);
+  EXPECT_EQ(Backend.OperationCount(), before);
+  EXPECT_FALSE(Backend.Outputs().DTR);
+  EXPECT_FALSE(Backend.Outputs().RTS);
+}
+
+TEST_F(SimBackend, ACallCostIsSpentOnceBeforeEveryOperation) {
+  std::vector<std::int64_t> spentAt;
+  Backend.SetCallCost([&] {
+    spentAt.push_back(Clock.NowMicros());
+    Clock.Advance(20);
+  });
+  Backend.SetLogging(true);
+  ASSERT_EQ(Backend.Open("COM2"), 0);
+  Backend.SetDTRAndRTS(true, true);
+  TModemLines lines;
+  Backend.GetModemStatus(lines);
+  EXPECT_EQ(spentAt, (std::vector<std::int64_t>{0, 20, 40}));
+  const std::vector<TSimOp> log = Backend.Log();
+  ASSERT_EQ(log.size(), 3u);
+  EXPECT_EQ(log[1].TimeMicros, 40) << "the line changes at the end of its call";
+
+  Backend.SetCallCost({});
+  Backend.SetDTR(false);
+  EXPECT_EQ(Clock.NowMicros(), 60);
 }
 
 TEST_F(SimBackend, CloseLeavesTheOutputsAsTheyAre) {

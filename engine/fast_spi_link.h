@@ -1,0 +1,25 @@
+#pragma once
+// The fast link's way of clocking instructions out, for ports where every
+// line call is slow (a USB adapter's round trip). Per bit, SCK falls together
+// with the new data bit in one call (DTR and RTS at once, where the port can)
+// and rises in the next, each followed by the bit delay; CTS is read only in
+// the bytes whose answer is used. A bit thus costs two calls, three with a
+// read, against the default link's four.
+//
+// Between instructions SCK is left high; the default link leaves it low.
+
+#include <array>
+#include <cstdint>
+
+class TBupdate;
+
+using TFastInstruction = std::array<std::uint8_t, 4>;
+
+// Sends the four bytes without reading anything back.
+void FastSend(TBupdate& engine, const TFastInstruction& bytes);
+// Sends the four bytes and returns the byte received during the last; CTS is
+// read during that byte only.
+std::uint8_t FastQuery(TBupdate& engine, const TFastInstruction& bytes);
+// DTR and RTS set, SCK low: the state in which the default link's last read
+// leaves the lines.
+void ParkLines(TBupdate& engine);
