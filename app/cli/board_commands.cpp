@@ -158,6 +158,7 @@ TBoardResult RunBoardJob(const TBoardJob& job) {
   port.SetPort(job.Port);
   TBoardWindow window(port, *job.Timing, *job.Display, job.Board, *job.Stop, job.File);
   TBupdate engine(window, *job.Timing);
+  engine.FastLink = job.FastLink;
   SetupCpuTable(engine);
   try {
     RunCommand(engine, window, job.Command, result);

@@ -18,6 +18,7 @@ struct TBoardJob {
   TCliCommand Command = TCliCommand::None;
   std::string Port;
   std::string File;
+  bool FastLink = false;
   TDeviceBackend* Backend = nullptr;
   TTiming* Timing = nullptr;
   TProgressDisplay* Display = nullptr;

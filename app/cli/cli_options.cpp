@@ -73,6 +73,8 @@ TCliParse ParseCliArguments(const std::vector<std::string>& args) {
       o.Version = true;
     } else if (arg == "--sim") {
       o.Simulated = true;
+    } else if (arg == "--fast") {
+      o.FastLink = true;
     } else if (IsOption(arg, "--port")) {
       if (auto value = OptionValue(args, i, "--port", parse.Error)) o.Ports.push_back(std::move(*value));
     } else if (IsOption(arg, "--log")) {
@@ -122,6 +124,8 @@ Options:
                 its own result (not for read)
   --log FILE    append one line per board: time, port, controller, file,
                 its SHA-256, words, result
+  --fast        program over the fast link: fewer line calls and polling
+                instead of fixed waits; worth it on USB-serial adapters
   --sim         use the demo's simulated ports instead of the machine's:
                 COM1 a 90S8515, COM2 a loop-back plug, COM3 a 90S8535 that
                 answers as locked until it is erased, COM4 nothing attached;

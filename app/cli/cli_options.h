@@ -13,6 +13,7 @@ struct TCliOptions {
   std::vector<std::string> Ports;     // in the order given
   std::optional<std::string> LogFile;
   bool Simulated = false;             // the demo's simulated ports instead of the machine's
+  bool FastLink = false;              // program and verify over the fast link
   bool Help = false;
   bool Version = false;
 };

@@ -23,7 +23,7 @@ TEST_P(UsageTest, IsRefusedWithExitCode2AndTouchesNoPort) {
 INSTANTIATE_TEST_SUITE_P(
     Cli, UsageTest,
     ::testing::Values(TUsageCase{"nothing", {}, "no command given"}, TUsageCase{"unknown command", {"flash"}, "unknown command flash"},
-                      TUsageCase{"unknown option", {"info", "--port", "COM1", "--fast"}, "unknown option --fast"},
+                      TUsageCase{"unknown option", {"info", "--port", "COM1", "--force"}, "unknown option --force"},
                       TUsageCase{"program without a file", {"program", "--port", "COM1"}, "program needs a file name"},
                       TUsageCase{"program without a port", {"program", "a.hex"}, "program needs --port"},
                       TUsageCase{"a port option without its value", {"info", "--port"}, "--port needs a value"},
@@ -44,7 +44,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(TCliTest, HelpNamesEveryCommandAndExitCode) {
   EXPECT_EQ(Run({"--help"}), 0);
-  for (const char* word : {"ports", "info", "program", "verify", "read", "--port", "--log", "--sim", "Ctrl+C", "130"})
+  for (const char* word : {"ports", "info", "program", "verify", "read", "--port", "--log", "--sim", "--fast", "Ctrl+C", "130"})
     EXPECT_NE(Out.find(word), std::string::npos) << word;
   for (int code : {0, 1, 2, 3, 4, 5, 6, 7, 8}) EXPECT_NE(Out.find("\n  " + std::to_string(code) + " "), std::string::npos) << code;
 }

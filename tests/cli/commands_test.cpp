@@ -8,6 +8,7 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
@@ -45,6 +46,17 @@ TEST_F(TCliTest, ProgramWritesTheFileAndEndsAtLevelZeroWithThePortClosed) {
   EXPECT_FALSE(backend.Outputs().RTS);
   EXPECT_TRUE(backend.Outputs().Break);
   EXPECT_THAT(Out, HasSubstr("COM1: OK"));
+}
+
+TEST_F(TCliTest, ProgramWithFastGoesOverTheFastLink) {
+  const std::string file = WriteFile("firmware.hex", ProgramHex(40));
+  TSimBackend& backend = *Environment.Rig("COM1").Ports.Backend;
+  backend.SetLogging(true);
+  EXPECT_EQ(Run({"program", file, "--port", "COM1", "--fast"}), 0) << Err;
+  EXPECT_EQ(FlashWords(Environment.Target("COM1"), 40), ProgramWords(40));
+  const auto log = backend.Log();
+  EXPECT_TRUE(std::any_of(log.begin(), log.end(), [](const TSimOp& op) { return op.Kind == TSimOpKind::SetDTRAndRTS; }));
+  EXPECT_EQ(Run({"verify", file, "--port", "COM1"}), 0) << Err;
 }
 
 TEST_F(TCliTest, ProgramTakesObjectFilesAsTheWindowDoes) {
