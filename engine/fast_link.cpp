@@ -2,14 +2,11 @@
 
 #include "engine/bupdate.h"
 #include "engine/fast_spi_link.h"
+#include "engine/instructions.h"
 #include "engine/window_services.h"
 #include "timing/timing.h"
 
 namespace {
-constexpr std::uint8_t WriteLowByte = 0x40;
-constexpr std::uint8_t WriteHighByte = 0x48;
-constexpr std::uint8_t ReadLowByte = 0x20;
-constexpr std::uint8_t ReadHighByte = 0x28;
 constexpr std::uint8_t ErasedByte = 0xFF;
 
 // The parts finish a byte in about 4 ms at 5 V and take longer at a lower
@@ -49,27 +46,14 @@ bool WriteAndCheckByte(TBupdate& engine, std::uint8_t writeOp, std::uint8_t read
   return FastQuery(engine, read) == value;
 }
 
-bool WriteWords(TBupdate& engine, std::uint8_t pollValue) {
-  const std::int32_t last = engine.HighestWordAddress;
-  // The maximum is the last word, not the count, as in the default link.
-  engine.Main.SetGaugeMax(last);
-  engine.Main.SetStatusText("Writing program memory...");
-  for (std::int32_t word = 0; word <= last; ++word) {
-    const auto w = static_cast<std::uint16_t>(word);
-    engine.Main.SetGaugeProgress(word);
-    engine.Main.ProcessMessages();
-    const std::uint8_t lo = engine.FlashImage[2 * std::size_t{w}];
-    const std::uint8_t hi = engine.FlashImage[2 * std::size_t{w} + 1];
-    if (!WriteAndCheckByte(engine, WriteLowByte, ReadLowByte, w, lo, pollValue)) return false;
-    if (!WriteAndCheckByte(engine, WriteHighByte, ReadHighByte, w, hi, pollValue)) return false;
-  }
-  return true;
-}
 }  // namespace
 
 bool FastWriteAndVerify(TBupdate& engine) {
   const std::uint8_t pollValue = engine.CpuTypes.at(static_cast<std::size_t>(engine.CpuIndex)).PollValue;
-  if (WriteWords(engine, pollValue)) return true;
+  const bool written = WriteEveryWord(engine, [&](std::uint8_t writeOp, std::uint8_t readOp, std::uint16_t w, std::uint8_t value) {
+    return WriteAndCheckByte(engine, writeOp, readOp, w, value, pollValue);
+  });
+  if (written) return true;
   // The error box comes up with the lines as the default link leaves them.
   // After a success the lines go to level 0 at once: parking them there
   // would only add a clock pulse.

@@ -57,6 +57,12 @@ void ChipErase(TBupdate& engine) {
 }
 
 bool WriteAndVerify(TBupdate& engine) {
+  return WriteEveryWord(engine, [&engine](std::uint8_t writeOp, std::uint8_t readOp, std::uint16_t w, std::uint8_t value) {
+    return WriteAndCheckByte(engine, writeOp, readOp, w, value);
+  });
+}
+
+bool WriteEveryWord(TBupdate& engine, const TByteWriter& writeByte) {
   const std::int32_t last = engine.HighestWordAddress;
   // The maximum is the last word, not the count: the gauge is full as the
   // last word begins.
@@ -68,8 +74,8 @@ bool WriteAndVerify(TBupdate& engine) {
     engine.Main.ProcessMessages();
     const std::uint8_t lo = engine.FlashImage[2 * std::size_t{w}];
     const std::uint8_t hi = engine.FlashImage[2 * std::size_t{w} + 1];
-    if (!WriteAndCheckByte(engine, 0x40, 0x20, w, lo)) return false;
-    if (!WriteAndCheckByte(engine, 0x48, 0x28, w, hi)) return false;
+    if (!writeByte(0x40, 0x20, w, lo)) return false;
+    if (!writeByte(0x48, 0x28, w, hi)) return false;
   }
   return true;
 }

@@ -2,6 +2,7 @@
 // The AT90S serial programming instructions, four byte exchanges each.
 
 #include <cstdint>
+#include <functional>
 
 class TBupdate;
 
@@ -14,3 +15,11 @@ void ChipErase(TBupdate& engine);
 // Writes and reads back every byte of words 0..HighestWordAddress; false at
 // the first byte that reads back different.
 bool WriteAndVerify(TBupdate& engine);
+
+// One byte of a word, written and read back by a link: the write and read
+// instruction codes of its half, the word address and the value.
+using TByteWriter = std::function<bool(std::uint8_t writeOp, std::uint8_t readOp, std::uint16_t word, std::uint8_t value)>;
+// The walk that every link shares: the status text, then for each word from
+// 0 to HighestWordAddress the gauge and one message pump, then its low byte
+// and its high byte; false at the first byte that `writeByte` fails.
+bool WriteEveryWord(TBupdate& engine, const TByteWriter& writeByte);
