@@ -8,6 +8,7 @@
 #include "app/cli/cli_environment.h"
 #include "app/cli/cli_run.h"
 #include "app/cli/run_log.h"
+#include "bench/counting_timing.h"
 #include "comport/com_port.h"
 #include "engine/intel_hex_writer.h"
 #include "sim/avr_target.h"
@@ -26,36 +27,6 @@
 
 namespace {
 constexpr int ImageWords = 4096;
-
-// The real clock, counting what the engine asks of it.
-class TCountingTiming final : public TTiming {
-public:
-  explicit TCountingTiming(TTiming& inner) : Inner_(inner) {}
-  std::int64_t NowMicros() const override { return Inner_.NowMicros(); }
-  void SleepMs(int ms) override {
-    SleptMs += ms;
-    const std::int64_t from = Inner_.NowMicros();
-    Inner_.SleepMs(ms);
-    SleepWallMicros += Inner_.NowMicros() - from;
-  }
-  void BitDelay() override {
-    ++BitDelays;
-    const std::int64_t from = Inner_.NowMicros();
-    Inner_.BitDelay();
-    BitDelayWallMicros += Inner_.NowMicros() - from;
-  }
-  std::int64_t FloorMicros() const { return SleptMs * 1000 + BitDelays * BitDelayMicros; }
-
-  std::int64_t SleptMs = 0;
-  std::int64_t BitDelays = 0;
-  // How long the waits really took, to tell overshooting waits (a busy
-  // machine) from the command line's own costs.
-  std::int64_t SleepWallMicros = 0;
-  std::int64_t BitDelayWallMicros = 0;
-
-private:
-  TTiming& Inner_;
-};
 
 // One simulated 90S8515 on COM1 behind the counting clock.
 class TBenchEnvironment final : public TCliEnvironment {

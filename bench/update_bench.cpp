@@ -9,6 +9,7 @@
 //
 //   update_bench [cost-in-us ...]    (default: 0 20 250)
 
+#include "bench/counting_timing.h"
 #include "comport/com_port.h"
 #include "engine/bupdate.h"
 #include "engine/controller_table.h"
@@ -40,36 +41,6 @@ constexpr std::int64_t ImageBytes = 2 * ImageWords;
 // byte exchanges of one write and one read instruction.
 constexpr std::int64_t FloorMicrosPerByte = TAvrTarget::WriteBusyMicros + 2 * 4 * 16 * TTiming::BitDelayMicros;
 constexpr std::int64_t DefaultCallCosts[] = {0, 20, 250};
-
-// The real clock, counting what the engine asks of it.
-class TCountingTiming final : public TTiming {
-public:
-  explicit TCountingTiming(TTiming& inner) : Inner_(inner) {}
-  std::int64_t NowMicros() const override { return Inner_.NowMicros(); }
-  void SleepMs(int ms) override {
-    SleptMs += ms;
-    const std::int64_t from = Inner_.NowMicros();
-    Inner_.SleepMs(ms);
-    SleepWallMicros += Inner_.NowMicros() - from;
-  }
-  void BitDelay() override {
-    ++BitDelays;
-    const std::int64_t from = Inner_.NowMicros();
-    Inner_.BitDelay();
-    BitDelayWallMicros += Inner_.NowMicros() - from;
-  }
-  std::int64_t FloorMicros() const { return SleptMs * 1000 + BitDelays * BitDelayMicros; }
-
-  std::int64_t SleptMs = 0;
-  std::int64_t BitDelays = 0;
-  // How long the waits really took, to tell overshooting waits from slow
-  // port calls.
-  std::int64_t SleepWallMicros = 0;
-  std::int64_t BitDelayWallMicros = 0;
-
-private:
-  TTiming& Inner_;
-};
 
 // A window that shows nothing. Its message queue takes the port's line
 // notifications and runs them when the engine pumps, as the real window does.
