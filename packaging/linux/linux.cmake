@@ -14,10 +14,10 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Service tool for AT90S AVR controllers
- Programs the flash of an AT90S4414, 4434, 8515 or 8535 in system over the
- modem-control lines of a PC serial port, and tests those lines. With a demo
- that runs the same window over simulated ports.")
+# The summary above is the first line of the description; this is the rest.
+set(CPACK_PACKAGE_DESCRIPTION "Programs the flash of an AT90S4414, 4434, 8515 or 8535 in system over the \
+modem-control lines of a PC serial port, and tests those lines. With a demo that runs the same window \
+over simulated ports.")
 # The window's Qt is Debian's; the platform plugins (xcb, wayland) come in a
 # package of their own that the libraries do not pull in.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
