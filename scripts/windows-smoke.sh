@@ -72,6 +72,7 @@ cp "$project/app/karven-demo.exe" "$smoke/"
 status=0
 WINDOWS_SMOKE_INSIDE=1 timeout $((run_timeout + 60)) \
   xvfb-run -a -s '-screen 0 1024x768x24' "$0" "$build" "$wine" "$wineserver" || status=$?
-report=$(cat "$smoke/flash-report.txt" 2>/dev/null || echo "no report")
+# A Windows program ends its text lines with CR LF.
+report=$(tr -d '\r' 2>/dev/null <"$smoke/flash-report.txt" || echo "no report")
 echo "smoke: $report ($((SECONDS - began)) s)"
 [ "$status" -eq 0 ] && [ "$report" = "flash holds demo.obj" ]
