@@ -1,7 +1,9 @@
+# shellcheck shell=bash
 # Sourced by the Windows scripts (windows-tests.sh, windows-package.sh,
 # windows-smoke.sh): where things are, how the Windows build is configured,
 # and how wine is started safely. Needs `build` (the absolute build folder).
 
+: "${build:?the sourcing script sets build}"
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 toolchain="$repo/cmake/mingw-w64-x86_64.cmake"
 gtest_src=${GTEST_SOURCE:-/usr/src/googletest}

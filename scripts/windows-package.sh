@@ -22,6 +22,7 @@ objdump=x86_64-w64-mingw32-objdump
 # DLLs that every 64-bit Windows 10 and 11 has in its system folder; the
 # api-ms-win-* names are Windows' own API sets. A DLL outside this list
 # (a mingw runtime, a Qt DLL) would be missing on a technician's PC.
+# Compared without regard to case, as Windows does.
 system_dlls='^(advapi32|authz|bcrypt|cfgmgr32|comctl32|comdlg32|crypt32|d3d9|d3d11|d3d12|dwmapi|dwrite|dxgi|gdi32|imm32|kernel32|mpr|msvcrt|netapi32|ole32|oleaut32|setupapi|shcore|shell32|shlwapi|ucrtbase|user32|userenv|uxtheme|version|winmm|winspool\.drv|ws2_32|wtsapi32|api-ms-win-[a-z0-9-]*)(\.dll)?$'
 
 # The import check: every DLL named in each program's import table must be a
@@ -30,9 +31,9 @@ check_imports() {
   local exe=$1 dll bad=0
   local dlls
   dlls=$("$objdump" -p "$exe" | sed -n 's/^[[:space:]]*DLL Name: //p' | sort -fu)
-  echo "$(basename "$exe") imports: $(echo $dlls)"
+  echo "$(basename "$exe") imports: $(paste -sd' ' <<<"$dlls")"
   while read -r dll; do
-    if ! tr 'A-Z' 'a-z' <<<"$dll" | grep -Eq "$system_dlls"; then
+    if ! grep -Eiq "$system_dlls" <<<"$dll"; then
       echo "  not a Windows system DLL: $dll" >&2
       bad=1
     fi
