@@ -98,6 +98,7 @@ prepare_prefix() {
   local wine=$1 wineserver=$2
   mkdir -p "$WINEPREFIX"
   "$wineserver" -p || true  # one may still be up from an earlier run
-  "$wine" wineboot -i >/dev/null 2>&1
+  # A first boot makes the prefix (about a minute); none may hang the run.
+  timeout 300 "$wine" wineboot -i >/dev/null 2>&1
   rm -f "$WINEPREFIX"/dosdevices/com[0-9]*
 }
