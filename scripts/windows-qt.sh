@@ -90,7 +90,7 @@ build_from_source() {
   # Debian's Qt 6.4.2 runs the code generators (moc, rcc, uic) of the cross
   # build; the cross compilers and Ninja build it.
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends \
-    qt6-base-dev qt6-base-dev-tools g++-mingw-w64-x86-64-posix ninja-build cmake xz-utils dpkg-dev >&2
+    qt6-base-dev qt6-base-dev-tools g++-mingw-w64-x86-64-posix ninja-build cmake xz-utils patch >&2
   ensure_deb_src
   rm -rf "$work"
   mkdir -p "$work/src" "$work/build"
