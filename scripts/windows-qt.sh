@@ -40,7 +40,7 @@ unpack_shared() {
     log "$shared_cache/$archive does not match its SHA256SUMS; building Qt instead"
     return 1
   }
-  grep -q "^$key " "$shared_cache/SHA256SUMS" || {
+  grep -q "^$key  $archive\$" "$shared_cache/SHA256SUMS" || {
     log "$shared_cache/$archive is not the expected build; building Qt instead"
     return 1
   }
@@ -62,8 +62,8 @@ place() {
   mv "$1" "$prefix"
 }
 
-# Debian's archive serves sources only with a deb-src entry; add one beside
-# the existing binary entry for the same mirror and suites.
+# Debian's archive serves sources only with a deb-src entry: one for
+# bookworm main, where qt6-base 6.4.2 lives, on Debian's own mirror.
 ensure_deb_src() {
   if apt-get source --print-uris qt6-base >/dev/null 2>&1; then return 0; fi
   local sudo=""
