@@ -91,7 +91,13 @@ run_tests() {
       summary+=("PASS  $t: $p tests ($((SECONDS - began)) s)")
     else
       failed=1
-      [ "$status" -eq 124 ] && counts="timed out" || counts="$f failed"
+      if [ "$status" -eq 124 ]; then
+        counts="timed out"
+      elif [ "$f" -eq 0 ]; then
+        counts="ended with status $status"  # a crash before its results
+      else
+        counts="$f failed"
+      fi
       summary+=("FAIL  $t: $counts ($((SECONDS - began)) s)")
     fi
   done <"$project/test-programs.txt"
