@@ -2,6 +2,8 @@
 #   make test   build and run every test (installs what is missing first)
 #   make run    build and start the tool
 #   make demo   the same window over simulated ports
+#   make windows  the Windows programs and their zip (build-windows/)
+#   make package  the Debian package (build/karven-tool_*.deb)
 # Tests and the tool run inside ../shared/tools/isolate-serial when it exists,
 # which hides every real serial device from them.
 
@@ -10,9 +12,11 @@ ASAN_BUILD ?= build-asan
 WIN_BUILD  ?= build-windows
 JOBS       ?= $(shell nproc)
 ISOLATE    ?= $(abspath $(wildcard ../shared/tools/isolate-serial))
-CMAKE_GEN  := -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# ccache, when there is one, keeps the rebuilds of the three build trees short.
+CMAKE_GEN  := -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+              $(if $(shell command -v ccache),-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 
-.PHONY: setup configure build test test-asan test-windows run demo bench screenshots clean
+.PHONY: setup configure build test test-asan test-windows windows windows-screenshots package run demo bench screenshots clean
 
 setup:
 	scripts/setup.sh
@@ -34,6 +38,17 @@ test-asan: setup
 test-windows:
 	scripts/setup.sh windows
 	ISOLATE="$(ISOLATE)" scripts/windows-tests.sh $(WIN_BUILD)
+
+windows:
+	scripts/setup.sh windows
+	scripts/windows-package.sh $(WIN_BUILD)
+
+# The pictures of the Windows build that the last `make test-windows` took.
+windows-screenshots:
+	cp $(WIN_BUILD)/smoke/windows-io-test.png $(WIN_BUILD)/smoke/windows-bios-update.png docs/
+
+package: build
+	cmake --build $(BUILD) --target package
 
 run: build
 	$(ISOLATE) $(BUILD)/app/karven-tool

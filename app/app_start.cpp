@@ -14,7 +14,14 @@ void SetStartTitle() {
 std::filesystem::path SettingsPathForThisProgram() {
   const QString configDir = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
   // Through UTF-16, so that a folder name outside ASCII survives on Windows too.
-  return TSettingsFile::Locate(QCoreApplication::applicationFilePath().toStdU16String(), configDir.toStdU16String());
+  const std::filesystem::path program = QCoreApplication::applicationFilePath().toStdU16String();
+  const std::filesystem::path userFolder = configDir.toStdU16String();
+#if !defined(_WIN32)
+  // Installed by the Debian package, the program lies in /usr/bin, which
+  // belongs to the system even where root could write into it.
+  if (program.string().starts_with("/usr/")) return userFolder / program.filename().replace_extension(".ini");
+#endif
+  return TSettingsFile::Locate(program, userFolder);
 }
 
 void CentreOnDesktop(QWidget& window) {

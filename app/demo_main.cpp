@@ -1,8 +1,13 @@
 // karven-demo: the tool's window over simulated ports, for trying it without
 // a controller. demo.obj is written to a folder of its own in the temporary
 // folder at every start, and a first run starts with it in the file box.
+//
+// karven-demo --flash-report FILE: on closing, also says in FILE whether the
+// 90S8515 on COM1 holds the demo program, so that a run without a person
+// watching can tell whether an update went through.
 
 #include "app/app_start.h"
+#include "app/demo_check.h"
 #include "app/demo_object_file.h"
 #include "app/demo_ports.h"
 #include "timing/real_timing.h"
@@ -46,5 +51,10 @@ int main(int argc, char* argv[]) {
   TMain window(*ports.Backend, timing, settingsPath, presenter);
   CentreOnDesktop(window);
   window.show();
-  return app.exec();
+  const int status = app.exec();
+  const QStringList arguments = QCoreApplication::arguments();
+  const auto report = arguments.indexOf(QStringLiteral("--flash-report"));
+  if (report > 0 && report + 1 < arguments.size())
+    WriteFlashReport(*ports.Com1Target, arguments[report + 1].toStdU16String());
+  return status;
 }

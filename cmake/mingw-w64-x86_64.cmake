@@ -17,6 +17,13 @@ set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 # Libraries and headers come from the mingw sysroot only, never from the host;
 # programs (code generators) from the host.
 set(CMAKE_FIND_ROOT_PATH /usr/${MINGW_TRIPLET})
+# The static Qt for mingw (scripts/windows-qt.sh) lives in a cache folder of
+# its own; it is a second sysroot, searched the same way. Try-compiles read
+# this file again and must see the same roots.
+if(KARVEN_QT_PREFIX)
+  list(APPEND CMAKE_FIND_ROOT_PATH "${KARVEN_QT_PREFIX}")
+  list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES KARVEN_QT_PREFIX)
+endif()
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)

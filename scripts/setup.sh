@@ -7,7 +7,9 @@ set -euo pipefail
 packages=(cmake ninja-build g++ make libgtest-dev libgmock-dev libbenchmark-dev
           qt6-base-dev libsimpleini-dev avra fonts-dejavu-core fonts-liberation2)
 if [ "${1:-}" = windows ]; then
-  packages+=(g++-mingw-w64-x86-64-posix googletest wine64)
+  # The smoke run drives the demo in a virtual X server and photographs it;
+  # the zip is unpacked again for the import check.
+  packages+=(g++-mingw-w64-x86-64-posix googletest wine64 xvfb xauth xdotool imagemagick unzip)
 fi
 missing=()
 for p in "${packages[@]}"; do

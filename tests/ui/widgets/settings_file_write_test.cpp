@@ -7,7 +7,9 @@
 #include <stdexcept>
 #include <string>
 
+#if !defined(_WIN32)
 #include <sys/resource.h>
+#endif
 
 namespace {
 
@@ -47,9 +49,16 @@ TEST_P(SettingsFileWriteOver, KeepsEverythingElse)
     EXPECT_EQ(TempFolder::Contents(file), GetParam().after) << "a second write changes nothing";
 }
 
+// A file without line ends yet gets those of the system.
+#if defined(_WIN32)
+constexpr const char* kNewFile = "[Config]\r\nComPort=2\r\nSelect=1\r\nCpuProgFile=C:\\Karven\\bios.obj\r\n";
+#else
+constexpr const char* kNewFile = "[Config]\nComPort=2\nSelect=1\nCpuProgFile=C:\\Karven\\bios.obj\n";
+#endif
+
 const WriteCase kWrites[] = {
-    {"NoFileYet", nullptr, "[Config]\nComPort=2\nSelect=1\nCpuProgFile=C:\\Karven\\bios.obj\n"},
-    {"EmptyFile", "", "[Config]\nComPort=2\nSelect=1\nCpuProgFile=C:\\Karven\\bios.obj\n"},
+    {"NoFileYet", nullptr, kNewFile},
+    {"EmptyFile", "", kNewFile},
     {"ValuesReplacedInPlace", "[Config]\nComPort=0\nSelect=0\nCpuProgFile=\n",
      "[Config]\nComPort=2\nSelect=1\nCpuProgFile=C:\\Karven\\bios.obj\n"},
     {"KeysKeepTheirPlaces", "[Config]\nCpuProgFile=old.obj\nSelect=0\nComPort=5\n",
@@ -224,6 +233,10 @@ TEST_F(SettingsFileWrite, TextStopsAtALineBreak)
     EXPECT_EQ(settingsFile.Read().ComPort, 0);
 }
 
+#if !defined(_WIN32)
+// Symbolic links and owner/group/other rights are POSIX matters; Windows
+// programs make no symbolic links without a privilege and keep only a
+// read-only flag.
 TEST_F(SettingsFileWrite, WritesThroughASymbolicLink)
 {
     const auto real = folder_.Put("real.ini", "[Other]\nx=1\n");
@@ -242,6 +255,7 @@ TEST_F(SettingsFileWrite, KeepsTheAccessRightsOfTheOldFile)
     TSettingsFile(file).Write(kSample);
     EXPECT_EQ(fs::status(file).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 }
+#endif
 
 // Names the file, so that the person reading the error knows where to look.
 void ExpectErrorNaming(const TSettingsFile& settingsFile)
@@ -297,8 +311,9 @@ TEST_F(SettingsFileWrite, ReadOnlyFolderThrowsAndLeavesTheOldFile)
     EXPECT_EQ(folder_.EntryCount(), 1u);
 }
 
+#if !defined(_WIN32)
 // Limits the size of files this process may write while it lives, so that a
-// write fails half-way whatever the user's rights.
+// write fails half-way whatever the user's rights. Windows has no such limit.
 class FileSizeLimit {
 public:
     explicit FileSizeLimit(rlim_t bytes)
@@ -334,5 +349,6 @@ TEST_F(SettingsFileWrite, FailedWriteLeavesTheOldFileWhole)
     EXPECT_EQ(TempFolder::Contents(file), old);
     EXPECT_EQ(folder_.EntryCount(), 1u) << "the half-written temporary file is removed";
 }
+#endif
 
 }  // namespace
