@@ -59,6 +59,21 @@ count_results() {
   echo "${passed:-0} ${failed:-0}"
 }
 
+# True when a program's log ends as a whole run does. A program that crashes
+# under wine may still leave with status 0 once wine's debugger has printed
+# its backtrace, so the status alone cannot tell. GoogleTest closes with its
+# "[==========] N tests ... ran." line; a Qt Test program prints one
+# "Totals:" line for each test class it starts.
+finished_run() {
+  local log=$1 started
+  started=$(grep -c '^\*\*\*\*\*\*\*\*\* Start testing of ' "$log" || true)
+  if [ "$started" -gt 0 ]; then
+    [ "$(grep -c '^Totals: ' "$log" || true)" -eq "$started" ]
+  else
+    grep -q '^\[==========\] [0-9]* tests\? from .* ran\.' "$log"
+  fi
+}
+
 # Runs inside isolate-serial: a private wine prefix, then each test program,
 # then the smoke run in a wine session of its own.
 run_tests() {
@@ -84,6 +99,7 @@ run_tests() {
     echo "== $t"
     local began=$SECONDS status=0
     timeout "$test_timeout" "$wine" "$exe" "${args[@]}" 2>&1 | tee "$log" || status=${PIPESTATUS[0]}
+    if [ "$status" -eq 0 ] && ! finished_run "$log"; then status=-1; fi
     read -r p f < <(count_results "$log")
     passed_tests=$((passed_tests + p))
     failed_tests=$((failed_tests + f))
@@ -93,6 +109,8 @@ run_tests() {
       failed=1
       if [ "$status" -eq 124 ]; then
         counts="timed out"
+      elif [ "$status" -eq -1 ]; then
+        counts="ended without its results"  # a crash that wine reported as success
       elif [ "$f" -eq 0 ]; then
         counts="ended with status $status"  # a crash before its results
       else

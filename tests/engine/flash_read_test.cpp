@@ -4,10 +4,11 @@
 
 #include "tests/engine/engine_fixture.h"
 
-#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <vector>
 
 namespace {
-using ::testing::ElementsAre;
 
 class FlashReadTest : public TEngineTest {
 protected:
@@ -24,7 +25,7 @@ protected:
 TEST_F(FlashReadTest, AByteIsReadWithTheHighOrLowInstructionAndTheWordAddress) {
   EXPECT_EQ(ReadProgramByte(Engine, 0x0123, true), 0xC3);
   EXPECT_EQ(ReadProgramByte(Engine, 0x0123, false), 0x5A);
-  EXPECT_THAT(SentBytes(), ElementsAre(0x28, 0x01, 0x23, 0x00, 0x20, 0x01, 0x23, 0x00));
+  EXPECT_EQ(SentBytes(), (std::vector<std::uint8_t>{0x28, 0x01, 0x23, 0x00, 0x20, 0x01, 0x23, 0x00}));
 }
 
 TEST_F(FlashReadTest, TheComparisonCountsEveryDifferenceAndKeepsTheFirst) {

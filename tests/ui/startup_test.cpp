@@ -163,7 +163,7 @@ private slots:
     TMain& w = F->Open();
     QCOMPARE(w.EdProgFile->text(), QString::fromUtf8("C:\\Eigene Dateien\\M\xC3\xBCller\\bios.obj"));
     QVERIFY(w.close());
-    QCOMPARE(F->SettingsFileText(), stored);
+    QCOMPARE(QByteArray::fromStdString(F->SettingsFileText()), QByteArray::fromStdString(stored));
   }
 
   void fastLinkKeyReachesTheEngine_data() {
@@ -182,7 +182,7 @@ private slots:
     TMain& w = F->Open();
     QCOMPARE(w.Engine().FastLink, on);
     QVERIFY(w.close());
-    QCOMPARE(F->SettingsFileText(), stored);
+    QCOMPARE(QByteArray::fromStdString(F->SettingsFileText()), QByteArray::fromStdString(stored));
   }
 
 private:

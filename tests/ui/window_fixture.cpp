@@ -42,7 +42,7 @@ std::optional<TSettings> TWindowFixture::StoredSettings() const {
 }
 
 std::string TWindowFixture::SettingsFileText() const {
-  std::ifstream file(SettingsPath());
+  std::ifstream file(SettingsPath(), std::ios::binary);
   std::ostringstream text;
   text << file.rdbuf();
   return text.str();
