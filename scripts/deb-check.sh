@@ -4,7 +4,8 @@
 # Installs the Debian package that `make package` made with apt, so that its
 # dependencies come from the archive as on a technician's machine; starts the
 # installed tool and demo offscreen (inside isolate-serial) and lets each run
-# for a few seconds; then removes the package and checks that nothing of its
+# for a few seconds, and asks the installed command-line programmer about a
+# simulated controller; then removes the package and checks that nothing of its
 # files is left. Fails when a step fails or a program does not keep running.
 set -euo pipefail
 
@@ -40,12 +41,24 @@ run_installed() {
   fi
 }
 
+# The command-line programmer does its work and ends: asked about the
+# demo's simulated 90S8515 it must answer and succeed.
+run_installed_cli() {
+  local status=0 home
+  home=$(mktemp -d)
+  HOME="$home" TMPDIR="$home" timeout 60 "$isolate" /usr/bin/karven-cli --sim info --port COM1 || status=$?
+  rm -rf "$home"
+  [ "$status" -eq 0 ] || { echo "deb-check: /usr/bin/karven-cli ended with status $status" >&2; return 1; }
+  echo "deb-check: /usr/bin/karven-cli answered"
+}
+
 echo "== installing $(basename "$deb")"
 DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "$deb"
 files=$(dpkg-query -L karven-tool | sort)
 status=0
 run_installed karven-tool || status=1
 run_installed karven-demo || status=1
+run_installed_cli || status=1
 echo "== removing karven-tool"
 DEBIAN_FRONTEND=noninteractive $sudo apt-get remove -y -qq karven-tool
 left=0
