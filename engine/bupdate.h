@@ -39,8 +39,6 @@ public:
   // Program and verify over the fast link (fewer line calls, data polling)
   // instead of the default one; chosen by the caller before an update.
   bool FastLink = false;
-  // Error boxes shown so far; an update that added none succeeded.
-  int ErrorBoxesShown = 0;
 
   std::int32_t WordCount() const { return HighestWordAddress + 1; }
 };

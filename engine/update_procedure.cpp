@@ -43,9 +43,9 @@ bool IdentifyController(TBupdate& engine) {
   return true;
 }
 
-// Loads the file and programs the identified controller; every finding ends
-// in the error box.
-void ProgramController(TBupdate& engine) {
+// Loads the file and programs the identified controller; true once every
+// word is written and verified, otherwise the error box has told why.
+bool ProgramController(TBupdate& engine) {
   const TCpuType& cpu = engine.CpuTypes[static_cast<std::size_t>(engine.CpuIndex)];
   engine.Main.SetCtypeText(cpu.Name);
   engine.Main.SetGaugeVisible(true);
@@ -53,7 +53,7 @@ void ProgramController(TBupdate& engine) {
 
   if (const TProgramFileResult loaded = LoadProgramFile(engine); !loaded.Ok()) {
     ErrorBox(engine, loaded.Message);
-    return;
+    return false;
   }
   const std::int32_t words = engine.WordCount();
   engine.Main.SetFSizeText(std::to_string(words) + " Words");
@@ -62,20 +62,19 @@ void ProgramController(TBupdate& engine) {
   // pass and the update would look like a success.
   if (words > cpu.FlashWords) {
     ErrorBox(engine, FileTooLargeText(words, cpu.FlashWords));
-    return;
+    return false;
   }
   ChipErase(engine);
-  if (engine.FastLink ? FastWriteAndVerify(engine) : WriteAndVerify(engine))
-    TargetLineLevel(engine, false);
-  else
+  if (!(engine.FastLink ? FastWriteAndVerify(engine) : WriteAndVerify(engine))) {
     ErrorBox(engine, "Write Error!");
+    return false;
+  }
+  TargetLineLevel(engine, false);
+  return true;
 }
 }  // namespace
 
 bool RunUpdate(TBupdate& engine) {
-  // Every finding ends in the error box, so an update that showed none has
-  // programmed and verified the controller.
-  const int boxesBefore = engine.ErrorBoxesShown;
   if (!FileExists(engine.Main.ProgFileName())) {
     ErrorBox(engine, "File not found!");
     return false;
@@ -85,17 +84,17 @@ bool RunUpdate(TBupdate& engine) {
   port.Open();
 
   SyncLoop(engine);
+  bool programmed = false;
   if (IdentifyController(engine)) {
-    ProgramController(engine);
+    programmed = ProgramController(engine);
     ResetDisplays(engine);
   }
   TargetLineLevel(engine, false);
   if (engine.Main.Cport().Connected()) engine.Main.Cport().Close();
-  return engine.ErrorBoxesShown == boxesBefore;
+  return programmed;
 }
 
 void ErrorBox(TBupdate& engine, const std::string& message) {
-  ++engine.ErrorBoxesShown;
   engine.Main.MessageBeep();
   engine.Main.ShowErrorMessage("Error", message);
 }
