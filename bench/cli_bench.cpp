@@ -10,7 +10,7 @@
 #include "app/cli/run_log.h"
 #include "bench/counting_timing.h"
 #include "comport/com_port.h"
-#include "engine/intel_hex_writer.h"
+#include "engine/files/intel_hex_writer.h"
 #include "sim/avr_target.h"
 #include "sim/sim_backend.h"
 #include "sim/sim_board.h"

@@ -13,7 +13,7 @@
 #include "comport/com_port.h"
 #include "engine/bupdate.h"
 #include "engine/controller_table.h"
-#include "engine/update_procedure.h"
+#include "engine/procedures/update_procedure.h"
 #include "engine/window_services.h"
 #include "sim/avr_target.h"
 #include "sim/sim_backend.h"

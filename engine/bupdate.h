@@ -1,7 +1,7 @@
 #pragma once
 // The engine object: one for the whole run. Its operations are free functions
-// that take it first (spi_link.h, instructions.h, object_file.h,
-// controller_table.h, update_procedure.h).
+// that take it first (links/, procedures/, files/,
+// controller_table.h).
 
 #include <array>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "ui/settings_file.h"
 
-#include "ui/atomic_file.h"
+#include "engine/files/atomic_file.h"
 #include "ui/profile_lines.h"
 #include "ui/profile_values.h"
 

@@ -2,7 +2,7 @@
 
 #include "engine/bupdate.h"
 #include "engine/controller_table.h"
-#include "engine/update_procedure.h"
+#include "engine/procedures/update_procedure.h"
 #include "timing/timing.h"
 #include "ui/dialog_presenter.h"
 #include "ui/gauge.h"

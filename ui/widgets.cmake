@@ -9,8 +9,6 @@ target_sources(ui PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/profile_encoding.cpp
   ${CMAKE_CURRENT_LIST_DIR}/profile_lines.h
   ${CMAKE_CURRENT_LIST_DIR}/profile_lines.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/atomic_file.h
-  ${CMAKE_CURRENT_LIST_DIR}/atomic_file.cpp
   ${CMAKE_CURRENT_LIST_DIR}/led.h
   ${CMAKE_CURRENT_LIST_DIR}/led.cpp
   ${CMAKE_CURRENT_LIST_DIR}/gauge.h

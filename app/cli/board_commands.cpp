@@ -5,13 +5,13 @@
 #include "comport/com_port.h"
 #include "engine/bupdate.h"
 #include "engine/controller_table.h"
-#include "engine/file_reader.h"
-#include "engine/flash_read.h"
-#include "engine/identification.h"
-#include "engine/intel_hex_writer.h"
-#include "engine/program_file.h"
-#include "engine/spi_link.h"
-#include "engine/update_procedure.h"
+#include "engine/files/file_reader.h"
+#include "engine/procedures/flash_read.h"
+#include "engine/procedures/identification.h"
+#include "engine/files/intel_hex_writer.h"
+#include "engine/files/program_file.h"
+#include "engine/links/spi_link.h"
+#include "engine/procedures/update_procedure.h"
 
 #include <cstdio>
 #include <filesystem>

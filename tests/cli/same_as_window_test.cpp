@@ -3,7 +3,7 @@
 
 #include "app/cli/cli_run.h"
 #include "engine/controller_table.h"
-#include "engine/update_procedure.h"
+#include "engine/procedures/update_procedure.h"
 #include "tests/cli/sim_environment.h"
 #include "tests/engine/engine_fixture.h"
 #include "tests/engine/hex_text.h"

@@ -1,7 +1,7 @@
 #include "tests/engine/engine_fixture.h"
 
-#include "engine/instructions.h"
-#include "engine/spi_link.h"
+#include "engine/procedures/instructions.h"
+#include "engine/links/spi_link.h"
 
 #include <algorithm>
 #include <utility>

@@ -2,11 +2,11 @@
 // controller, the calls that make up its bits, data polling and its ends.
 
 #include "engine/controller_table.h"
-#include "engine/fast_link.h"
-#include "engine/fast_spi_link.h"
-#include "engine/instructions.h"
-#include "engine/spi_link.h"
-#include "engine/update_procedure.h"
+#include "engine/links/fast_link.h"
+#include "engine/links/fast_spi_link.h"
+#include "engine/procedures/instructions.h"
+#include "engine/links/spi_link.h"
+#include "engine/procedures/update_procedure.h"
 #include "tests/engine/engine_fixture.h"
 #include "tests/engine/object_file_writer.h"
 #include "tests/engine/temp_folder.h"

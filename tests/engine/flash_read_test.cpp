@@ -1,6 +1,6 @@
 // Read Program Memory as info, verify and read send it.
 
-#include "engine/flash_read.h"
+#include "engine/procedures/flash_read.h"
 
 #include "tests/engine/engine_fixture.h"
 

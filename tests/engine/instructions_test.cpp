@@ -1,5 +1,5 @@
-#include "engine/instructions.h"
-#include "engine/spi_link.h"
+#include "engine/procedures/instructions.h"
+#include "engine/links/spi_link.h"
 
 #include "tests/engine/engine_fixture.h"
 

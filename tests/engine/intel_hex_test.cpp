@@ -1,8 +1,8 @@
 // The HEX reader on its own: every record type, and every way a file is
 // refused, with the line it names.
 
-#include "engine/intel_hex.h"
-#include "engine/intel_hex_writer.h"
+#include "engine/files/intel_hex.h"
+#include "engine/files/intel_hex_writer.h"
 
 #include "tests/engine/hex_text.h"
 

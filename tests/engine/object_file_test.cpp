@@ -1,8 +1,8 @@
-#include "engine/object_file.h"
+#include "engine/files/object_file.h"
 
 #include "engine/bupdate.h"
-#include "engine/file_reader.h"
-#include "engine/object_file_opener.h"
+#include "engine/files/file_reader.h"
+#include "engine/files/object_file_opener.h"
 #include "sim/virtual_clock.h"
 #include "tests/engine/object_file_writer.h"
 #include "tests/engine/recording_window.h"

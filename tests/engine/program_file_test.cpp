@@ -1,10 +1,10 @@
 // The update from an Intel HEX file: chosen by content, programmed as an
 // object file would be, and every refusal shown before the erase.
 
-#include "engine/program_file.h"
+#include "engine/files/program_file.h"
 
 #include "engine/controller_table.h"
-#include "engine/update_procedure.h"
+#include "engine/procedures/update_procedure.h"
 #include "tests/engine/engine_fixture.h"
 #include "tests/engine/hex_text.h"
 #include "tests/engine/object_file_writer.h"

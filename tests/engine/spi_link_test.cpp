@@ -1,6 +1,6 @@
-#include "engine/spi_link.h"
+#include "engine/links/spi_link.h"
 
-#include "engine/instructions.h"
+#include "engine/procedures/instructions.h"
 #include "tests/engine/engine_fixture.h"
 #include "tests/engine/scripted_cts_board.h"
 

@@ -1,4 +1,4 @@
-#include "engine/update_procedure.h"
+#include "engine/procedures/update_procedure.h"
 
 #include "engine/controller_table.h"
 #include "tests/engine/engine_fixture.h"

@@ -1,8 +1,8 @@
-#include "engine/fast_link.h"
+#include "engine/links/fast_link.h"
 
 #include "engine/bupdate.h"
-#include "engine/fast_spi_link.h"
-#include "engine/instructions.h"
+#include "engine/links/fast_spi_link.h"
+#include "engine/procedures/instructions.h"
 #include "engine/window_services.h"
 #include "timing/timing.h"
 

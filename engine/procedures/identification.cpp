@@ -1,8 +1,8 @@
-#include "engine/identification.h"
+#include "engine/procedures/identification.h"
 
 #include "engine/bupdate.h"
-#include "engine/instructions.h"
-#include "engine/spi_link.h"
+#include "engine/procedures/instructions.h"
+#include "engine/links/spi_link.h"
 #include "engine/window_services.h"
 
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "engine/intel_hex.h"
+#include "engine/files/intel_hex.h"
 
 #include <cstdio>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "engine/intel_hex_writer.h"
+#include "engine/files/intel_hex_writer.h"
 
 #include <algorithm>
 #include <cstdio>

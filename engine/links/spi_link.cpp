@@ -1,4 +1,4 @@
-#include "engine/spi_link.h"
+#include "engine/links/spi_link.h"
 
 #include "comport/com_port.h"
 #include "engine/bupdate.h"

@@ -3,7 +3,7 @@
 // file system that a real disk rarely shows (a failing close, a read error)
 // can be exercised. LoadObjectFile uses OpenFileForReading.
 
-#include "engine/file_reader.h"
+#include "engine/files/file_reader.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,4 +1,4 @@
-#include "engine/file_reader.h"
+#include "engine/files/file_reader.h"
 
 #include <windows.h>
 

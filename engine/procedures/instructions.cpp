@@ -1,7 +1,7 @@
-#include "engine/instructions.h"
+#include "engine/procedures/instructions.h"
 
 #include "engine/bupdate.h"
-#include "engine/spi_link.h"
+#include "engine/links/spi_link.h"
 #include "engine/window_services.h"
 #include "timing/timing.h"
 

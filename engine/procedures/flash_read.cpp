@@ -1,7 +1,7 @@
-#include "engine/flash_read.h"
+#include "engine/procedures/flash_read.h"
 
 #include "engine/bupdate.h"
-#include "engine/spi_link.h"
+#include "engine/links/spi_link.h"
 #include "engine/window_services.h"
 
 namespace {

@@ -1,9 +1,9 @@
-#include "engine/program_file.h"
+#include "engine/files/program_file.h"
 
 #include "engine/bupdate.h"
-#include "engine/file_reader.h"
-#include "engine/intel_hex.h"
-#include "engine/object_file.h"
+#include "engine/files/file_reader.h"
+#include "engine/files/intel_hex.h"
+#include "engine/files/object_file.h"
 #include "engine/window_services.h"
 
 #include <algorithm>

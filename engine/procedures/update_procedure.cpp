@@ -1,14 +1,14 @@
-#include "engine/update_procedure.h"
+#include "engine/procedures/update_procedure.h"
 
 #include "comport/com_port.h"
 #include "engine/bupdate.h"
 #include "engine/controller_table.h"
-#include "engine/fast_link.h"
-#include "engine/file_reader.h"
-#include "engine/identification.h"
-#include "engine/instructions.h"
-#include "engine/program_file.h"
-#include "engine/spi_link.h"
+#include "engine/links/fast_link.h"
+#include "engine/files/file_reader.h"
+#include "engine/procedures/identification.h"
+#include "engine/procedures/instructions.h"
+#include "engine/files/program_file.h"
+#include "engine/links/spi_link.h"
 #include "engine/window_services.h"
 
 #include <string>

@@ -1,4 +1,4 @@
-#include "ui/atomic_file.h"
+#include "engine/files/atomic_file.h"
 
 #include <cerrno>
 #include <cstdio>

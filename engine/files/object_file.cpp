@@ -1,7 +1,7 @@
-#include "engine/object_file.h"
+#include "engine/files/object_file.h"
 
 #include "engine/bupdate.h"
-#include "engine/object_file_opener.h"
+#include "engine/files/object_file_opener.h"
 #include "engine/window_services.h"
 
 #include <array>

@@ -1,4 +1,4 @@
-#include "engine/fast_spi_link.h"
+#include "engine/links/fast_spi_link.h"
 
 #include "comport/com_port.h"
 #include "engine/bupdate.h"
