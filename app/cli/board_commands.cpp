@@ -69,10 +69,10 @@ TOutcome WriteHexFile(const std::string& utf8Name, const std::vector<std::uint8_
   }
 }
 
-TOutcome Read(TBupdate& engine) {
+TOutcome Read(TBupdate& engine, const std::string& utf8Name) {
   const TReadResult read = RunRead(engine);
   if (!read.Outcome.Ok()) return read.Outcome;
-  TOutcome written = WriteHexFile(engine.Main.ProgFileName(), read.Flash);
+  TOutcome written = WriteHexFile(utf8Name, read.Flash);
   written.Words = read.Outcome.Words;
   return written;
 }
@@ -82,7 +82,7 @@ TOutcome RunCommand(TBupdate& engine, const TBoardJob& job, TBoardResult& result
     case TCliCommand::Info: return Info(engine, result);
     case TCliCommand::Program: return Program(engine, job.FastLink ? TLinkKind::Fast : TLinkKind::Default);
     case TCliCommand::Verify: return Verify(engine, result);
-    case TCliCommand::Read: return Read(engine);
+    case TCliCommand::Read: return Read(engine, job.File);
     default: return {};
   }
 }
