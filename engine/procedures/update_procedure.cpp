@@ -1,27 +1,25 @@
 #include "engine/procedures/update_procedure.h"
 
-#include "comport/com_port.h"
 #include "engine/bupdate.h"
 #include "engine/controller_table.h"
 #include "engine/links/link.h"
 #include "engine/files/file_reader.h"
 #include "engine/procedures/identification.h"
 #include "engine/procedures/instructions.h"
-#include "engine/files/program_file.h"
+#include "engine/procedures/session.h"
 #include "engine/window_services.h"
 
 #include <string>
 
 namespace {
-constexpr int UpdateBaudRate = 115200;
 constexpr int MaxSyncAttempts = 4;
 
 // Enable and identify, with a chip erase and another try while the
-// controller answers as locked.
+// controller answers as locked, twice alike.
 void SyncLoop(TBupdate& engine) {
   for (int attempt = 1;; ++attempt) {
     SyncAttempt(engine);
-    if (engine.Signature != TBupdate::LockedSignature) return;
+    if (!SignatureSteady(engine) || engine.Signature != TBupdate::LockedSignature) return;
     ChipErase(engine);
     if (attempt >= MaxSyncAttempts) return;
   }
@@ -29,16 +27,8 @@ void SyncLoop(TBupdate& engine) {
 
 // Whether the controller answered in step and is in the table.
 TOutcome IdentifyController(TBupdate& engine) {
-  if (!InStep(engine.EnableResponse)) return AnswerOutcome(TOutcomeKind::NoAnswer, engine.EnableResponse);
-  engine.CpuIndex = FindCpu(engine, engine.Signature);
-  if (engine.CpuIndex < 0) return AnswerOutcome(TOutcomeKind::UnknownController, engine.Signature);
-  return {};
-}
-
-TOutcome LoadFile(TBupdate& engine) {
-  const TProgramFileResult loaded = LoadProgramFile(engine);
-  if (loaded.Ok()) return {};
-  return FileOutcome(loaded.Error, loaded.Message);
+  if (TOutcome synced = SyncOutcome(engine); !synced.Ok()) return synced;
+  return TableOutcome(engine);
 }
 
 // Loads the file and programs the identified controller, every word written
@@ -57,9 +47,11 @@ TOutcome ProgramController(TBupdate& engine) {
   // pass and the update would look like a success.
   if (words > cpu.FlashWords) return TooLargeOutcome(words, cpu.FlashWords);
   ChipErase(engine);
-  if (TOutcome written = WriteAndVerify(engine); !written.Ok()) return written;
+  TOutcome written = WriteAndVerify(engine);
+  written.Words = words;
+  if (!written.Ok()) return written;
   engine.Link().TargetLineLevel(false);
-  return {};
+  return written;
 }
 
 // The finding's error box, shown before the end steps as the update has
@@ -73,9 +65,7 @@ TOutcome Reported(TBupdate& engine, TOutcome outcome) {
 TOutcome RunUpdate(TBupdate& engine, TLink& link) {
   if (!FileExists(engine.Main.ProgFileName())) return Reported(engine, Outcome(TOutcomeKind::FileNotFound));
   TLinkInUse inUse(engine, link);
-  TComPort& port = engine.Main.Cport();
-  port.SetBaudRate(UpdateBaudRate);
-  port.Open();
+  OpenPort(engine);
 
   SyncLoop(engine);
   TOutcome outcome = Reported(engine, IdentifyController(engine));
@@ -83,8 +73,7 @@ TOutcome RunUpdate(TBupdate& engine, TLink& link) {
     outcome = Reported(engine, ProgramController(engine));
     ResetDisplays(engine);
   }
-  link.TargetLineLevel(false);
-  if (engine.Main.Cport().Connected()) engine.Main.Cport().Close();
+  EndSteps(engine);
   return outcome;
 }
 
