@@ -15,6 +15,8 @@ struct TCpuType {
   std::uint32_t Signature = 0;  // byte 0 in bits 23..16, byte 1 in 15..8, byte 2 in 7..0
   int FlashWords = 0;           // program memory size in words
   std::uint8_t PollValue = 0xFF;  // what a flash byte reads while it is being written
+  int EepromBytes = 0;
+  bool ReadsLockBits = false;     // has Read Lock and Fuse Bits (90S4434/8535)
 };
 
 class TBupdate {
@@ -39,6 +41,17 @@ public:
   // Program and verify over the fast link (fewer line calls, data polling)
   // instead of the default one; chosen by the caller before an update.
   bool FastLink = false;
+  // Keep the controller's EEPROM across the update: read and saved to a file
+  // before the erase, written back and verified after the flash.
+  bool KeepEeprom = false;
+  // With KeepEeprom: a part locked against reading is erased all the same
+  // (its EEPROM is lost); without it such an update stops before the erase.
+  bool EepromLossAccepted = false;
+  // Where the saved EEPROM goes; empty: beside the program file, its name
+  // with ".eeprom.hex" added.
+  std::string EepromSaveName;
+  // Program both lock bits after a successful update.
+  bool LockAfterUpdate = false;
 
   std::int32_t WordCount() const { return HighestWordAddress + 1; }
 };

@@ -352,6 +352,7 @@ void TMain::Startup() {
       EdProgFile->setText(FromStd(settings.CpuProgFile));
     }
     Engine_->FastLink = settings.FastLink;
+    Engine_->KeepEeprom = settings.KeepEeprom;
     ShownPort_ = cbPort->currentIndex();
     ShownPage_ = PgCtrl->currentIndex();
     SettingsRead_ = true;
@@ -444,6 +445,7 @@ void TMain::FormClose() {
     settings.Select = ActivePageIndex();
     settings.CpuProgFile = EdProgFile->text().toStdString();
     settings.FastLink = Engine_->FastLink;
+    settings.KeepEeprom = Engine_->KeepEeprom;
     TSettingsFile(SettingsPath_).Write(settings);
   });
 }

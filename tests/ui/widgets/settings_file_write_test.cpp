@@ -228,6 +228,29 @@ const FastLinkCase kFastLinks[] = {
 INSTANTIATE_TEST_SUITE_P(Files, SettingsFileWriteFastLink, ::testing::ValuesIn(kFastLinks),
                          [](const auto& info) { return std::string(info.param.name); });
 
+class SettingsFileWriteKeepEeprom : public SettingsFileWrite, public ::testing::WithParamInterface<FastLinkCase> {};
+
+// The same rule for the EEPROM key, which comes after the link's.
+TEST_P(SettingsFileWriteKeepEeprom, WrittenWhereTheFileHasItOrItIsOn)
+{
+    TSettings settings = kSample;
+    settings.KeepEeprom = GetParam().on;
+    TSettingsFile(Put(GetParam().before)).Write(settings);
+    EXPECT_EQ(TempFolder::Contents(File()), GetParam().after);
+}
+
+const FastLinkCase kKeepEeproms[] = {
+    {"OffAndMissingStaysMissing", "[Config]\nComPort=2\n", false,
+     "[Config]\nComPort=2\nSelect=1\nCpuProgFile=C:\\Karven\\bios.obj\n"},
+    {"OnAndMissingIsAddedLast", "[Config]\nComPort=2\n", true,
+     "[Config]\nComPort=2\nSelect=1\nCpuProgFile=C:\\Karven\\bios.obj\nKeepEeprom=1\n"},
+    {"ChangedIsWrittenInPlace", "[Config]\nKeepEeprom=1\nComPort=2\nSelect=1\nCpuProgFile=C:\\Karven\\bios.obj\n",
+     false, "[Config]\nKeepEeprom=0\nComPort=2\nSelect=1\nCpuProgFile=C:\\Karven\\bios.obj\n"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Files, SettingsFileWriteKeepEeprom, ::testing::ValuesIn(kKeepEeproms),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // A line break would end the value early and could add keys of its own.
 TEST_F(SettingsFileWrite, TextStopsAtALineBreak)
 {
