@@ -40,7 +40,7 @@ struct TAvrTarget::TImpl {
   TImpl(const TClock& clock, TAvrPart part, TAvrLock lock)
       : Clock(clock), Info(AvrPartInfo(part)), Lock(lock), LockBits(lock == TAvrLock::None ? NoLockBits : 0),
         Flash(static_cast<std::size_t>(Info.FlashWords) * 2, 0xFF), KeepMask(Flash.size(), 0xFF),
-        Eeprom(static_cast<std::size_t>(Info.EepromBytes), 0xFF) {}
+        Eeprom(static_cast<std::size_t>(Info.EepromBytes), 0xFF), EepromKeepMask(Eeprom.size(), 0xFF) {}
 
   const TClock& Clock;
   const TAvrPartInfo& Info;
@@ -49,6 +49,7 @@ struct TAvrTarget::TImpl {
   std::vector<std::uint8_t> Flash;
   std::vector<std::uint8_t> KeepMask;  // 0 bits are stuck low
   std::vector<std::uint8_t> Eeprom;
+  std::vector<std::uint8_t> EepromKeepMask;  // 0 bits are stuck low
 
   // Pins as last driven. Until the board drives them the part runs (RESET high).
   bool Mosi = false;
@@ -254,7 +255,8 @@ void TAvrTarget::TImpl::Erase(std::int64_t now) {
   if (Lock != TAvrLock::Forever) {
     std::fill(Flash.begin(), Flash.end(), 0xFF);
     ApplyStuckBits(0, Flash.size());
-    std::fill(Eeprom.begin(), Eeprom.end(), 0xFF);
+    // Erased to 0xFF but for the stuck bits: the keep mask itself.
+    std::copy(EepromKeepMask.begin(), EepromKeepMask.end(), Eeprom.begin());
     LockBits = NoLockBits;
   }
   BusyUntil = now + EraseBusyMicros;
@@ -277,7 +279,7 @@ void TAvrTarget::TImpl::WriteCell(std::int64_t now) {
 // The byte is erased before it is written, so any value can be stored.
 void TAvrTarget::TImpl::WriteEeprom(std::int64_t now) {
   const std::size_t cell = EepromCell();
-  Eeprom[cell] = Bytes[3];
+  Eeprom[cell] = Bytes[3] & EepromKeepMask[cell];
   WritingCell = cell;
   BusyUntil = Later(now, WriteTime);
   AutoEraseUntil = Later(now, WriteTime / 2);
@@ -327,11 +329,19 @@ void TAvrTarget::SetFlash(const std::vector<std::uint8_t>& bytes) {
   s.ApplyStuckBits(0, s.Flash.size());
 }
 
+void TAvrTarget::SetEepromStuckLow(std::uint32_t address, std::uint8_t bitMask) {
+  TImpl& s = *Impl_;
+  if (address >= s.Eeprom.size()) return;
+  s.EepromKeepMask[address] &= static_cast<std::uint8_t>(~bitMask);
+  s.Eeprom[address] &= s.EepromKeepMask[address];
+}
+
 void TAvrTarget::SetEeprom(const std::vector<std::uint8_t>& bytes) {
   TImpl& s = *Impl_;
   const std::size_t count = std::min(bytes.size(), s.Eeprom.size());
   std::copy_n(bytes.begin(), count, s.Eeprom.begin());
   std::fill(s.Eeprom.begin() + static_cast<std::ptrdiff_t>(count), s.Eeprom.end(), 0xFF);
+  for (std::size_t i = 0; i < s.Eeprom.size(); ++i) s.Eeprom[i] &= s.EepromKeepMask[i];
 }
 
 void TAvrTarget::SetWriteTime(std::int64_t micros) { Impl_->WriteTime = micros; }

@@ -87,6 +87,8 @@ public:
   // A bit of the flash that reads 0 whatever is written or erased.
   void SetStuckLow(std::uint32_t byteIndex, std::uint8_t bitMask);
   void SetFlash(const std::vector<std::uint8_t>& bytes);
+  // A worn EEPROM byte: the bits of the mask read 0 whatever is written.
+  void SetEepromStuckLow(std::uint32_t address, std::uint8_t bitMask);
   // Loads the EEPROM from its start; the rest reads 0xFF.
   void SetEeprom(const std::vector<std::uint8_t>& bytes);
   // How long a flash, EEPROM or lock-bit write keeps the part busy (the data

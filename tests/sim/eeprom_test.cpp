@@ -132,6 +132,19 @@ TEST_F(Eeprom, ALongerWriteTimeKeepsTheBytePolling) {
   EXPECT_EQ(Master.ReadEeprom(9), 0x3C);
 }
 
+TEST_F(Eeprom, AWornByteKeepsItsStuckBitsLowThroughWritesAndErases) {
+  Target->SetEepromStuckLow(5, 0x10);
+  EXPECT_EQ(Target->Eeprom()[5], 0xEF);
+  Start();
+  Master.WriteEeprom(5, 0x3C);
+  Clock.Advance(WriteMicros);
+  EXPECT_EQ(Master.ReadEeprom(5), 0x2C);
+  Master.Erase();
+  Clock.Advance(EraseMicros);
+  EXPECT_EQ(Master.ReadEeprom(5), 0xEF);
+  EXPECT_EQ(Master.ReadEeprom(4), 0xFF);
+}
+
 TEST_F(Eeprom, SetEepromLoadsFromTheStartAndFillsTheRest) {
   Target->SetEeprom(std::vector<std::uint8_t>(600, 0x00));
   Target->SetEeprom({0x01, 0x02});
