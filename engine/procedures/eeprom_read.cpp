@@ -1,7 +1,7 @@
 #include "engine/procedures/eeprom_read.h"
 
 #include "engine/bupdate.h"
-#include "engine/links/spi_link.h"
+#include "engine/links/link.h"
 #include "engine/window_services.h"
 
 namespace {
@@ -21,11 +21,9 @@ void NextByte(TBupdate& engine, int address) {
 }  // namespace
 
 std::uint8_t ReadEepromByte(TBupdate& engine, std::uint16_t address) {
-  ByteExchange(engine, ReadEepromOp);
-  ByteExchange(engine, static_cast<std::uint8_t>(address >> 8));
-  ByteExchange(engine, static_cast<std::uint8_t>(address & 0xFF));
+  const TInstruction read{ReadEepromOp, static_cast<std::uint8_t>(address >> 8), static_cast<std::uint8_t>(address & 0xFF), 0x00};
   // The answer comes out while the fourth byte goes in.
-  return ByteExchange(engine, 0x00);
+  return static_cast<std::uint8_t>(engine.Link().Exchange(read) & 0xFF);
 }
 
 std::vector<std::uint8_t> ReadEeprom(TBupdate& engine, int bytes) {

@@ -14,8 +14,11 @@ struct TEepromWriteResult {
   bool Ok() const { return FailedAddress < 0; }
 };
 
-// The image's bytes, with "Writing EEPROM..." in the status bar, the gauge
-// and one message pump per byte. Right after a chip erase (`afterErase`)
-// every byte holds 0xFF, so bytes of 0xFF are only read back; otherwise
-// each byte is read first and written only where it differs.
+// The image's bytes into the identified controller (CpuIndex) over the link
+// in use, with "Writing EEPROM..." in the status bar, the gauge and one
+// message pump per byte written. Right after a chip erase (`afterErase`)
+// every byte holds 0xFF, so bytes of 0xFF are left out; otherwise every
+// given byte is read first and written only where it differs. Each byte
+// written is read back; at the first that does not read back as written
+// the write stops with the link's lines as the default link leaves them.
 TEepromWriteResult WriteEepromImage(TBupdate& engine, const TEepromImage& image, bool afterErase);

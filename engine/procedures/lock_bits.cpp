@@ -1,7 +1,7 @@
 #include "engine/procedures/lock_bits.h"
 
 #include "engine/bupdate.h"
-#include "engine/links/spi_link.h"
+#include "engine/links/link.h"
 #include "engine/procedures/eeprom_timing.h"
 #include "timing/timing.h"
 
@@ -9,16 +9,12 @@
 
 namespace {
 // Write Lock Bits: 0xAC, then 111x x21x with a 0 for each bit to program.
-constexpr std::array<std::uint8_t, 4> WriteBothLockBits{0xAC, 0xF9, 0x00, 0x00};
-constexpr std::array<std::uint8_t, 4> ReadLockAndFuseBits{0x58, 0x00, 0x00, 0x00};
+constexpr TInstruction WriteBothLockBits{0xAC, 0xF9, 0x00, 0x00};
+constexpr TInstruction ReadLockAndFuseBits{0x58, 0x00, 0x00, 0x00};
 constexpr std::uint8_t LockBit1 = 0x80;  // in the answer of Read Lock and Fuse Bits; 0 = programmed
 constexpr std::uint8_t LockBit2 = 0x40;
 
-std::uint8_t Send(TBupdate& engine, const std::array<std::uint8_t, 4>& bytes) {
-  std::uint8_t last = 0;
-  for (std::uint8_t b : bytes) last = ByteExchange(engine, b);
-  return last;
-}
+std::uint8_t Send(TBupdate& engine, const TInstruction& bytes) { return static_cast<std::uint8_t>(engine.Link().Exchange(bytes) & 0xFF); }
 }  // namespace
 
 void WriteLockBits(TBupdate& engine) {

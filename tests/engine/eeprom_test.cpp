@@ -3,6 +3,7 @@
 
 #include "engine/controller_table.h"
 #include "engine/files/eeprom_file.h"
+#include "engine/links/make_link.h"
 #include "engine/links/spi_link.h"
 #include "engine/procedures/eeprom_read.h"
 #include "engine/procedures/eeprom_write.h"
@@ -13,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -22,13 +25,34 @@ struct TPartLink {
   const char* Name;
   int Bytes;
   bool Fast;
+  int CpuRow;
+};
+
+// The engine with a controller of the table identified and a link in use.
+class TEepromTest : public TEngineTest {
+protected:
+  void Use(TAvrPart part, int cpuRow, bool fast) {
+    AttachTarget(part);
+    SetupCpuTable(Engine);
+    Engine.CpuIndex = cpuRow;
+    UseLink(fast);
+  }
+  void UseLink(bool fast) {
+    InUse_.reset();
+    Link_ = MakeLink(fast ? TLinkKind::Fast : TLinkKind::Default, Engine);
+    InUse_.emplace(Engine, *Link_);
+  }
+
+private:
+  std::unique_ptr<TLink> Link_;
+  std::optional<TLinkInUse> InUse_;
 };
 
 const TPartLink PartLinks[] = {
-    {TAvrPart::AT90S4414, "90S4414Default", 256, false}, {TAvrPart::AT90S4414, "90S4414Fast", 256, true},
-    {TAvrPart::AT90S4434, "90S4434Default", 256, false}, {TAvrPart::AT90S4434, "90S4434Fast", 256, true},
-    {TAvrPart::AT90S8515, "90S8515Default", 512, false}, {TAvrPart::AT90S8515, "90S8515Fast", 512, true},
-    {TAvrPart::AT90S8535, "90S8535Default", 512, false}, {TAvrPart::AT90S8535, "90S8535Fast", 512, true},
+    {TAvrPart::AT90S4414, "90S4414Default", 256, false, 0}, {TAvrPart::AT90S4414, "90S4414Fast", 256, true, 0},
+    {TAvrPart::AT90S4434, "90S4434Default", 256, false, 1}, {TAvrPart::AT90S4434, "90S4434Fast", 256, true, 1},
+    {TAvrPart::AT90S8515, "90S8515Default", 512, false, 2}, {TAvrPart::AT90S8515, "90S8515Fast", 512, true, 2},
+    {TAvrPart::AT90S8535, "90S8535Default", 512, false, 3}, {TAvrPart::AT90S8535, "90S8535Fast", 512, true, 3},
 };
 
 void PrintTo(const TPartLink& c, std::ostream* os) { *os << c.Name; }
@@ -40,12 +64,9 @@ std::vector<std::uint8_t> Pattern(int bytes) {
   return pattern;
 }
 
-class EepromOnEachPart : public TEngineTest, public ::testing::WithParamInterface<TPartLink> {
+class EepromOnEachPart : public TEepromTest, public ::testing::WithParamInterface<TPartLink> {
 protected:
-  EepromOnEachPart() {
-    AttachTarget(GetParam().Part);
-    Engine.FastLink = GetParam().Fast;
-  }
+  EepromOnEachPart() { Use(GetParam().Part, GetParam().CpuRow, GetParam().Fast); }
 };
 
 TEST_P(EepromOnEachPart, ReadsTheWholeEeprom) {
@@ -113,9 +134,9 @@ TEST_P(EepromOnEachPart, TheComparisonReadsOnlyTheGivenBytes) {
 INSTANTIATE_TEST_SUITE_P(PartsAndLinks, EepromOnEachPart, ::testing::ValuesIn(PartLinks),
                          [](const auto& info) { return std::string(info.param.Name); });
 
-class EepromByteTiming : public TEngineTest {
+class EepromByteTiming : public TEepromTest {
 protected:
-  EepromByteTiming() { AttachTarget(TAvrPart::AT90S8515); }
+  EepromByteTiming() { Use(TAvrPart::AT90S8515, 2, false); }
 };
 
 // A part that takes longer than the fixed wait fails the default link's
@@ -125,14 +146,14 @@ TEST_F(EepromByteTiming, APartSlowerThanTheFixedWaitIsCaughtOrWaitedFor) {
   EnterProgrammingMode();
   EXPECT_FALSE(WriteEepromImage(Engine, TEepromImage::Whole({0x5A}), false).Ok());
   Clock.Advance(15'000);
-  Engine.FastLink = true;
+  UseLink(true);
   EXPECT_TRUE(WriteEepromImage(Engine, TEepromImage::Whole({0x5A, 0x3C}), false).Ok());
   EXPECT_EQ(Target->Eeprom()[1], 0x3C);
 }
 
 TEST_F(EepromByteTiming, TheFastLinkPollsInsteadOfWaitingTheFullTime) {
   EnterProgrammingMode();
-  Engine.FastLink = true;
+  UseLink(true);
   const std::int64_t start = Clock.NowMicros();
   EXPECT_TRUE(WriteEepromImage(Engine, TEepromImage::Whole(std::vector<std::uint8_t>(10, 0x5A)), false).Ok());
   EXPECT_LT(Clock.NowMicros() - start, 10 * 10'000);
