@@ -4,9 +4,11 @@
 #include "engine/bupdate.h"
 #include "engine/files/atomic_file.h"
 #include "engine/files/eeprom_file.h"
+#include "engine/links/link.h"
 #include "engine/procedures/eeprom_read.h"
 #include "engine/procedures/eeprom_write.h"
 #include "engine/procedures/identification.h"
+#include "engine/procedures/lock_bits.h"
 #include "engine/window_services.h"
 
 #include <system_error>
@@ -15,31 +17,39 @@ std::string EepromSaveFile(const TBupdate& engine) {
   return engine.EepromSaveName.empty() ? engine.Main.ProgFileName() + ".eeprom.hex" : engine.EepromSaveName;
 }
 
-std::optional<TSavedEeprom> SaveEeprom(TBupdate& engine, const TCpuType& cpu, std::string& message) {
-  TSavedEeprom saved{ReadEeprom(engine, cpu.EepromBytes), EepromSaveFile(engine)};
+bool MustNotEraseLocked(const TBupdate& engine) { return engine.KeepEeprom && !engine.EepromLossAccepted; }
+
+TOutcome SaveEeprom(TBupdate& engine, const TCpuType& cpu, TSavedEeprom& saved) {
+  saved = {ReadEeprom(engine, cpu.EepromBytes), EepromSaveFile(engine)};
   try {
     ReplaceFile(PathFromUtf8(saved.File), EepromHexText(saved.Bytes));
   } catch (const std::system_error& error) {
-    message = "EEPROM Error!\rCannot save the EEPROM to " + saved.File + ": " + error.code().message() +
-              "\rNothing was erased.";
-    return std::nullopt;
+    TOutcome outcome = Outcome(TOutcomeKind::EepromNotSaved);
+    outcome.Error = error.code().value();
+    outcome.Detail = saved.File;
+    return outcome;
   }
   engine.Main.AppendLog("EEPROM saved: " + std::to_string(saved.Bytes.size()) + " bytes");
-  return saved;
+  return {};
 }
 
-bool RestoreEeprom(TBupdate& engine, const TSavedEeprom& saved, std::string& message) {
+TOutcome RestoreEeprom(TBupdate& engine, const TSavedEeprom& saved) {
   const TEepromWriteResult written = WriteEepromImage(engine, TEepromImage::Whole(saved.Bytes), true);
   if (!written.Ok()) {
-    message = "EEPROM Error!\rThe EEPROM was not written back: byte " + HexText(static_cast<std::uint32_t>(written.FailedAddress), 4) +
-              " does not read back.\rIts saved copy is in " + saved.File;
-    return false;
+    TOutcome outcome = Outcome(TOutcomeKind::EepromNotRestored);
+    outcome.Address = written.FailedAddress;
+    outcome.Detail = saved.File;
+    return outcome;
   }
   engine.Main.AppendLog("EEPROM restored");
-  return true;
+  return {};
 }
 
-std::string LockedEepromText() {
-  return "EEPROM Error!\rThe controller is locked: its EEPROM cannot be read, and the erase would lose it.\r"
-         "Nothing was erased.";
+TOutcome LockController(TBupdate& engine) {
+  engine.Link().AfterWrites();
+  WriteLockBits(engine);
+  SyncAttempt(engine);
+  if (engine.Signature != TBupdate::LockedSignature) return AnswerOutcome(TOutcomeKind::NotLocked, engine.Signature);
+  engine.Main.AppendLog("Controller locked");
+  return {};
 }

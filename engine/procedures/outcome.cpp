@@ -2,6 +2,8 @@
 
 #include "engine/procedures/identification.h"
 
+#include <system_error>
+
 std::string OutcomeMessage(const TOutcome& outcome) {
   switch (outcome.Kind) {
     case TOutcomeKind::Ok: return {};
@@ -14,6 +16,17 @@ std::string OutcomeMessage(const TOutcome& outcome) {
     case TOutcomeKind::Mismatch: return "Write Error!";
     case TOutcomeKind::PortError: return outcome.Detail;
     case TOutcomeKind::Stopped: return "Stopped";
+    case TOutcomeKind::EepromLocked:
+      return "EEPROM Error!\rThe controller is locked (" + HexText(outcome.Value, 6) +
+             "): its EEPROM cannot be read, and the erase would lose it.\rNothing was erased.";
+    case TOutcomeKind::EepromNotSaved:
+      return "EEPROM Error!\rCannot save the EEPROM to " + outcome.Detail + ": " +
+             std::system_category().message(outcome.Error) + "\rNothing was erased.";
+    case TOutcomeKind::EepromNotRestored:
+      return "EEPROM Error!\rThe EEPROM was not written back: byte " + HexText(static_cast<std::uint32_t>(outcome.Address), 4) +
+             " does not read back.\rIts saved copy is in " + outcome.Detail;
+    case TOutcomeKind::EepromFileError: return outcome.Detail;
+    case TOutcomeKind::NotLocked: return "Lock Error!\rThe lock bits were written, but the controller answers " + HexText(outcome.Value, 6);
   }
   return {};
 }

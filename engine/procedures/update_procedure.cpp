@@ -3,6 +3,7 @@
 #include "comport/com_port.h"
 #include "engine/bupdate.h"
 #include "engine/controller_table.h"
+#include "engine/procedures/eeprom_keep.h"
 #include "engine/links/link.h"
 #include "engine/files/file_reader.h"
 #include "engine/procedures/identification.h"
@@ -17,19 +18,22 @@ constexpr int UpdateBaudRate = 115200;
 constexpr int MaxSyncAttempts = 4;
 
 // Enable and identify, with a chip erase and another try while the
-// controller answers as locked.
-void SyncLoop(TBupdate& engine) {
+// controller answers as locked; true when it was erased on the way. A
+// locked part whose EEPROM is to be kept is left as it is.
+bool SyncLoop(TBupdate& engine) {
   for (int attempt = 1;; ++attempt) {
     SyncAttempt(engine);
-    if (engine.Signature != TBupdate::LockedSignature) return;
+    if (engine.Signature != TBupdate::LockedSignature || MustNotEraseLocked(engine)) return attempt > 1;
     ChipErase(engine);
-    if (attempt >= MaxSyncAttempts) return;
+    if (attempt >= MaxSyncAttempts) return true;
   }
 }
 
 // Whether the controller answered in step and is in the table.
 TOutcome IdentifyController(TBupdate& engine) {
   if (!InStep(engine.EnableResponse)) return AnswerOutcome(TOutcomeKind::NoAnswer, engine.EnableResponse);
+  if (engine.Signature == TBupdate::LockedSignature && MustNotEraseLocked(engine))
+    return AnswerOutcome(TOutcomeKind::EepromLocked, engine.Signature);
   engine.CpuIndex = FindCpu(engine, engine.Signature);
   if (engine.CpuIndex < 0) return AnswerOutcome(TOutcomeKind::UnknownController, engine.Signature);
   return {};
@@ -41,9 +45,19 @@ TOutcome LoadFile(TBupdate& engine) {
   return FileOutcome(loaded.Error, loaded.Message);
 }
 
+// After the flash: the saved EEPROM written back, then the lock bits, each
+// when asked for.
+TOutcome AfterTheFlash(TBupdate& engine, const TSavedEeprom* saved) {
+  if (saved != nullptr)
+    if (TOutcome restored = RestoreEeprom(engine, *saved); !restored.Ok()) return restored;
+  if (engine.LockAfterUpdate) return LockController(engine);
+  return {};
+}
+
 // Loads the file and programs the identified controller, every word written
-// and verified.
-TOutcome ProgramController(TBupdate& engine) {
+// and verified. With the EEPROM to keep (and not already lost to an erase
+// of a locked part) it is saved before the erase and written back after.
+TOutcome ProgramController(TBupdate& engine, bool erasedAlready) {
   const TCpuType& cpu = engine.CpuTypes[static_cast<std::size_t>(engine.CpuIndex)];
   engine.Main.SetCtypeText(cpu.Name);
   engine.Main.SetGaugeVisible(true);
@@ -56,8 +70,14 @@ TOutcome ProgramController(TBupdate& engine) {
   // file would wrap around onto its first words, every verify would still
   // pass and the update would look like a success.
   if (words > cpu.FlashWords) return TooLargeOutcome(words, cpu.FlashWords);
+  const bool keep = engine.KeepEeprom && !erasedAlready;
+  if (engine.KeepEeprom && erasedAlready) engine.Main.AppendLog("EEPROM lost: the controller was locked");
+  TSavedEeprom saved;
+  if (keep)
+    if (TOutcome kept = SaveEeprom(engine, cpu, saved); !kept.Ok()) return kept;
   ChipErase(engine);
   if (TOutcome written = WriteAndVerify(engine); !written.Ok()) return written;
+  if (TOutcome after = AfterTheFlash(engine, keep ? &saved : nullptr); !after.Ok()) return after;
   engine.Link().TargetLineLevel(false);
   return {};
 }
@@ -77,10 +97,10 @@ TOutcome RunUpdate(TBupdate& engine, TLink& link) {
   port.SetBaudRate(UpdateBaudRate);
   port.Open();
 
-  SyncLoop(engine);
+  const bool erased = SyncLoop(engine);
   TOutcome outcome = Reported(engine, IdentifyController(engine));
   if (outcome.Ok()) {
-    outcome = Reported(engine, ProgramController(engine));
+    outcome = Reported(engine, ProgramController(engine, erased));
     ResetDisplays(engine);
   }
   link.TargetLineLevel(false);
