@@ -1,6 +1,7 @@
 #include "app/cli/board_commands.h"
 
 #include "app/cli/board_window.h"
+#include "app/cli/eeprom_commands.h"
 #include "app/cli/utf8_path.h"
 #include "comport/com_port.h"
 #include "engine/bupdate.h"
@@ -57,9 +58,11 @@ const TCpuType& Identify(TBupdate& engine) {
 void Info(TBupdate& engine, TBoardResult& result) {
   OpenPort(engine);
   SyncAttempt(engine);
-  EndSteps(engine);
   const std::int32_t row = FindCpu(engine, engine.Signature);
   const bool inStep = InStep(engine.EnableResponse);
+  // Read while the controller is still in programming mode.
+  const std::string lockLine = inStep ? LockBitsLine(engine, row >= 0 ? &engine.CpuTypes[static_cast<std::size_t>(row)] : nullptr) : "";
+  EndSteps(engine);
   const bool locked = engine.Signature == TBupdate::LockedSignature;
   std::string report = "  Signature:  " + HexText(engine.Signature, 6) + "\n";
   if (inStep && row >= 0) {
@@ -68,7 +71,7 @@ void Info(TBupdate& engine, TBoardResult& result) {
     report += "  Controller: " + cpu.Name + "\n  Flash:      " + std::to_string(cpu.FlashWords) + " words (" +
               std::to_string(2 * cpu.FlashWords) + " bytes)\n";
   }
-  if (inStep) report += std::string("  Locked:     ") + (locked ? "yes (program erases it first)" : "no") + "\n";
+  if (inStep) report += std::string("  Locked:     ") + (locked ? "yes (program erases it first)" : "no") + "\n" + lockLine;
   result.Report = report;
   if (!inStep) throw TBoardFailure{TExitCode::NoAnswer, SyncErrorText(engine.EnableResponse)};
   if (locked) throw TBoardFailure{TExitCode::Controller, "Locked controller!\r" + HexText(engine.Signature, 6)};
@@ -77,9 +80,20 @@ void Info(TBupdate& engine, TBoardResult& result) {
 
 void Program(TBupdate& engine, TBoardWindow& window, TBoardResult& result, TLinkKind linkKind) {
   const std::unique_ptr<TLink> link = MakeLink(linkKind, engine);
-  RunUpdate(engine, *link);
+  const TOutcome outcome = RunUpdate(engine, *link);
   if (window.FileLoaded()) result.Words = engine.WordCount();
-  if (!window.FirstError().empty()) throw TBoardFailure{ClassOfMessage(window.FirstError()), window.FirstError()};
+  if (!window.FirstError().empty())
+    throw TBoardFailure{EepromExitCode(outcome).value_or(ClassOfMessage(window.FirstError())), window.FirstError()};
+}
+
+// read, program and verify with --eeprom: identified as for the flash.
+void Eeprom(TBupdate& engine, const TBoardJob& job, TBoardResult& result) {
+  OpenPort(engine);
+  const TCpuType& cpu = Identify(engine);
+  engine.Main.SetGaugeVisible(true);
+  const TEepromStep step = RunEepromCommand(engine, cpu, job, result);
+  EndSteps(engine);
+  if (!step.Ok()) throw TBoardFailure{step.Code, step.Message};
 }
 
 std::string DifferenceText(const TWordDifference& d) {
@@ -135,6 +149,7 @@ void Read(TBupdate& engine, TBoardResult& result) {
 }
 
 void RunCommand(TBupdate& engine, TBoardWindow& window, const TBoardJob& job, TBoardResult& result) {
+  if (job.Eeprom) return Eeprom(engine, job, result);
   switch (job.Command) {
     case TCliCommand::Info: Info(engine, result); break;
     case TCliCommand::Program: Program(engine, window, result, job.FastLink ? TLinkKind::Fast : TLinkKind::Default); break;
@@ -161,6 +176,7 @@ TBoardResult RunBoardJob(const TBoardJob& job) {
   TBoardWindow window(port, *job.Timing, *job.Display, job.Board, *job.Stop, job.File);
   TBupdate engine(window, *job.Timing);
   SetupCpuTable(engine);
+  SetEepromOptions(engine, job);
   try {
     RunCommand(engine, window, job, result);
   } catch (const TBoardFailure& failure) {
