@@ -17,6 +17,9 @@ struct TCpuType {
   std::uint32_t Signature = 0;  // byte 0 in bits 23..16, byte 1 in 15..8, byte 2 in 7..0
   int FlashWords = 0;           // program memory size in words
   std::uint8_t PollValue = 0xFF;  // what a flash byte reads while it is being written
+  int EepromBytes = 0;
+  std::array<std::uint8_t, 2> EepromPoll{0xFF, 0xFF};  // what an EEPROM byte reads while it is erased, then written
+  bool ReadsLockBits = false;     // has Read Lock and Fuse Bits (90S4434/8535)
 };
 
 class TBupdate {
@@ -40,6 +43,18 @@ public:
   std::uint32_t EnableResponse = 0;
   std::array<TCpuType, 4> CpuTypes{};
   std::int32_t CpuIndex = -1;  // matched row of CpuTypes, -1 for none
+  // Keep the controller's EEPROM across the update: read and saved to a file
+  // before the erase, written back and verified after the flash.
+  bool KeepEeprom = false;
+  // With KeepEeprom: a part locked against reading is erased all the same
+  // (its EEPROM is lost); without it such an update stops before the erase.
+  bool EepromLossAccepted = false;
+  // Where the saved EEPROM goes; empty: beside the program file, its name
+  // with ".eeprom.hex" added.
+  std::string EepromSaveName;
+  // Program both lock bits after a successful update.
+  bool LockAfterUpdate = false;
+
   std::int32_t WordCount() const { return HighestWordAddress + 1; }
 
   // The link of the update or command that is running (TLinkInUse); the

@@ -21,19 +21,35 @@ constexpr std::uint8_t OpWriteProgram = 0x40;
 constexpr std::uint8_t OpReadProgram = 0x20;
 constexpr std::uint8_t HighByteBit = 0x08;
 constexpr std::uint8_t EnableSecondByte = 0x53;
+constexpr std::uint8_t OpReadEeprom = 0xA0;
+constexpr std::uint8_t OpWriteEeprom = 0xC0;
+constexpr std::uint8_t OpReadLockAndFuses = 0x58;
+constexpr std::uint8_t LockBitsSecondByte = 0xE0;  // 111x x21x
+constexpr std::uint8_t LockBit1 = 0x02;            // positions in the Write Lock Bits byte
+constexpr std::uint8_t LockBit2 = 0x04;
+constexpr std::uint8_t NoLockBits = LockBit1 | LockBit2;
+// Read Lock and Fuse Bits: SPIEN programmed (0), FSTRT and the don't-care
+// bits unprogrammed (1); lock bit 1 in bit 7 and lock bit 2 in bit 6.
+constexpr std::uint8_t FuseAnswer = 0x1F;
+
+// What a write in progress is writing: its polling reads differ.
+enum class TBusy { Erase, Flash, Eeprom, LockBits };
 }  // namespace
 
 struct TAvrTarget::TImpl {
   TImpl(const TClock& clock, TAvrPart part, TAvrLock lock)
-      : Clock(clock), Info(AvrPartInfo(part)), Lock(lock), IsLocked(lock != TAvrLock::None),
-        Flash(static_cast<std::size_t>(Info.FlashWords) * 2, 0xFF), KeepMask(Flash.size(), 0xFF) {}
+      : Clock(clock), Info(AvrPartInfo(part)), Lock(lock), LockBits(lock == TAvrLock::None ? NoLockBits : 0),
+        Flash(static_cast<std::size_t>(Info.FlashWords) * 2, 0xFF), KeepMask(Flash.size(), 0xFF),
+        Eeprom(static_cast<std::size_t>(Info.EepromBytes), 0xFF), EepromKeepMask(Eeprom.size(), 0xFF) {}
 
   const TClock& Clock;
   const TAvrPartInfo& Info;
   TAvrLock Lock;
-  bool IsLocked;
+  std::uint8_t LockBits;  // LockBit1 and LockBit2; a 0 bit is programmed
   std::vector<std::uint8_t> Flash;
   std::vector<std::uint8_t> KeepMask;  // 0 bits are stuck low
+  std::vector<std::uint8_t> Eeprom;
+  std::vector<std::uint8_t> EepromKeepMask;  // 0 bits are stuck low
 
   // Pins as last driven. Until the board drives them the part runs (RESET high).
   bool Mosi = false;
@@ -56,8 +72,9 @@ struct TAvrTarget::TImpl {
   std::array<std::uint8_t, 4> Bytes{};
 
   std::int64_t BusyUntil = Never;      // erase or write in progress: later writes and erases are lost
-  bool EraseBusy = false;              // the busy time is an erase: every instruction is lost
-  std::size_t WritingCell = 0;           // valid while busy and not EraseBusy
+  TBusy Busy = TBusy::Flash;           // what the busy time is for; an erase loses every instruction
+  std::size_t WritingCell = 0;         // the flash or EEPROM byte being written
+  std::int64_t AutoEraseUntil = Never; // an EEPROM write erases its byte first
 
   int Erases = 0;
   int Instructions = 0;
@@ -68,7 +85,10 @@ struct TAvrTarget::TImpl {
   std::int64_t LastNow = Never;
   std::int64_t Now() { return LastNow = Clock.NowMicros(); }
   bool BusyNow() { return BusyUntil > LastNow && BusyUntil > Now(); }
-  bool EraseBusyNow() { return EraseBusy && BusyNow(); }
+  bool EraseBusyNow() { return Busy == TBusy::Erase && BusyNow(); }
+  bool WritingNow(TBusy memory, std::size_t cell) { return Busy == memory && cell == WritingCell && BusyNow(); }
+  bool ReadsLocked() const { return (LockBits & NoLockBits) == 0; }
+  bool WritesLocked() const { return (LockBits & NoLockBits) != NoLockBits; }
 
   void SetPins(bool mosi, bool sck, bool reset);
   bool EdgeTooSoon(bool rising, std::int64_t now) const;
@@ -76,10 +96,16 @@ struct TAvrTarget::TImpl {
   void RisingEdge();
   void ByteDone();
   std::size_t CellOf(std::uint8_t op) const;
+  std::size_t EepromCell() const;
+  std::optional<std::uint8_t> Answer();
+  std::uint8_t EepromRead(std::size_t cell);
+  std::uint8_t LockAndFuses() const;
   void LoadAnswer();
   void Execute();
   void Erase(std::int64_t now);
   void WriteCell(std::int64_t now);
+  void WriteEeprom(std::int64_t now);
+  void WriteLockBits(std::int64_t now);
   void ApplyStuckBits(std::size_t first, std::size_t last);
 };
 
@@ -153,23 +179,50 @@ std::size_t TAvrTarget::TImpl::CellOf(std::uint8_t op) const {
   return std::size_t{word} * 2 + ((op & HighByteBit) ? 1 : 0);
 }
 
+std::size_t TAvrTarget::TImpl::EepromCell() const {
+  const unsigned address = (unsigned{Bytes[1] & 0x01u} << 8) | Bytes[2];
+  return std::size_t{address & static_cast<unsigned>(Info.EepromBytes - 1)};
+}
+
 // Answers replace the echo in the shift register after the third byte, so
 // they come out during the fourth.
 void TAvrTarget::TImpl::LoadAnswer() {
-  if (!Enabled || IsLocked) return;
+  if (!Enabled) return;
+  const std::optional<std::uint8_t> answer = Answer();
+  if (!answer) return;
+  Shift = *answer;
+  ++Instructions;
+}
+
+// nullopt: not a read that this part answers now, so the echo stays.
+std::optional<std::uint8_t> TAvrTarget::TImpl::Answer() {
   const std::uint8_t op = Bytes[0];
   const bool readsSignature = (op & 0xF8) == OpReadSignature;
-  if (!readsSignature && (op & 0xF7) != OpReadProgram) return;
-  if (EraseBusyNow()) return;
+  const bool readsProgram = (op & 0xF7) == OpReadProgram;
+  const bool readsEeprom = op == OpReadEeprom;
+  const bool readsLock = op == OpReadLockAndFuses && Info.ReadsLockBits;
+  if (!readsSignature && !readsProgram && !readsEeprom && !readsLock) return std::nullopt;
+  if (EraseBusyNow()) return std::nullopt;
+  if (readsLock) return LockAndFuses();
+  if (ReadsLocked()) return std::nullopt;
   if (readsSignature) {
     const unsigned index = Bytes[2] & 0x03;
-    Shift = index < 3 ? Info.Signature[index] : 0xFF;
-    ++Instructions;
-  } else {
-    const std::size_t cell = CellOf(op);
-    Shift = (cell == WritingCell && BusyNow()) ? Info.PollValue : Flash[cell];
-    ++Instructions;
+    return index < 3 ? Info.Signature[index] : std::uint8_t{0xFF};
   }
+  if (readsEeprom) return EepromRead(EepromCell());
+  const std::size_t cell = CellOf(op);
+  return WritingNow(TBusy::Flash, cell) ? Info.PollValue : Flash[cell];
+}
+
+std::uint8_t TAvrTarget::TImpl::EepromRead(std::size_t cell) {
+  if (!WritingNow(TBusy::Eeprom, cell)) return Eeprom[cell];
+  return AutoEraseUntil > LastNow ? Info.EepromPoll[0] : Info.EepromPoll[1];
+}
+
+std::uint8_t TAvrTarget::TImpl::LockAndFuses() const {
+  const std::uint8_t lock1 = (LockBits & LockBit1) ? 0x80 : 0x00;
+  const std::uint8_t lock2 = (LockBits & LockBit2) ? 0x40 : 0x00;
+  return static_cast<std::uint8_t>(lock1 | lock2 | FuseAnswer);
 }
 
 void TAvrTarget::TImpl::Execute() {
@@ -187,11 +240,13 @@ void TAvrTarget::TImpl::Execute() {
   if (!Enabled || BusyNow()) return;
   if (op == OpEnableOrErase && (Bytes[1] & 0xE0) == 0x80) {
     Erase(Now());
-  } else if ((op & 0xF7) == OpWriteProgram && !IsLocked) {
+  } else if (op == OpEnableOrErase && (Bytes[1] & 0xE0) == LockBitsSecondByte) {
+    WriteLockBits(Now());
+  } else if ((op & 0xF7) == OpWriteProgram && !WritesLocked()) {
     WriteCell(Now());
+  } else if (op == OpWriteEeprom && !WritesLocked()) {
+    WriteEeprom(Now());
   }
-  // EEPROM and lock-bit instructions are never sent by the tool; they are
-  // taken without effect.
 }
 
 void TAvrTarget::TImpl::Erase(std::int64_t now) {
@@ -200,10 +255,12 @@ void TAvrTarget::TImpl::Erase(std::int64_t now) {
   if (Lock != TAvrLock::Forever) {
     std::fill(Flash.begin(), Flash.end(), 0xFF);
     ApplyStuckBits(0, Flash.size());
+    // Erased to 0xFF but for the stuck bits: the keep mask itself.
+    std::copy(EepromKeepMask.begin(), EepromKeepMask.end(), Eeprom.begin());
+    LockBits = NoLockBits;
   }
-  if (Lock == TAvrLock::UntilErase) IsLocked = false;
   BusyUntil = now + EraseBusyMicros;
-  EraseBusy = true;
+  Busy = TBusy::Erase;
   ++Erases;
   ++Instructions;
 }
@@ -215,7 +272,26 @@ void TAvrTarget::TImpl::WriteCell(std::int64_t now) {
   ApplyStuckBits(cell, cell + 1);
   WritingCell = cell;
   BusyUntil = Later(now, WriteTime);
-  EraseBusy = false;
+  Busy = TBusy::Flash;
+  ++Instructions;
+}
+
+// The byte is erased before it is written, so any value can be stored.
+void TAvrTarget::TImpl::WriteEeprom(std::int64_t now) {
+  const std::size_t cell = EepromCell();
+  Eeprom[cell] = Bytes[3] & EepromKeepMask[cell];
+  WritingCell = cell;
+  BusyUntil = Later(now, WriteTime);
+  AutoEraseUntil = Later(now, WriteTime / 2);
+  Busy = TBusy::Eeprom;
+  ++Instructions;
+}
+
+// Lock bits can be programmed here but only cleared by a chip erase.
+void TAvrTarget::TImpl::WriteLockBits(std::int64_t now) {
+  LockBits &= static_cast<std::uint8_t>(Bytes[1] | ~NoLockBits);
+  BusyUntil = Later(now, WriteTime);
+  Busy = TBusy::LockBits;
   ++Instructions;
 }
 
@@ -253,13 +329,33 @@ void TAvrTarget::SetFlash(const std::vector<std::uint8_t>& bytes) {
   s.ApplyStuckBits(0, s.Flash.size());
 }
 
+void TAvrTarget::SetEepromStuckLow(std::uint32_t address, std::uint8_t bitMask) {
+  TImpl& s = *Impl_;
+  if (address >= s.Eeprom.size()) return;
+  s.EepromKeepMask[address] &= static_cast<std::uint8_t>(~bitMask);
+  s.Eeprom[address] &= s.EepromKeepMask[address];
+}
+
+void TAvrTarget::SetEeprom(const std::vector<std::uint8_t>& bytes) {
+  TImpl& s = *Impl_;
+  const std::size_t count = std::min(bytes.size(), s.Eeprom.size());
+  std::copy_n(bytes.begin(), count, s.Eeprom.begin());
+  std::fill(s.Eeprom.begin() + static_cast<std::ptrdiff_t>(count), s.Eeprom.end(), 0xFF);
+  for (std::size_t i = 0; i < s.Eeprom.size(); ++i) s.Eeprom[i] &= s.EepromKeepMask[i];
+}
+
 void TAvrTarget::SetWriteTime(std::int64_t micros) { Impl_->WriteTime = micros; }
 
 void TAvrTarget::SetMinimumEdgeTime(std::int64_t micros) { Impl_->MinimumEdge = micros; }
 
 const TAvrPartInfo& TAvrTarget::Info() const { return Impl_->Info; }
 const std::vector<std::uint8_t>& TAvrTarget::Flash() const { return Impl_->Flash; }
-bool TAvrTarget::Locked() const { return Impl_->IsLocked; }
+const std::vector<std::uint8_t>& TAvrTarget::Eeprom() const { return Impl_->Eeprom; }
+bool TAvrTarget::Locked() const { return Impl_->ReadsLocked(); }
+int TAvrTarget::LockMode() const {
+  if (Impl_->ReadsLocked()) return 3;
+  return Impl_->WritesLocked() ? 2 : 1;
+}
 int TAvrTarget::EraseCount() const { return Impl_->Erases; }
 int TAvrTarget::InstructionCount() const { return Impl_->Instructions; }
 int TAvrTarget::RefusedEdges() const { return Impl_->Refused; }

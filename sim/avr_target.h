@@ -14,11 +14,24 @@
 //  - SCK high and low times and the MOSI set-up before a rising edge shorter
 //    than a minimum (1 us unless set) are refused: such an edge is not taken
 //    (no bit shifted in, or MISO not moved) and is counted.
-//  - Locked: Read Signature and program reads answer the echo (so signature
-//    00 01 02). Chip Erase sets all flash to 0xFF, clears the lock and keeps
-//    the part busy for 20 ms, during which instructions are lost. A part
-//    locked for ever takes the erase (busy time and all) but keeps both its
-//    lock and its flash.
+//  - Lock bits (Write Lock Bits, 0xAC 111x x21x: a 0 programs the bit; they
+//    can only be programmed, never cleared, by that instruction). One bit
+//    programmed (mode 2): flash and EEPROM writes are refused. Both (mode 3,
+//    "locked"): besides, Read Signature, program and EEPROM reads answer the
+//    echo (so signature 00 01 02). The lock-bit write keeps the part busy
+//    for the write time like a byte write. Chip Erase sets all flash and
+//    EEPROM to 0xFF, clears the lock bits and keeps the part busy for 20 ms,
+//    during which instructions are lost. A part locked for ever takes the
+//    erase (busy time and all) but keeps its lock, its flash and its EEPROM.
+//  - Read Lock and Fuse Bits (0x58) exists on the 90S4434/8535 only and
+//    answers in every lock mode: bit 7 lock bit 1, bit 6 lock bit 2, bit 5
+//    SPIEN (programmed), bit 0 FSTRT (unprogrammed), 0 = programmed; the
+//    other parts take 0x58 without effect (echo).
+//  - EEPROM: Read EEPROM 0xA0 and Write EEPROM 0xC0, address a:b with
+//    address bits above the EEPROM size ignored. A write replaces the byte
+//    (auto-erase, then write) and keeps the part busy for the write time; a
+//    read of the busy byte answers the part's first polling value during the
+//    auto-erase (the first half of the write time) and its second after.
 //  - A program byte write ANDs into the cell and keeps the part busy for 4 ms
 //    (or the write time set);
 //    a read of the busy cell answers the polling value, and a further write
@@ -43,14 +56,17 @@ struct TAvrPartInfo {
   std::array<std::uint8_t, 3> Signature;
   int FlashWords;
   std::uint8_t PollValue;              // read of a cell that is still being written
+  int EepromBytes;
+  std::array<std::uint8_t, 2> EepromPoll;  // read of the EEPROM byte being written: auto-erase, then write
+  bool ReadsLockBits;                  // has Read Lock and Fuse Bits
 };
 
 const TAvrPartInfo& AvrPartInfo(TAvrPart part);
 
 enum class TAvrLock {
   None,
-  UntilErase,  // signature 00 01 02 until the first chip erase
-  Forever,     // chip erase has no effect on the lock
+  UntilErase,  // both lock bits programmed (signature 00 01 02) until the first chip erase
+  Forever,     // chip erase has no effect on the lock, the flash or the EEPROM
 };
 
 class TAvrTarget {
@@ -71,7 +87,12 @@ public:
   // A bit of the flash that reads 0 whatever is written or erased.
   void SetStuckLow(std::uint32_t byteIndex, std::uint8_t bitMask);
   void SetFlash(const std::vector<std::uint8_t>& bytes);
-  // How long a byte write keeps the part busy: longer at a low supply
+  // A worn EEPROM byte: the bits of the mask read 0 whatever is written.
+  void SetEepromStuckLow(std::uint32_t address, std::uint8_t bitMask);
+  // Loads the EEPROM from its start; the rest reads 0xFF.
+  void SetEeprom(const std::vector<std::uint8_t>& bytes);
+  // How long a flash, EEPROM or lock-bit write keeps the part busy (the data
+  // sheets give one programming time for all of them): longer at a low supply
   // voltage, or for ever for a part that never finishes.
   void SetWriteTime(std::int64_t micros);
   // The shortest SCK high time, SCK low time and MOSI set-up before a rising
@@ -80,7 +101,9 @@ public:
 
   const TAvrPartInfo& Info() const;
   const std::vector<std::uint8_t>& Flash() const;  // FlashWords * 2 bytes, low byte first
-  bool Locked() const;
+  const std::vector<std::uint8_t>& Eeprom() const;  // EepromBytes
+  bool Locked() const;  // both lock bits programmed: reads are blocked
+  int LockMode() const;  // 1 none, 2 writes refused, 3 writes and reads refused
   int EraseCount() const;
   int InstructionCount() const;  // instructions that took effect (echoed reads of a locked part do not)
   int RefusedEdges() const;      // SCK edges refused for a too short high, low or set-up time

@@ -23,6 +23,7 @@ constexpr const char* kComPort = "ComPort";
 constexpr const char* kSelect = "Select";
 constexpr const char* kCpuProgFile = "CpuProgFile";
 constexpr const char* kFastLink = "FastLink";
+constexpr const char* kKeepEeprom = "KeepEeprom";
 
 std::runtime_error FileError(const char* what, const fs::path& path, const std::string& reason)
 {
@@ -176,9 +177,9 @@ std::string TextBytes(const CSimpleIniA& ini, const char* key, const std::string
     return stored.Text == text ? std::string(raw) : EncodeProfileText(text, stored.Encoding);
 }
 
-// The keys to write, in the order missing ones are added. The fast link key
-// is written only where the file has it or where it is on, so files of
-// earlier versions do not grow a key they never needed.
+// The keys to write, in the order missing ones are added. The fast link and
+// keep-EEPROM keys are written only where the file has them or where they
+// are on, so files of earlier versions do not grow a key they never needed.
 std::vector<TKeyBytes> KeysToWrite(const CSimpleIniA& ini, const TSettings& settings)
 {
     const TSettings defaults;
@@ -189,6 +190,8 @@ std::vector<TKeyBytes> KeysToWrite(const CSimpleIniA& ini, const TSettings& sett
     };
     if (settings.FastLink || RawValue(ini, kFastLink) != nullptr)
         keys.push_back({kFastLink, FlagBytes(ini, kFastLink, settings.FastLink)});
+    if (settings.KeepEeprom || RawValue(ini, kKeepEeprom) != nullptr)
+        keys.push_back({kKeepEeprom, FlagBytes(ini, kKeepEeprom, settings.KeepEeprom)});
     return keys;
 }
 
@@ -284,6 +287,7 @@ TSettings TSettingsFile::Read() const
     settings.Select = ReadInteger(ini, kSelect, settings.Select);
     settings.CpuProgFile = ReadText(ini, kCpuProgFile);
     settings.FastLink = ReadFlag(ini, kFastLink);
+    settings.KeepEeprom = ReadFlag(ini, kKeepEeprom);
     return settings;
 }
 

@@ -9,6 +9,7 @@ struct TSettings {
     int Select = 0;           // active page, -1 for none
     std::string CpuProgFile;  // contents of the file-name box, UTF-8
     bool FastLink = false;    // the engine's fast link instead of the default one
+    bool KeepEeprom = false;  // save the controller's EEPROM before the erase and write it back after
 };
 
 // The settings file: section "Config" of an INI file that Windows programs

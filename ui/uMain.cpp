@@ -353,6 +353,7 @@ void TMain::Startup() {
       EdProgFile->setText(FromStd(settings.CpuProgFile));
     }
     LinkKind_ = settings.FastLink ? TLinkKind::Fast : TLinkKind::Default;
+    Engine_->KeepEeprom = settings.KeepEeprom;
     ShownPort_ = cbPort->currentIndex();
     ShownPage_ = PgCtrl->currentIndex();
     SettingsRead_ = true;
@@ -445,6 +446,7 @@ void TMain::FormClose() {
     settings.Select = ActivePageIndex();
     settings.CpuProgFile = EdProgFile->text().toStdString();
     settings.FastLink = LinkKind_ == TLinkKind::Fast;
+    settings.KeepEeprom = Engine_->KeepEeprom;
     TSettingsFile(SettingsPath_).Write(settings);
   });
 }

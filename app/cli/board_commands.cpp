@@ -1,12 +1,12 @@
 #include "app/cli/board_commands.h"
 
 #include "app/cli/board_window.h"
+#include "app/cli/eeprom_commands.h"
 #include "app/cli/outcome_line.h"
-#include "app/cli/utf8_path.h"
+#include "app/cli/output_file.h"
 #include "comport/com_port.h"
 #include "engine/bupdate.h"
 #include "engine/controller_table.h"
-#include "engine/files/atomic_file.h"
 #include "engine/files/intel_hex_writer.h"
 #include "engine/links/make_link.h"
 #include "engine/procedures/identification.h"
@@ -17,7 +17,6 @@
 #include "engine/procedures/verify_procedure.h"
 
 #include <cstdio>
-#include <system_error>
 
 namespace {
 constexpr std::size_t DifferencesShown = 8;
@@ -30,7 +29,8 @@ std::string InfoReport(const TInfoResult& info) {
     report += "  Controller: " + info.Controller + "\n  Flash:      " + std::to_string(info.FlashWords) + " words (" +
               std::to_string(2 * info.FlashWords) + " bytes)\n";
   const bool locked = info.Outcome.Kind == TOutcomeKind::Locked;
-  return report + "  Locked:     " + (locked ? "yes (program erases it first)" : "no") + "\n";
+  report += std::string("  Locked:     ") + (locked ? "yes (program erases it first)" : "no") + "\n";
+  return info.Lock ? report + LockBitsLine(*info.Lock) : report;
 }
 
 TOutcome Info(TBupdate& engine, TBoardResult& result) {
@@ -58,26 +58,16 @@ TOutcome Verify(TBupdate& engine, TBoardResult& result) {
   return verified.Outcome;
 }
 
-// Through the one whole-file writer: a run that fails half-way never leaves
-// a cut-off file under the name asked for.
-TOutcome WriteHexFile(const std::string& utf8Name, const std::vector<std::uint8_t>& flash) {
-  try {
-    ReplaceFile(PathFromUtf8(utf8Name), WriteIntelHex(flash));
-    return {};
-  } catch (const std::system_error& error) {
-    return FileOutcome(error.code().value(), "Cannot write " + utf8Name + ": " + error.code().message());
-  }
-}
-
 TOutcome Read(TBupdate& engine, const std::string& utf8Name) {
   const TReadResult read = RunRead(engine);
   if (!read.Outcome.Ok()) return read.Outcome;
-  TOutcome written = WriteHexFile(utf8Name, read.Flash);
+  TOutcome written = WriteOutputFile(utf8Name, WriteIntelHex(read.Flash));
   written.Words = read.Outcome.Words;
   return written;
 }
 
 TOutcome RunCommand(TBupdate& engine, const TBoardJob& job, TBoardResult& result) {
+  if (job.Eeprom) return RunEepromJob(engine, job, result);
   switch (job.Command) {
     case TCliCommand::Info: return Info(engine, result);
     case TCliCommand::Program: return Program(engine, job.FastLink ? TLinkKind::Fast : TLinkKind::Default);
@@ -116,6 +106,7 @@ TBoardResult RunBoardJob(const TBoardJob& job) {
   TBoardWindow window(port, *job.Timing, *job.Display, job.Board, *job.Stop, job.File);
   TBupdate engine(window, *job.Timing);
   SetupCpuTable(engine);
+  SetEepromOptions(engine, job);
   try {
     const TOutcome outcome = CommandOutcome(engine, job, result);
     result.Code = ExitCodeOf(outcome.Kind);

@@ -24,6 +24,12 @@ struct TBoardJob {
   TProgressDisplay* Display = nullptr;
   std::size_t Board = 0;  // the board's row in the display
   const std::atomic<bool>* Stop = nullptr;
+  // The EEPROM and lock options (eeprom_commands.h).
+  bool Eeprom = false;
+  bool KeepEeprom = false;
+  bool LoseEeprom = false;
+  bool Lock = false;
+  std::string EepromSaveName;  // empty: beside the program file
 };
 
 struct TBoardResult {

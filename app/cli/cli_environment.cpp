@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <optional>
 #include <system_error>
 
 
@@ -43,22 +45,28 @@ private:
   std::map<std::string, std::unique_ptr<TDeviceBackend>> Backends_;
 };
 
-// The demo's ports. The flash of the two simulated controllers is kept in
-// the temporary folder from one run to the next, so that a board programmed
-// by one command can be verified or read by the next; their lock, as in the
-// demo, comes back at every start.
+// The demo's ports. The flash and the EEPROM of the two simulated
+// controllers are kept in the temporary folder from one run to the next, so
+// that a board programmed by one command can be verified or read by the
+// next; their lock, as in the demo, comes back at every start.
 class TSimulatedEnvironment final : public TPerBoard {
 public:
   ~TSimulatedEnvironment() override {
     for (auto& [port, ports] : Boards_)
-      if (TAvrTarget* target = TargetOn(ports, port)) SaveFlash(port, *target);
+      if (TAvrTarget* target = TargetOn(ports, port)) {
+        SaveBytes(MemoryFile(port, ".flash"), target->Flash());
+        SaveBytes(MemoryFile(port, ".eeprom"), target->Eeprom());
+      }
   }
 
   TDeviceBackend& BackendFor(const std::string& port) override {
     auto& ports = Boards_[port];
     if (!ports.Backend) {
       ports = MakeDemoPorts(Timing_);
-      if (TAvrTarget* target = TargetOn(ports, port)) LoadFlash(port, *target);
+      if (TAvrTarget* target = TargetOn(ports, port)) {
+        if (const auto flash = LoadBytes(MemoryFile(port, ".flash"), target->Flash().size())) target->SetFlash(*flash);
+        if (const auto eeprom = LoadBytes(MemoryFile(port, ".eeprom"), target->Eeprom().size())) target->SetEeprom(*eeprom);
+      }
     }
     return *ports.Backend;
   }
@@ -70,24 +78,25 @@ private:
     return nullptr;
   }
 
-  static std::filesystem::path FlashFile(const std::string& port) {
+  static std::filesystem::path MemoryFile(const std::string& port, const char* memory) {
     std::error_code ignored;
-    return std::filesystem::temp_directory_path(ignored) / "karven-cli-sim" / (port + ".flash");
+    return std::filesystem::temp_directory_path(ignored) / "karven-cli-sim" / (port + memory);
   }
 
-  // A missing or unreadable file leaves the controller erased, as in the demo.
-  static void LoadFlash(const std::string& port, TAvrTarget& target) {
-    std::ifstream in(FlashFile(port), std::ios::binary);
-    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (bytes.size() == target.Flash().size()) target.SetFlash(bytes);
+  // A missing or unreadable file leaves the memory erased, as in the demo.
+  static std::optional<std::vector<std::uint8_t>> LoadBytes(const std::filesystem::path& file, std::size_t size) {
+    std::ifstream in(file, std::ios::binary);
+    std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (bytes.size() != size) return std::nullopt;
+    return bytes;
   }
 
   // Best effort: the simulation goes on without its memory.
-  static void SaveFlash(const std::string& port, const TAvrTarget& target) {
+  static void SaveBytes(const std::filesystem::path& file, const std::vector<std::uint8_t>& bytes) {
     std::error_code ignored;
-    std::filesystem::create_directories(FlashFile(port).parent_path(), ignored);
-    std::ofstream out(FlashFile(port), std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(target.Flash().data()), static_cast<std::streamsize>(target.Flash().size()));
+    std::filesystem::create_directories(file.parent_path(), ignored);
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   }
 
   std::map<std::string, TDemoPorts> Boards_;

@@ -45,9 +45,30 @@ bool IsOption(const std::string& arg, const char* name) {
   return arg == n || arg.compare(0, n.size() + 1, n + "=") == 0;
 }
 
+// The EEPROM and lock options: the flag an argument names, or null.
+bool* EepromFlag(const std::string& arg, TCliOptions& o) {
+  if (arg == "--eeprom") return &o.Eeprom;
+  if (arg == "--keep-eeprom") return &o.KeepEeprom;
+  if (arg == "--lose-eeprom") return &o.LoseEeprom;
+  if (arg == "--lock") return &o.Lock;
+  return nullptr;
+}
+
+// Which command each EEPROM and lock option goes with.
+std::string CheckEepromOptions(const TCliOptions& o) {
+  const bool program = o.Command == TCliCommand::Program;
+  if (o.Eeprom && !program && o.Command != TCliCommand::Read && o.Command != TCliCommand::Verify)
+    return "--eeprom goes with read, program or verify";
+  if (o.KeepEeprom && (!program || o.Eeprom)) return "--keep-eeprom goes with program FILE";
+  if (o.LoseEeprom && !o.KeepEeprom) return "--lose-eeprom goes with --keep-eeprom";
+  if (o.Lock && !program) return "--lock goes with program";
+  return "";
+}
+
 // The checks that need the whole line: what each command takes.
 std::string CheckCombination(const TCliOptions& o, const TCommandName& command, bool fileGiven) {
   if (command.TakesFile && !fileGiven) return std::string(command.Name) + " needs a file name";
+  if (std::string eeprom = CheckEepromOptions(o); !eeprom.empty()) return eeprom;
   if (o.Command == TCliCommand::Ports) return o.Ports.empty() ? "" : "ports takes no --port";
   if (o.Ports.empty()) return std::string(command.Name) + " needs --port";
   if (o.Command == TCliCommand::Read && o.Ports.size() > 1) return "read takes one --port: each board would write the same file";
@@ -75,6 +96,8 @@ TCliParse ParseCliArguments(const std::vector<std::string>& args) {
       o.Simulated = true;
     } else if (arg == "--fast") {
       o.FastLink = true;
+    } else if (const auto flag = EepromFlag(arg, o)) {
+      *flag = true;
     } else if (IsOption(arg, "--port")) {
       if (auto value = OptionValue(args, i, "--port", parse.Error)) o.Ports.push_back(std::move(*value));
     } else if (IsOption(arg, "--log")) {
@@ -114,6 +137,9 @@ Usage:
   karven-cli program FILE   --port PORT     erase, write and verify FILE
   karven-cli verify  FILE   --port PORT     compare the controller with FILE (no erase)
   karven-cli read    OUT.hex --port PORT    save the whole flash as Intel HEX
+  karven-cli read    --eeprom OUT.hex --port PORT   save the whole EEPROM as Intel HEX
+  karven-cli program --eeprom FILE --port PORT      write the EEPROM bytes FILE gives (no erase)
+  karven-cli verify  --eeprom FILE --port PORT      compare the EEPROM with FILE
 
 FILE is an AVR assembler object file (.obj) or an Intel HEX file; the
 content decides, not the name.
@@ -126,6 +152,14 @@ Options:
                 its SHA-256, words, result
   --fast        program over the fast link: fewer line calls and polling
                 instead of fixed waits; worth it on USB-serial adapters
+  --keep-eeprom program: read the EEPROM before the erase and save it beside
+                FILE as FILE.eeprom.hex (FILE.PORT.eeprom.hex with several
+                ports), write it back after the flash and verify it; a locked
+                controller is then not erased
+  --lose-eeprom with --keep-eeprom: erase a locked controller all the same;
+                its EEPROM is lost
+  --lock        program: set both lock bits after a successful program, so
+                that flash and EEPROM can no longer be read out
   --sim         use the demo's simulated ports instead of the machine's:
                 COM1 a 90S8515, COM2 a loop-back plug, COM3 a 90S8535 that
                 answers as locked until it is erased, COM4 nothing attached;
@@ -144,12 +178,14 @@ Exit codes:
   0    success
   1    unexpected failure
   2    bad arguments, or a port name that names no port
-  3    file: missing, unreadable, not a program file; output or log not writable
+  3    file: missing, unreadable, not a program file; output or log not writable;
+       an EEPROM file refused, or the EEPROM could not be saved (nothing erased)
   4    port: cannot be opened, or a line operation failed
   5    no answer: no controller answered in step (Sync Error)
-  6    unknown controller, or locked where the flash must be read
+  6    unknown controller, or locked where the flash or EEPROM must be read
   7    file too large for the controller's flash
-  8    write error (program) or differing words (verify)
+  8    write error (program), differing words or bytes (verify), EEPROM not
+       written back (its saved file is named), lock bits that did not take
   130  stopped by Ctrl+C
 With several ports the exit code is that of the first port, in the order
 given, that failed.

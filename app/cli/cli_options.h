@@ -14,6 +14,10 @@ struct TCliOptions {
   std::optional<std::string> LogFile;
   bool Simulated = false;             // the demo's simulated ports instead of the machine's
   bool FastLink = false;              // program and verify over the fast link
+  bool Eeprom = false;                // read, program, verify: the file is the EEPROM's, not the flash's
+  bool KeepEeprom = false;            // program: save the EEPROM before the erase and write it back after
+  bool LoseEeprom = false;            // with KeepEeprom: erase a locked controller all the same
+  bool Lock = false;                  // program: set the lock bits after a successful program
   bool Help = false;
   bool Version = false;
 };

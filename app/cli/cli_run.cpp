@@ -2,6 +2,7 @@
 
 #include "app/cli/board_commands.h"
 #include "app/cli/cli_environment.h"
+#include "app/cli/eeprom_commands.h"
 #include "app/cli/progress_display.h"
 #include "app/cli/run_log.h"
 #include "app/cli/sha256.h"
@@ -56,7 +57,9 @@ std::vector<TBoardResult> RunBoards(const TCliOptions& options, TCliEnvironment&
   // The environment is asked on this thread only; the boards then share nothing.
   for (std::size_t i = 0; i < options.Ports.size(); ++i)
     jobs.push_back({options.Command, options.Ports[i], options.File, options.FastLink, &environment.BackendFor(options.Ports[i]),
-                    &environment.TimingFor(options.Ports[i]), &display, i, &io.Stop});
+                    &environment.TimingFor(options.Ports[i]), &display, i, &io.Stop, options.Eeprom, options.KeepEeprom,
+                    options.LoseEeprom, options.Lock,
+                    options.KeepEeprom ? EepromSaveNameFor(options.File, options.Ports[i], options.Ports.size() > 1) : ""});
   std::vector<TBoardResult> results(jobs.size());
   std::vector<std::thread> threads;
   for (std::size_t i = 0; i < jobs.size(); ++i)

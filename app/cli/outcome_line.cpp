@@ -6,14 +6,21 @@ TExitCode ExitCodeOf(TOutcomeKind kind) {
   switch (kind) {
     case TOutcomeKind::Ok: return TExitCode::Ok;
     case TOutcomeKind::FileNotFound:
-    case TOutcomeKind::FileError: return TExitCode::File;
+    case TOutcomeKind::FileError:
+    case TOutcomeKind::EepromNotSaved:
+    case TOutcomeKind::EepromFileError: return TExitCode::File;
     case TOutcomeKind::PortError: return TExitCode::Port;
     case TOutcomeKind::NoAnswer: return TExitCode::NoAnswer;
     case TOutcomeKind::UnknownController:
-    case TOutcomeKind::Locked: return TExitCode::Controller;
+    case TOutcomeKind::Locked:
+    case TOutcomeKind::EepromLocked: return TExitCode::Controller;
     case TOutcomeKind::TooLarge: return TExitCode::TooLarge;
     case TOutcomeKind::Mismatch:
-    case TOutcomeKind::Differs: return TExitCode::Mismatch;
+    case TOutcomeKind::Differs:
+    case TOutcomeKind::EepromNotRestored:
+    case TOutcomeKind::NotLocked:
+    case TOutcomeKind::EepromMismatch:
+    case TOutcomeKind::EepromDiffers: return TExitCode::Mismatch;
     case TOutcomeKind::Stopped: return TExitCode::Interrupted;
   }
   return TExitCode::Internal;

@@ -41,12 +41,14 @@ bool TFastLink::PollUntilWritten(const TByteWrite& write, std::int64_t sendMicro
 bool TFastLink::WriteByte(const TByteWrite& write) {
   // Right after the chip erase the cell already holds 0xFF: writing it would
   // change nothing, reading it back still proves the erase.
-  if (write.Value() == ErasedByte) return FastQuery(Engine_, write.Read) == ErasedByte;
+  if (write.CellErased && write.Value() == ErasedByte) return FastQuery(Engine_, write.Read) == ErasedByte;
   const std::int64_t began = Engine_.Timing.NowMicros();
   FastSend(Engine_, write.Write);
-  if (write.Value() != write.PollValue) return PollUntilWritten(write, Engine_.Timing.NowMicros() - began);
-  // A byte that equals the part's polling value reads back the same while
-  // the part is still busy, so polling cannot tell; it gets the fixed wait.
+  const bool pollable = write.Value() != write.PollValue && write.Value() != write.AutoErasePollValue;
+  if (pollable) return PollUntilWritten(write, Engine_.Timing.NowMicros() - began);
+  // A byte that equals one of the part's polling values reads back the same
+  // while the part is still busy, so polling cannot tell; it gets the fixed
+  // wait.
   Engine_.Timing.SleepMs(write.WriteTimeMs);
   return FastQuery(Engine_, write.Read) == write.Value();
 }
@@ -55,3 +57,5 @@ bool TFastLink::WriteByte(const TByteWrite& write) {
 // After a success the lines go to level 0 at once: parking them there would
 // only add a clock pulse.
 void TFastLink::AfterWriteFailure() { ParkLines(Engine_); }
+
+void TFastLink::AfterWrites() { ParkLines(Engine_); }

@@ -14,6 +14,7 @@ public:
 
   bool WriteByte(const TByteWrite& write) override;
   void AfterWriteFailure() override;
+  void AfterWrites() override;
 
 private:
   bool PollUntilWritten(const TByteWrite& write, std::int64_t sendMicros);

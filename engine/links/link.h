@@ -15,12 +15,16 @@ using TInstruction = std::array<std::uint8_t, 4>;
 // One byte of a memory written and confirmed: the write instruction with
 // its value in the last byte, the read instruction whose last byte answers,
 // what the cell reads while the part is still writing, and the fixed wait
-// that covers the write where the link does not poll.
+// that covers the write where the link does not poll. An EEPROM byte is
+// erased before it is written and reads as another value meanwhile; and
+// written in place, its cell need not hold 0xFF before.
 struct TByteWrite {
   TInstruction Write{};
   TInstruction Read{};
   std::uint8_t PollValue = 0xFF;
   int WriteTimeMs = 0;
+  std::uint8_t AutoErasePollValue = 0xFF;  // an EEPROM byte's first polling value; the flash has one
+  bool CellErased = true;                  // the cell holds 0xFF: right after the chip erase
 
   std::uint8_t Value() const { return Write[3]; }
 };
@@ -41,4 +45,7 @@ public:
   // After a write that failed, before the error box: the lines as the
   // default link leaves them.
   virtual void AfterWriteFailure() {}
+  // After writes that more exchanges follow (reads, the lock bits): the
+  // lines as the default link leaves them, so the next exchange is framed.
+  virtual void AfterWrites() {}
 };

@@ -2,9 +2,11 @@
 // Telling which controller is on the port without changing it: one sync
 // attempt, never an erase, then the end steps.
 
+#include "engine/procedures/lock_bits.h"
 #include "engine/procedures/outcome.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 class TBupdate;
@@ -14,6 +16,7 @@ struct TInfoResult {
   std::uint32_t Signature = 0;  // as read, when the controller answered
   std::string Controller;       // the table's name, when known
   std::int32_t FlashWords = 0;  // the table's flash size, when known
+  std::optional<TLockState> Lock;  // when the controller answered in step
   bool Answered() const { return Outcome.Kind != TOutcomeKind::NoAnswer; }
 };
 

@@ -3,6 +3,7 @@
 #include "engine/procedures/identification.h"
 
 #include <atomic>
+#include <system_error>
 
 namespace {
 std::atomic<TOutcomeWords> OtherWords{nullptr};
@@ -21,6 +22,21 @@ std::string OwnWords(const TOutcome& outcome) {
       return std::to_string(outcome.Differing) + " of " + std::to_string(outcome.Words) + " words differ";
     case TOutcomeKind::PortError: return outcome.Detail;
     case TOutcomeKind::Stopped: return "Stopped";
+    case TOutcomeKind::EepromLocked:
+      return "EEPROM Error!\rThe controller is locked (" + HexText(outcome.Value, 6) +
+             "): its EEPROM cannot be read, and the erase would lose it.\rNothing was erased.";
+    case TOutcomeKind::EepromNotSaved:
+      return "EEPROM Error!\rCannot save the EEPROM to " + outcome.Detail + ": " +
+             std::system_category().message(outcome.Error) + "\rNothing was erased.";
+    case TOutcomeKind::EepromNotRestored:
+      return "EEPROM Error!\rThe EEPROM was not written back: byte " + HexText(static_cast<std::uint32_t>(outcome.Address), 4) +
+             " does not read back.\rIts saved copy is in " + outcome.Detail;
+    case TOutcomeKind::EepromFileError: return outcome.Detail;
+    case TOutcomeKind::EepromMismatch:
+      return "EEPROM Error!\rbyte " + HexText(static_cast<std::uint32_t>(outcome.Address), 4) + " does not read back as written";
+    case TOutcomeKind::EepromDiffers:
+      return std::to_string(outcome.Differing) + " of " + std::to_string(outcome.Words) + " bytes differ";
+    case TOutcomeKind::NotLocked: return "Lock Error!\rThe lock bits were written, but the controller answers " + HexText(outcome.Value, 6);
   }
   return {};
 }

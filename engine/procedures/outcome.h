@@ -19,13 +19,21 @@ enum class TOutcomeKind {
   Differs,            // words of the controller differ from the file (Differing of Words)
   PortError,          // the port failed (Error: the system's error number, Detail: the component's text)
   Stopped,            // the user stopped the run between two words
+  // Keeping the EEPROM (TBupdate::KeepEeprom) and the lock bits:
+  EepromLocked,       // locked: its EEPROM cannot be read, so nothing was erased (Value: the signature)
+  EepromNotSaved,     // the saved EEPROM could not be written to its file, nothing was erased (Error, Detail: the file)
+  EepromNotRestored,  // a byte of the saved EEPROM did not read back (Address: the EEPROM address, Detail: the file)
+  EepromFileError,    // an EEPROM image file was refused (Detail: why)
+  NotLocked,          // the lock bits were written but the part does not answer as locked (Value: the signature)
+  EepromMismatch,     // an EEPROM byte did not read back as written (Address: the EEPROM address)
+  EepromDiffers,      // EEPROM bytes differ from the image (Differing of Words)
 };
 
 struct TOutcome {
   TOutcomeKind Kind = TOutcomeKind::Ok;
   std::int32_t Error = 0;       // FileError: the load's error number; PortError: the system's
   std::uint32_t Value = 0;      // NoAnswer: the enable response; UnknownController, Locked: the signature
-  std::int32_t Address = -1;    // Mismatch: the byte address in the flash image (word * 2 + high)
+  std::int32_t Address = -1;    // Mismatch: the byte address in the flash image (word * 2 + high); EepromNotRestored: in the EEPROM
   std::int32_t Words = 0;       // the file's words once loaded; the words compared or read
   std::int32_t Differing = 0;   // Differs: the words that differ
   std::int32_t FlashWords = 0;  // TooLarge: the controller's

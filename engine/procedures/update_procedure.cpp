@@ -2,6 +2,7 @@
 
 #include "engine/bupdate.h"
 #include "engine/controller_table.h"
+#include "engine/procedures/eeprom_keep.h"
 #include "engine/links/link.h"
 #include "engine/files/file_reader.h"
 #include "engine/procedures/identification.h"
@@ -15,25 +16,39 @@ namespace {
 constexpr int MaxSyncAttempts = 4;
 
 // Enable and identify, with a chip erase and another try while the
-// controller answers as locked, twice alike.
-void SyncLoop(TBupdate& engine) {
+// controller answers as locked, twice alike; true when it was erased on
+// the way. A locked part whose EEPROM is to be kept is left as it is.
+bool SyncLoop(TBupdate& engine) {
   for (int attempt = 1;; ++attempt) {
     SyncAttempt(engine);
-    if (!SignatureSteady(engine) || engine.Signature != TBupdate::LockedSignature) return;
+    if (!SignatureSteady(engine) || engine.Signature != TBupdate::LockedSignature || MustNotEraseLocked(engine))
+      return attempt > 1;
     ChipErase(engine);
-    if (attempt >= MaxSyncAttempts) return;
+    if (attempt >= MaxSyncAttempts) return true;
   }
 }
 
 // Whether the controller answered in step and is in the table.
 TOutcome IdentifyController(TBupdate& engine) {
   if (TOutcome synced = SyncOutcome(engine); !synced.Ok()) return synced;
+  if (engine.Signature == TBupdate::LockedSignature && MustNotEraseLocked(engine))
+    return AnswerOutcome(TOutcomeKind::EepromLocked, engine.Signature);
   return TableOutcome(engine);
 }
 
+// After the flash: the saved EEPROM written back, then the lock bits, each
+// when asked for.
+TOutcome AfterTheFlash(TBupdate& engine, const TSavedEeprom* saved) {
+  if (saved != nullptr)
+    if (TOutcome restored = RestoreEeprom(engine, *saved); !restored.Ok()) return restored;
+  if (engine.LockAfterUpdate) return LockController(engine);
+  return {};
+}
+
 // Loads the file and programs the identified controller, every word written
-// and verified.
-TOutcome ProgramController(TBupdate& engine) {
+// and verified. With the EEPROM to keep (and not already lost to an erase
+// of a locked part) it is saved before the erase and written back after.
+TOutcome ProgramController(TBupdate& engine, bool erasedAlready) {
   const TCpuType& cpu = engine.CpuTypes[static_cast<std::size_t>(engine.CpuIndex)];
   engine.Main.SetCtypeText(cpu.Name);
   engine.Main.SetGaugeVisible(true);
@@ -46,10 +61,16 @@ TOutcome ProgramController(TBupdate& engine) {
   // file would wrap around onto its first words, every verify would still
   // pass and the update would look like a success.
   if (words > cpu.FlashWords) return TooLargeOutcome(words, cpu.FlashWords);
+  const bool keep = engine.KeepEeprom && !erasedAlready;
+  if (engine.KeepEeprom && erasedAlready) engine.Main.AppendLog("EEPROM lost: the controller was locked");
+  TSavedEeprom saved;
+  if (keep)
+    if (TOutcome kept = SaveEeprom(engine, cpu, saved); !kept.Ok()) return kept;
   ChipErase(engine);
   TOutcome written = WriteAndVerify(engine);
   written.Words = words;
   if (!written.Ok()) return written;
+  if (TOutcome after = AfterTheFlash(engine, keep ? &saved : nullptr); !after.Ok()) return after;
   engine.Link().TargetLineLevel(false);
   return written;
 }
@@ -67,10 +88,10 @@ TOutcome RunUpdate(TBupdate& engine, TLink& link) {
   TLinkInUse inUse(engine, link);
   OpenPort(engine);
 
-  SyncLoop(engine);
+  const bool erased = SyncLoop(engine);
   TOutcome outcome = Reported(engine, IdentifyController(engine));
   if (outcome.Ok()) {
-    outcome = Reported(engine, ProgramController(engine));
+    outcome = Reported(engine, ProgramController(engine, erased));
     ResetDisplays(engine);
   }
   EndSteps(engine);

@@ -18,7 +18,8 @@ using ::testing::HasSubstr;
 
 TEST_F(TCliTest, InfoTellsSignatureControllerFlashAndLockWithoutErasing) {
   EXPECT_EQ(Run({"info", "--port", "COM1"}), 0) << Err;
-  EXPECT_EQ(Out, "COM1: OK\nCOM1:\n  Signature:  1E9301\n  Controller: 90S8515\n  Flash:      4096 words (8192 bytes)\n  Locked:     no\n");
+  EXPECT_EQ(Out, "COM1: OK\nCOM1:\n  Signature:  1E9301\n  Controller: 90S8515\n  Flash:      4096 words (8192 bytes)\n  Locked:     no\n"
+                 "  Lock bits:  mode 1 or 2 (this controller cannot tell which)\n");
 
   EXPECT_EQ(Run({"info", "--port", "COM3"}), 6);
   EXPECT_THAT(Out, HasSubstr("  Signature:  000102\n  Locked:     yes"));

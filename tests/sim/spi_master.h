@@ -62,6 +62,19 @@ public:
     return Send({static_cast<std::uint8_t>(0x20 | HighBit(byteIndex)), Hi(byteIndex), Lo(byteIndex), 0x00})[3];
   }
 
+  void WriteEeprom(std::uint32_t address, std::uint8_t value) {
+    Send({0xC0, static_cast<std::uint8_t>(address >> 8), static_cast<std::uint8_t>(address & 0xFF), value});
+  }
+  std::uint8_t ReadEeprom(std::uint32_t address) {
+    return Send({0xA0, static_cast<std::uint8_t>(address >> 8), static_cast<std::uint8_t>(address & 0xFF), 0x00})[3];
+  }
+  // Bits 1 (lock bit 1) and 2 (lock bit 2) of the second byte: 0 programs.
+  void WriteLockBits(bool lock1, bool lock2) {
+    const std::uint8_t bits = static_cast<std::uint8_t>(0xF9 | (lock1 ? 0 : 0x02) | (lock2 ? 0 : 0x04));
+    Send({0xAC, bits, 0x00, 0x00});
+  }
+  std::uint8_t ReadLockAndFuses() { return Send({0x58, 0x00, 0x00, 0x00})[3]; }
+
 private:
   static std::uint8_t HighBit(std::uint32_t byteIndex) { return (byteIndex & 1) ? 0x08 : 0x00; }
   static std::uint8_t WriteOp(std::uint32_t byteIndex) { return static_cast<std::uint8_t>(0x40 | HighBit(byteIndex)); }

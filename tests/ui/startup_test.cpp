@@ -166,21 +166,26 @@ private slots:
     QCOMPARE(QByteArray::fromStdString(F->SettingsFileText()), QByteArray::fromStdString(stored));
   }
 
-  void fastLinkKeyReachesTheEngine_data() {
+  void flagKeysReachTheEngine_data() {
     QTest::addColumn<QString>("line");
-    QTest::addColumn<bool>("on");
-    QTest::newRow("missing") << QString() << false;
-    QTest::newRow("0") << QStringLiteral("FastLink=0\r\n") << false;
-    QTest::newRow("1") << QStringLiteral("FastLink=1\r\n") << true;
+    QTest::addColumn<bool>("fast");
+    QTest::addColumn<bool>("keep");
+    QTest::newRow("missing") << QString() << false << false;
+    QTest::newRow("FastLink=0") << QStringLiteral("FastLink=0\r\n") << false << false;
+    QTest::newRow("FastLink=1") << QStringLiteral("FastLink=1\r\n") << true << false;
+    QTest::newRow("KeepEeprom=0") << QStringLiteral("KeepEeprom=0\r\n") << false << false;
+    QTest::newRow("KeepEeprom=1") << QStringLiteral("KeepEeprom=1\r\n") << false << true;
   }
 
-  void fastLinkKeyReachesTheEngine() {
+  void flagKeysReachTheEngine() {
     QFETCH(QString, line);
-    QFETCH(bool, on);
+    QFETCH(bool, fast);
+    QFETCH(bool, keep);
     const std::string stored = "[Config]\r\nComPort=0\r\nSelect=1\r\nCpuProgFile=\r\n" + line.toStdString();
     F->StoreSettingsText(stored);
     TMain& w = F->Open();
-    QCOMPARE(w.LinkKind() == TLinkKind::Fast, on);
+    QCOMPARE(w.LinkKind() == TLinkKind::Fast, fast);
+    QCOMPARE(w.Engine().KeepEeprom, keep);
     QVERIFY(w.close());
     QCOMPARE(QByteArray::fromStdString(F->SettingsFileText()), QByteArray::fromStdString(stored));
   }

@@ -195,6 +195,20 @@ TEST_F(SettingsFileRead, FastLinkIsOnForAOneOnly)
     for (const auto& [line, on] : cases) EXPECT_EQ(ReadText(std::string("[Config]\n") + line).FastLink, on) << line;
 }
 
+// Keeping the EEPROM is off unless the file says 1, and apart from the link.
+TEST_F(SettingsFileRead, KeepEepromIsOnForAOneOnly)
+{
+    const std::pair<const char*, bool> cases[] = {
+        {"", false},
+        {"KeepEeprom=0\n", false},
+        {"KeepEeprom=1\n", true},
+        {"keepeeprom=1\nFastLink=0\n", true},
+        {"KeepEeprom=yes\n", false},
+        {"FastLink=1\n", false},
+    };
+    for (const auto& [line, on] : cases) EXPECT_EQ(ReadText(std::string("[Config]\n") + line).KeepEeprom, on) << line;
+}
+
 #if !defined(_WIN32)  // UTF-8 values are a matter of the other systems
 // The cut after 2,047 bytes must not leave half a character behind.
 TEST_F(SettingsFileRead, Utf8TextIsNotCutInsideACharacter)

@@ -197,17 +197,19 @@ struct FastLinkCase {
     const char* before;
     bool on;
     const char* after;
+    bool TSettings::*flag = &TSettings::FastLink;
 };
 
 void PrintTo(const FastLinkCase& c, std::ostream* out) { *out << c.name; }
 
 class SettingsFileWriteFastLink : public SettingsFileWrite, public ::testing::WithParamInterface<FastLinkCase> {};
 
-// Files of earlier versions do not grow the key while the fast link stays off.
+// Files of earlier versions do not grow the key while the fast link (or the
+// keeping of the EEPROM) stays off.
 TEST_P(SettingsFileWriteFastLink, WrittenWhereTheFileHasItOrItIsOn)
 {
     TSettings settings = kSample;
-    settings.FastLink = GetParam().on;
+    settings.*GetParam().flag = GetParam().on;
     TSettingsFile(Put(GetParam().before)).Write(settings);
     EXPECT_EQ(TempFolder::Contents(File()), GetParam().after);
 }
@@ -226,6 +228,18 @@ const FastLinkCase kFastLinks[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Files, SettingsFileWriteFastLink, ::testing::ValuesIn(kFastLinks),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+const FastLinkCase kKeepEeproms[] = {
+    {"OffAndMissingStaysMissing", "[Config]\nComPort=2\n", false,
+     "[Config]\nComPort=2\nSelect=1\nCpuProgFile=C:\\Karven\\bios.obj\n", &TSettings::KeepEeprom},
+    {"OnAndMissingIsAddedLast", "[Config]\nComPort=2\n", true,
+     "[Config]\nComPort=2\nSelect=1\nCpuProgFile=C:\\Karven\\bios.obj\nKeepEeprom=1\n", &TSettings::KeepEeprom},
+    {"ChangedIsWrittenInPlace", "[Config]\nKeepEeprom=1\nComPort=2\nSelect=1\nCpuProgFile=C:\\Karven\\bios.obj\n",
+     false, "[Config]\nKeepEeprom=0\nComPort=2\nSelect=1\nCpuProgFile=C:\\Karven\\bios.obj\n", &TSettings::KeepEeprom},
+};
+
+INSTANTIATE_TEST_SUITE_P(KeepEeprom, SettingsFileWriteFastLink, ::testing::ValuesIn(kKeepEeproms),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A line break would end the value early and could add keys of its own.

@@ -1,0 +1,74 @@
+#include "app/cli/eeprom_commands.h"
+
+#include "app/cli/board_commands.h"
+#include "app/cli/output_file.h"
+#include "engine/bupdate.h"
+#include "engine/files/eeprom_file.h"
+#include "engine/links/make_link.h"
+#include "engine/procedures/eeprom_procedure.h"
+#include "engine/procedures/lock_bits.h"
+
+#include <cctype>
+#include <cstdio>
+
+namespace {
+constexpr std::size_t DifferencesShown = 8;
+
+TOutcome ReadToFile(TBupdate& engine, const TBoardJob& job) {
+  const TEepromResult read = RunEepromRead(engine);
+  if (!read.Outcome.Ok()) return read.Outcome;
+  TOutcome written = WriteOutputFile(job.File, EepromHexText(read.Bytes));
+  written.Words = read.Outcome.Words;
+  return written;
+}
+
+TOutcome Program(TBupdate& engine, const TBoardJob& job) {
+  const std::unique_ptr<TLink> link = MakeLink(job.FastLink ? TLinkKind::Fast : TLinkKind::Default, engine);
+  TLinkInUse inUse(engine, *link);
+  return RunEepromProgram(engine, job.File, job.Lock).Outcome;
+}
+
+std::string DifferenceText(const TEepromDifference& d) {
+  char text[80];
+  std::snprintf(text, sizeof text, "  byte %04X: controller %02X, file %02X\n", static_cast<unsigned>(d.Address),
+                unsigned{d.Controller}, unsigned{d.File});
+  return text;
+}
+
+TOutcome Verify(TBupdate& engine, const TBoardJob& job, TBoardResult& result) {
+  const TEepromResult verified = RunEepromVerify(engine, job.File, DifferencesShown);
+  for (const TEepromDifference& d : verified.Comparison.First) result.Report += DifferenceText(d);
+  return verified.Outcome;
+}
+}  // namespace
+
+TOutcome RunEepromJob(TBupdate& engine, const TBoardJob& job, TBoardResult& result) {
+  switch (job.Command) {
+    case TCliCommand::Read: return ReadToFile(engine, job);
+    case TCliCommand::Program: return Program(engine, job);
+    case TCliCommand::Verify: return Verify(engine, job, result);
+    default: return {};
+  }
+}
+
+void SetEepromOptions(TBupdate& engine, const TBoardJob& job) {
+  engine.KeepEeprom = job.KeepEeprom;
+  engine.EepromLossAccepted = job.LoseEeprom;
+  engine.LockAfterUpdate = job.Lock;
+  engine.EepromSaveName = job.EepromSaveName;
+}
+
+std::string EepromSaveNameFor(const std::string& programFile, const std::string& port, bool severalBoards) {
+  if (!severalBoards) return programFile + ".eeprom.hex";
+  // A port name may hold characters that a file name must not.
+  std::string tag;
+  for (char c : port) tag += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+  return programFile + "." + tag + ".eeprom.hex";
+}
+
+std::string LockBitsLine(const TLockState& state) {
+  static const char* const modes[] = {"", "mode 1 (not locked)", "mode 2 (no further programming)",
+                                      "mode 3 (no programming, no reading)"};
+  if (state.Mode == 1 && !state.ReadFromBits) return "  Lock bits:  mode 1 or 2 (this controller cannot tell which)\n";
+  return std::string("  Lock bits:  ") + modes[state.Mode] + "\n";
+}

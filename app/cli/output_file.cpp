@@ -1,0 +1,15 @@
+#include "app/cli/output_file.h"
+
+#include "app/cli/utf8_path.h"
+#include "engine/files/atomic_file.h"
+
+#include <system_error>
+
+TOutcome WriteOutputFile(const std::string& utf8Name, const std::string& text) {
+  try {
+    ReplaceFile(PathFromUtf8(utf8Name), text);
+    return {};
+  } catch (const std::system_error& error) {
+    return FileOutcome(error.code().value(), "Cannot write " + utf8Name + ": " + error.code().message());
+  }
+}

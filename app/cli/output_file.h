@@ -1,0 +1,11 @@
+#pragma once
+// What read writes: the whole text through the one whole-file writer, so
+// that a run that fails half-way never leaves a cut-off file under the name
+// asked for, and nothing but a regular file is ever replaced.
+
+#include "engine/procedures/outcome.h"
+
+#include <string>
+
+// Ok, or a FileError with the system's reason.
+TOutcome WriteOutputFile(const std::string& utf8Name, const std::string& text);

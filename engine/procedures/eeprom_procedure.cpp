@@ -1,0 +1,74 @@
+#include "engine/procedures/eeprom_procedure.h"
+
+#include "engine/bupdate.h"
+#include "engine/files/eeprom_file.h"
+#include "engine/procedures/eeprom_keep.h"
+#include "engine/procedures/eeprom_write.h"
+#include "engine/procedures/lock_bits.h"
+#include "engine/procedures/session.h"
+#include "engine/window_services.h"
+
+#include <functional>
+
+namespace {
+// Opens, identifies without erasing, runs `step` on the identified
+// controller, and ends with the end steps whatever the step found.
+TEepromResult OnIdentified(TBupdate& engine, const std::function<void(const TCpuType&, TEepromResult&)>& step) {
+  TEepromResult result;
+  OpenPort(engine);
+  result.Outcome = IdentifyWithoutErasing(engine);
+  if (result.Outcome.Ok()) {
+    engine.Main.SetGaugeVisible(true);
+    step(engine.CpuTypes[static_cast<std::size_t>(engine.CpuIndex)], result);
+  }
+  EndSteps(engine);
+  return result;
+}
+
+// Checked before anything is written: a refused file changes nothing.
+bool LoadImage(const std::string& utf8File, const TCpuType& cpu, TEepromImage& image, TEepromResult& result) {
+  TEepromFileResult loaded = LoadEepromFile(utf8File, cpu.EepromBytes);
+  if (!loaded.Ok()) {
+    result.Outcome = Outcome(TOutcomeKind::EepromFileError);
+    result.Outcome.Detail = loaded.Message;
+    return false;
+  }
+  image = std::move(loaded.Image);
+  return true;
+}
+}  // namespace
+
+TEepromResult RunEepromRead(TBupdate& engine) {
+  return OnIdentified(engine, [&](const TCpuType& cpu, TEepromResult& result) {
+    result.Bytes = ReadEeprom(engine, cpu.EepromBytes);
+    result.Outcome.Words = cpu.EepromBytes;
+  });
+}
+
+TEepromResult RunEepromProgram(TBupdate& engine, const std::string& utf8File, bool lock) {
+  return OnIdentified(engine, [&](const TCpuType& cpu, TEepromResult& result) {
+    TEepromImage image;
+    if (!LoadImage(utf8File, cpu, image, result)) return;
+    const TEepromWriteResult written = WriteEepromImage(engine, image, false);
+    if (!written.Ok()) {
+      result.Outcome = Outcome(TOutcomeKind::EepromMismatch);
+      result.Outcome.Address = written.FailedAddress;
+    } else if (lock) {
+      result.Outcome = LockController(engine);
+    }
+    result.Outcome.Words = written.Written;
+  });
+}
+
+TEepromResult RunEepromVerify(TBupdate& engine, const std::string& utf8File, std::size_t keepFirst) {
+  return OnIdentified(engine, [&](const TCpuType& cpu, TEepromResult& result) {
+    TEepromImage image;
+    if (!LoadImage(utf8File, cpu, image, result)) return;
+    result.Comparison = CompareEeprom(engine, image, keepFirst);
+    if (result.Comparison.Differing != 0) {
+      result.Outcome = Outcome(TOutcomeKind::EepromDiffers);
+      result.Outcome.Differing = result.Comparison.Differing;
+    }
+    result.Outcome.Words = image.GivenCount();
+  });
+}

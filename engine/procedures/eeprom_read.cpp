@@ -1,0 +1,54 @@
+#include "engine/procedures/eeprom_read.h"
+
+#include "engine/bupdate.h"
+#include "engine/links/link.h"
+#include "engine/window_services.h"
+
+namespace {
+constexpr std::uint8_t ReadEepromOp = 0xA0;
+
+void ShowReading(TBupdate& engine, int bytes) {
+  engine.Main.SetGaugeMax(bytes - 1);
+  engine.Main.SetStatusText("Reading EEPROM...");
+}
+
+// Moves the gauge and pumps first, so that a stop request is seen between
+// bytes.
+void NextByte(TBupdate& engine, int address) {
+  engine.Main.SetGaugeProgress(address);
+  engine.Main.ProcessMessages();
+}
+}  // namespace
+
+std::uint8_t ReadEepromByte(TBupdate& engine, std::uint16_t address) {
+  const TInstruction read{ReadEepromOp, static_cast<std::uint8_t>(address >> 8), static_cast<std::uint8_t>(address & 0xFF), 0x00};
+  // The answer comes out while the fourth byte goes in.
+  return static_cast<std::uint8_t>(engine.Link().Exchange(read) & 0xFF);
+}
+
+std::vector<std::uint8_t> ReadEeprom(TBupdate& engine, int bytes) {
+  std::vector<std::uint8_t> read;
+  read.reserve(static_cast<std::size_t>(bytes));
+  ShowReading(engine, bytes);
+  for (int address = 0; address < bytes; ++address) {
+    NextByte(engine, address);
+    read.push_back(ReadEepromByte(engine, static_cast<std::uint16_t>(address)));
+  }
+  return read;
+}
+
+TEepromComparison CompareEeprom(TBupdate& engine, const TEepromImage& image, std::size_t keepFirst) {
+  TEepromComparison result;
+  const int bytes = static_cast<int>(image.Bytes.size());
+  ShowReading(engine, bytes);
+  for (int address = 0; address < bytes; ++address) {
+    const auto& wanted = image.Bytes[static_cast<std::size_t>(address)];
+    if (!wanted) continue;
+    NextByte(engine, address);
+    const std::uint8_t held = ReadEepromByte(engine, static_cast<std::uint16_t>(address));
+    if (held == *wanted) continue;
+    ++result.Differing;
+    if (result.First.size() < keepFirst) result.First.push_back({address, held, *wanted});
+  }
+  return result;
+}

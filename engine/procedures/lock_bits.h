@@ -1,0 +1,25 @@
+#pragma once
+// The controller's two lock bits: programmed after a production update so
+// that the firmware cannot be read out, and reported by info. Only a chip
+// erase clears them.
+
+#include <cstdint>
+#include <optional>
+
+class TBupdate;
+struct TCpuType;
+
+// Programs both lock bits (mode 3: no further programming, no reading of
+// flash or EEPROM) and waits out the write.
+void WriteLockBits(TBupdate& engine);
+
+// The lock mode as the data sheets number it: 1 none, 2 no further
+// programming, 3 no programming and no reading.
+struct TLockState {
+  int Mode = 1;
+  bool ReadFromBits = false;  // read with Read Lock and Fuse Bits, not told from the signature
+};
+
+// The 90S4434/8535 read their lock bits back; the 90S4414/8515 have no such
+// instruction, so only mode 3 can be told there, from the locked signature.
+TLockState LockStateOf(TBupdate& engine, const TCpuType* cpu);
