@@ -61,8 +61,11 @@ windows:
 windows-screenshots:
 	cp $(WIN_BUILD)/smoke/windows-io-test.png $(WIN_BUILD)/smoke/windows-bios-update.png docs/
 
-package: build
-	cmake --build $(BUILD) --target package
+# A build of its own without tests and benchmarks: the package needs the
+# programs only.
+package: setup
+	cmake -S . -B $(PACKAGE_BUILD) $(CMAKE_GEN) -DKARVEN_BUILD_TESTS=OFF -DKARVEN_BUILD_BENCH=OFF
+	cmake --build $(PACKAGE_BUILD) -j $(JOBS) --target package
 
 run: build
 	$(ISOLATE) $(BUILD)/app/karven-tool
