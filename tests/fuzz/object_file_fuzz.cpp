@@ -5,7 +5,7 @@
 #include "engine/bupdate.h"
 #include "engine/files/object_file.h"
 #include "engine/files/object_file_opener.h"
-#include "engine/window_services.h"
+#include "tests/engine/recording_window.h"
 #include "tests/fuzz/memory_file_reader.h"
 #include "timing/timing.h"
 
@@ -13,23 +13,6 @@
 #include <memory>
 
 namespace {
-// The load asks the window for nothing but the file's name.
-class TNameOnlyWindow final : public TWindowServices {
-public:
-  void SetStatusText(const std::string&) override {}
-  void SetGaugeMax(int) override {}
-  void SetGaugeProgress(int) override {}
-  void SetGaugeVisible(bool) override {}
-  void SetCtypeText(const std::string&) override {}
-  void SetFSizeText(const std::string&) override {}
-  void AppendLog(const std::string&) override {}
-  std::string ProgFileName() const override { return "fuzz.obj"; }
-  void ProcessMessages() override {}
-  TComPort& Cport() override { std::abort(); }  // a load never touches the port
-  void MessageBeep() override {}
-  void ShowErrorMessage(const std::string&, const std::string&) override {}
-};
-
 class TNoTime final : public TTiming {
 public:
   std::int64_t NowMicros() const override { return 0; }
@@ -44,7 +27,8 @@ bool KnownResult(std::int32_t result) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static TNameOnlyWindow window;
+  // The load asks the window for nothing but the file's name.
+  static TRecordingWindow window;
   static TNoTime timing;
   auto engine = std::make_unique<TBupdate>(window, timing);
   const std::span<const std::uint8_t> bytes(data, size);
