@@ -63,7 +63,8 @@ windows-screenshots:
 
 # A build of its own without tests and benchmarks: the package needs the
 # programs only.
-package: setup
+package:
+	scripts/setup.sh package
 	cmake -S . -B $(PACKAGE_BUILD) $(CMAKE_GEN) -DKARVEN_BUILD_TESTS=OFF -DKARVEN_BUILD_BENCH=OFF
 	cmake --build $(PACKAGE_BUILD) -j $(JOBS) --target package
 

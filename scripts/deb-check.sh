@@ -7,7 +7,8 @@
 # for a few seconds, and asks the installed command-line programmer about a
 # simulated controller; checks that the package carries a manual page for
 # each program, the copyright and the changelog, and that its description
-# names the command-line programmer; then removes the package and checks that nothing of its
+# names the command-line programmer, and that lintian finds nothing to warn
+# about; then removes the package and checks that nothing of its
 # files is left. Fails when a step fails or a program does not keep running.
 set -euo pipefail
 
@@ -72,6 +73,20 @@ check_documents() {
   return "$missing"
 }
 
+# Debian's own checker, where it is installed (scripts/setup.sh package).
+check_lintian() {
+  if ! command -v lintian >/dev/null; then
+    echo "deb-check: lintian not installed, skipped (scripts/setup.sh package)" >&2
+    return 0
+  fi
+  local out found=0
+  out=$(lintian --fail-on error,warning --tag-display-limit 0 "$deb" 2>&1) || found=1
+  # As root (as this check runs) lintian says so each time; that is no finding.
+  grep -v 'root privileges' <<<"$out" || true
+  [ "$found" -eq 0 ] || { echo "deb-check: lintian warns" >&2; return 1; }
+  echo "deb-check: lintian finds no error or warning"
+}
+
 # Installed, the manual page must be found the way a user asks for it.
 check_manual_installed() {
   local page=/usr/share/man/man1/karven-cli.1.gz
@@ -88,6 +103,7 @@ check_manual_installed() {
 
 status=0
 check_documents || status=1
+check_lintian || status=1
 
 echo "== installing $(basename "$deb")"
 DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "$deb"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what the build, the tests and the tool need on Debian 12, if missing.
-# Usage: scripts/setup.sh [windows|fuzz]   ("windows" adds the cross compilers
-# and wine, "fuzz" clang with libFuzzer and the sanitizers' runtime)
+# Usage: scripts/setup.sh [windows|fuzz|package]   ("windows" adds the cross
+# compilers and wine, "fuzz" clang with libFuzzer and the sanitizers' runtime,
+# "package" lintian for the Debian package's check)
 set -euo pipefail
 # fonts-liberation2: Liberation Sans has Arial's metrics, the nearest to the
 # window's own font, so the fixed-width labels and boxes hold their texts.
@@ -16,6 +17,9 @@ if [ "${1:-}" = fuzz ]; then
   # libFuzzer and clang's sanitizer runtimes are in libclang-rt-dev, which
   # clang only recommends.
   packages+=(clang libclang-rt-dev)
+fi
+if [ "${1:-}" = package ]; then
+  packages+=(lintian)
 fi
 missing=()
 for p in "${packages[@]}"; do

@@ -38,14 +38,17 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
 # The summary above is the first line of the description; this is the rest.
-set(CPACK_PACKAGE_DESCRIPTION "Programs the flash of an AT90S4414, 4434, 8515 or 8535 in system over the \
-modem-control lines of a PC serial port, and tests those lines.
+# Lines of at most 80 characters, as Debian asks; an empty line parts two
+# paragraphs.
+set(CPACK_PACKAGE_DESCRIPTION "Programs the flash of an AT90S4414, 4434, 8515 or 8535 in system over
+the modem-control lines of a PC serial port, and tests those lines.
 
-karven-tool is the window, with a page that tests the lines and a page that programs the controller. \
-karven-cli is the command-line programmer for scripts and production benches: it lists the ports, \
-identifies, programs, verifies and reads controllers, several boards at once, with a log line per \
-board and an exit code for each outcome. karven-demo is the same window over simulated ports, to try \
-the tool without a controller.")
+karven-tool is the window, with a page that tests the lines and a page that
+programs the controller. karven-cli is the command-line programmer for
+scripts and production benches: it lists the ports, identifies, programs,
+verifies and reads controllers, several boards at once, with a log line per
+board and an exit code for each outcome. karven-demo is the same window over
+simulated ports, to try the tool without a controller.")
 # The window's Qt is Debian's; the platform plugins (xcb, wayland) come in a
 # package of their own that the libraries do not pull in.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
