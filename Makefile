@@ -3,12 +3,16 @@
 #   make run    build and start the tool
 #   make demo   the same window over simulated ports
 #   make windows  the Windows programs and their zip (build-windows/)
-#   make package  the Debian package (build/karven-tool_*.deb)
+#   make package  the Debian package (build-package/karven-tool_*.deb)
+#   make fuzz   each program file reader under libFuzzer for FUZZ_SECONDS (build-fuzz/)
 # Tests and the tool run inside ../shared/tools/isolate-serial when it exists,
 # which hides every real serial device from them.
 
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
+FUZZ_BUILD ?= build-fuzz
+PACKAGE_BUILD ?= build-package
+FUZZ_SECONDS ?= 60
 WIN_BUILD  ?= build-windows
 JOBS       ?= $(shell nproc)
 ISOLATE    ?= $(abspath $(wildcard ../shared/tools/isolate-serial))
@@ -16,7 +20,7 @@ ISOLATE    ?= $(abspath $(wildcard ../shared/tools/isolate-serial))
 CMAKE_GEN  := -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
               $(if $(shell command -v ccache),-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 
-.PHONY: setup configure build test test-asan test-windows windows windows-screenshots package run demo bench screenshots clean
+.PHONY: setup configure build test test-asan fuzz test-windows windows windows-screenshots package run demo bench screenshots clean
 
 setup:
 	scripts/setup.sh
@@ -35,6 +39,16 @@ test-asan: setup
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	$(ISOLATE) env QT_QPA_PLATFORM=offscreen ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
 
+# clang's libFuzzer with AddressSanitizer and UndefinedBehaviorSanitizer, in a
+# build of its own that holds nothing but the readers and their fuzz targets.
+fuzz:
+	scripts/setup.sh fuzz
+	cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+	  $(if $(shell command -v ccache),-DCMAKE_CXX_COMPILER_LAUNCHER=ccache) \
+	  -DKARVEN_BUILD_FUZZ=ON -DKARVEN_BUILD_UI=OFF -DKARVEN_BUILD_TESTS=OFF -DKARVEN_BUILD_BENCH=OFF
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target object_file_fuzz intel_hex_fuzz
+	ISOLATE="$(ISOLATE)" scripts/fuzz.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
 test-windows:
 	scripts/setup.sh windows
 	ISOLATE="$(ISOLATE)" scripts/windows-tests.sh $(WIN_BUILD)
@@ -47,8 +61,12 @@ windows:
 windows-screenshots:
 	cp $(WIN_BUILD)/smoke/windows-io-test.png $(WIN_BUILD)/smoke/windows-bios-update.png docs/
 
-package: build
-	cmake --build $(BUILD) --target package
+# A build of its own without tests and benchmarks: the package needs the
+# programs only.
+package:
+	scripts/setup.sh package
+	cmake -S . -B $(PACKAGE_BUILD) $(CMAKE_GEN) -DKARVEN_BUILD_TESTS=OFF -DKARVEN_BUILD_BENCH=OFF
+	cmake --build $(PACKAGE_BUILD) -j $(JOBS) --target package
 
 run: build
 	$(ISOLATE) $(BUILD)/app/karven-tool
@@ -64,4 +82,4 @@ screenshots: build
 	$(ISOLATE) env QT_QPA_PLATFORM=offscreen $(BUILD)/app/karven-screenshots docs
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(WIN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(PACKAGE_BUILD) $(WIN_BUILD)

@@ -164,7 +164,7 @@ void TComPort::Open() {
   TState& state = *State_;
   if (state.Connected) return;
   int error = state.Backend.Open(state.Port);
-  if (error != 0) throw EComPort(ComPortText::OpenFailed, error);
+  if (error != 0) throw EComPort(ComPortText::OpenFailed, error, state.Backend.OpenRefusalHint());
   ConfigureOpenedPort(state.Backend, state.BaudRate);
   try {
     state.StartWatching(*this);

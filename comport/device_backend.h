@@ -44,6 +44,10 @@ public:
   // Opening in the component's order: Open, SetupComm, SetCommState,
   // SetCommTimeouts. A failure after Open is followed by Close.
   virtual int Open(const std::string& canonicalName) = 0;
+  // Why the last Open was refused, in a few words for the user, where the
+  // backend knows more than the number says ("the port is in use by another
+  // program"); empty otherwise.
+  virtual std::string OpenRefusalHint() const { return {}; }
   virtual int SetupComm() = 0;
   // baud, 8 data bits, no parity, one stop bit, no flow control of any kind;
   // leaves DTR and RTS cleared.

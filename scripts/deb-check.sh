@@ -5,7 +5,10 @@
 # dependencies come from the archive as on a technician's machine; starts the
 # installed tool and demo offscreen (inside isolate-serial) and lets each run
 # for a few seconds, and asks the installed command-line programmer about a
-# simulated controller; then removes the package and checks that nothing of its
+# simulated controller; checks that the package carries a manual page for
+# each program, the copyright and the changelog, and that its description
+# names the command-line programmer, and that lintian finds nothing to warn
+# about; then removes the package and checks that nothing of its
 # files is left. Fails when a step fails or a program does not keep running.
 set -euo pipefail
 
@@ -52,10 +55,60 @@ run_installed_cli() {
   echo "deb-check: /usr/bin/karven-cli answered"
 }
 
+# What the package must carry besides the programs, read from the .deb itself
+# (a machine that excludes documentation from installs still checks it).
+check_documents() {
+  local contents missing=0 f
+  contents=$(dpkg-deb -c "$deb" | awk '{print $6}')
+  for f in ./usr/share/man/man1/karven-cli.1.gz ./usr/share/man/man1/karven-tool.1.gz \
+           ./usr/share/man/man1/karven-demo.1.gz ./usr/share/doc/karven-tool/copyright \
+           ./usr/share/doc/karven-tool/changelog.gz; do
+    grep -qxF "$f" <<<"$contents" || { echo "deb-check: the package lacks $f" >&2; missing=1; }
+  done
+  dpkg-deb -f "$deb" Description | grep -q karven-cli ||
+    { echo "deb-check: the description does not mention karven-cli" >&2; missing=1; }
+  dpkg-deb --fsys-tarfile "$deb" | tar -xOf - ./usr/share/doc/karven-tool/changelog.gz | gzip -dc |
+    head -n 1 | grep -q '^karven-tool (' || { echo "deb-check: changelog.gz is not a Debian changelog" >&2; missing=1; }
+  [ "$missing" -eq 0 ] && echo "deb-check: manual pages, copyright and changelog are in the package"
+  return "$missing"
+}
+
+# Debian's own checker, where it is installed (scripts/setup.sh package).
+check_lintian() {
+  if ! command -v lintian >/dev/null; then
+    echo "deb-check: lintian not installed, skipped (scripts/setup.sh package)" >&2
+    return 0
+  fi
+  local out found=0
+  out=$(lintian --fail-on error,warning --tag-display-limit 0 "$deb" 2>&1) || found=1
+  # As root (as this check runs) lintian says so each time; that is no finding.
+  grep -v 'root privileges' <<<"$out" || true
+  [ "$found" -eq 0 ] || { echo "deb-check: lintian warns" >&2; return 1; }
+  echo "deb-check: lintian finds no error or warning"
+}
+
+# Installed, the manual page must be found the way a user asks for it.
+check_manual_installed() {
+  local page=/usr/share/man/man1/karven-cli.1.gz
+  if [ ! -f "$page" ]; then
+    echo "deb-check: $page not installed (documentation excluded on this machine?)" >&2
+    return 1
+  fi
+  if command -v man >/dev/null; then
+    [ "$(man -w karven-cli)" = "$page" ] || { echo "deb-check: man -w karven-cli does not find $page" >&2; return 1; }
+    man karven-cli 2>/dev/null | grep -q "EXIT STATUS" || { echo "deb-check: man karven-cli shows no page" >&2; return 1; }
+  fi
+  echo "deb-check: man karven-cli shows the installed page"
+}
+
+status=0
+check_documents || status=1
+check_lintian || status=1
+
 echo "== installing $(basename "$deb")"
 DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "$deb"
 files=$(dpkg-query -L karven-tool | sort)
-status=0
+check_manual_installed || status=1
 run_installed karven-tool || status=1
 run_installed karven-demo || status=1
 run_installed_cli || status=1

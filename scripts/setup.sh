@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs what the build, the tests and the tool need on Debian 12, if missing.
-# Usage: scripts/setup.sh [windows]   ("windows" adds the cross compilers and wine)
+# Usage: scripts/setup.sh [windows|fuzz|package]   ("windows" adds the cross
+# compilers and wine, "fuzz" clang with libFuzzer and the sanitizers' runtime,
+# "package" lintian for the Debian package's check)
 set -euo pipefail
 # fonts-liberation2: Liberation Sans has Arial's metrics, the nearest to the
 # window's own font, so the fixed-width labels and boxes hold their texts.
@@ -10,6 +12,14 @@ if [ "${1:-}" = windows ]; then
   # The smoke run drives the demo in a virtual X server and photographs it;
   # the zip is unpacked again for the import check.
   packages+=(g++-mingw-w64-x86-64-posix googletest wine64 xvfb xauth xdotool imagemagick unzip)
+fi
+if [ "${1:-}" = fuzz ]; then
+  # libFuzzer and clang's sanitizer runtimes are in libclang-rt-dev, which
+  # clang only recommends.
+  packages+=(clang libclang-rt-dev)
+fi
+if [ "${1:-}" = package ]; then
+  packages+=(lintian)
 fi
 missing=()
 for p in "${packages[@]}"; do

@@ -22,8 +22,9 @@ QString DisplayText(const QString& text) {
 }
 
 void ShowCritical(QWidget* parent, const QString& caption, const QString& text,
-                  QMessageBox::StandardButton button, const QString& buttonText) {
+                  QMessageBox::StandardButton button, const QString& buttonText, const QString& reason = {}) {
   QMessageBox box(QMessageBox::Critical, caption, DisplayText(text), button, parent);
+  if (!reason.isEmpty()) box.setInformativeText(reason);
   if (!buttonText.isEmpty()) box.button(button)->setText(buttonText);
   if (parent) box.setFont(parent->font());
   box.exec();
@@ -50,8 +51,9 @@ void TQtDialogPresenter::ErrorBox(QWidget* parent, const QString& caption, const
   ShowCritical(parent, caption, text, QMessageBox::Cancel, QStringLiteral("Abbrechen"));
 }
 
-void TQtDialogPresenter::DefaultErrorReport(QWidget* parent, const QString& title, const QString& text) {
-  ShowCritical(parent, title, text, QMessageBox::Ok, QString());
+void TQtDialogPresenter::DefaultErrorReport(QWidget* parent, const QString& title, const QString& text,
+                                            const QString& reason) {
+  ShowCritical(parent, title, text, QMessageBox::Ok, QString(), reason);
 }
 
 std::optional<QString> TQtDialogPresenter::OpenObjectFile(QWidget* parent, const QString& initialName) {

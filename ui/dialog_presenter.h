@@ -20,8 +20,11 @@ public:
   virtual void ErrorBox(QWidget* parent, const QString& caption, const QString& text) = 0;
   // What the toolkit shows for an error that left a handler: a modal box with
   // the stop icon and one OK button, captioned with the application title.
-  // `text` is already in its final form (see DefaultReportText).
-  virtual void DefaultErrorReport(QWidget* parent, const QString& title, const QString& text) = 0;
+  // `text` is already in its final form (see DefaultReportText); `reason`,
+  // when not empty, is the system's word for it, shown under the text in the
+  // same box.
+  virtual void DefaultErrorReport(QWidget* parent, const QString& title, const QString& text,
+                                  const QString& reason) = 0;
   // The file-open dialog for object files, starting at `initialName`. The
   // chosen file's full path, or nothing when the user cancels.
   virtual std::optional<QString> OpenObjectFile(QWidget* parent, const QString& initialName) = 0;
@@ -36,6 +39,7 @@ class TQtDialogPresenter final : public TDialogPresenter {
 public:
   void Beep() override;
   void ErrorBox(QWidget* parent, const QString& caption, const QString& text) override;
-  void DefaultErrorReport(QWidget* parent, const QString& title, const QString& text) override;
+  void DefaultErrorReport(QWidget* parent, const QString& title, const QString& text,
+                          const QString& reason) override;
   std::optional<QString> OpenObjectFile(QWidget* parent, const QString& initialName) override;
 };

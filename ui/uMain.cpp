@@ -1,5 +1,6 @@
 #include "ui/uMain.h"
 
+#include "comport/ecomport.h"
 #include "engine/bupdate.h"
 #include "engine/controller_table.h"
 #include "engine/links/make_link.h"
@@ -266,7 +267,11 @@ void TMain::WireCport() {
 // ---------------------------------------------------------------- helpers
 
 void TMain::ReportError(const std::exception& error) {
-  Presenter_.DefaultErrorReport(this, AppTitle(), DefaultReportText(QString::fromUtf8(error.what())));
+  // The port's errors keep their given text; the system's reason and the
+  // backend's hint go under it, so that nobody has to look the number up.
+  const auto* portError = dynamic_cast<const EComPort*>(&error);
+  const QString reason = portError ? QString::fromStdString(portError->Reason()) : QString();
+  Presenter_.DefaultErrorReport(this, AppTitle(), DefaultReportText(QString::fromUtf8(error.what())), reason);
 }
 
 template <class F>

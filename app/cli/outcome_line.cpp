@@ -37,7 +37,9 @@ std::string OutcomeLine(const TOutcome& outcome) {
   }
 }
 
-TOutcome PortErrorOutcome(const EComPort& error) { return PortOutcome(error.ErrorCode(), error.what()); }
+// The command line says the port's failure in the system's words, not as a
+// Windows error code.
+TOutcome PortErrorOutcome(const EComPort& error) { return PortOutcome(error.ErrorCode(), PortErrorWords(error)); }
 
 std::string OneLine(const std::string& message) {
   std::string line;

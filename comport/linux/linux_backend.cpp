@@ -1,6 +1,7 @@
 #include "comport/linux/linux_backend.h"
 
 #include "comport/linux/device_name.h"
+#include "comport/linux/open_refusal_hint.h"
 #include "comport/linux/serial_port_list.h"
 #include "comport/linux/system_console.h"
 
@@ -70,14 +71,30 @@ std::string TLinuxBackend::CanonicalName(std::string_view given) const {
 }
 
 int TLinuxBackend::Open(const std::string& canonicalName) {
-  if (Fd_ >= 0) return EBUSY;
+  const TOpenRefusal refusal = TryOpen(canonicalName);
+  OpenHint_ = refusal.Error == 0 ? std::string() : LinuxOpenHint(refusal);
+  return refusal.Error;
+}
+
+TOpenRefusal TLinuxBackend::TryOpen(const std::string& canonicalName) {
+  TOpenRefusal refusal;
+  if (Fd_ >= 0) {
+    refusal.Error = EBUSY;
+    return refusal;
+  }
   const TResolvedDevice device = ResolveDevice(Paths_.DevDir, canonicalName);
-  if (device.Error != 0) return device.Error;
+  refusal.Error = device.Error;
+  if (refusal.Error != 0) return refusal;
   const std::string target = LinkTargetName(device.Path);
-  if (IsSystemConsole(Paths_, device.DeviceName) || (!target.empty() && IsSystemConsole(Paths_, target)))
-    return EBUSY;
+  if (IsSystemConsole(Paths_, device.DeviceName) || (!target.empty() && IsSystemConsole(Paths_, target))) {
+    refusal.Error = EBUSY;
+    refusal.SystemConsole = true;
+    return refusal;
+  }
   Watcher_.Reset();
-  return OpenDevice(device.Path);
+  refusal.Error = OpenDevice(device.Path);
+  if (refusal.Error == EACCES || refusal.Error == EPERM) refusal.GroupNotJoined = GroupNotJoined(device.Path);
+  return refusal;
 }
 
 int TLinuxBackend::OpenDevice(const std::string& path) {

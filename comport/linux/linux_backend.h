@@ -5,6 +5,7 @@
 #include "comport/device_backend.h"
 #include "comport/linux/modem_line_wait.h"
 #include "comport/linux/linux_paths.h"
+#include "comport/linux/open_refusal_hint.h"
 
 #include <optional>
 #include <string>
@@ -27,6 +28,9 @@ public:
   // TIOCEXCL lets through (root). A held port gives EBUSY either way. A system
   // console is refused with EBUSY before it is opened.
   int Open(const std::string& canonicalName) override;
+  // Another program holding the port, the system console, a group to join,
+  // a name with no device behind it.
+  std::string OpenRefusalHint() const override { return OpenHint_; }
   // Linux has no queues to size: this is where a device that is not a
   // terminal is found (tcgetattr's error, ENOTTY for a regular file).
   int SetupComm() override;
@@ -58,6 +62,7 @@ public:
   bool WatchIsPolling() const { return Watcher_.Polling(); }
 
 private:
+  TOpenRefusal TryOpen(const std::string& canonicalName);
   int OpenDevice(const std::string& path);
   int SetModemLine(int line, bool on);
 
@@ -66,4 +71,5 @@ private:
   // The modem-control bits other than DTR and RTS, once read.
   std::optional<int> OtherModemBits_;
   TModemLineWait Watcher_;
+  std::string OpenHint_;
 };

@@ -35,7 +35,12 @@ int TWindowsBackend::Open(const std::string& canonicalName) {
   // No sharing: a port held by another program must fail here, not later.
   HANDLE port = CreateFileA(WindowsDevicePath(canonicalName).c_str(), GENERIC_READ | GENERIC_WRITE, 0,
                             nullptr, OPEN_EXISTING, FILE_FLAG_OVERLAPPED, nullptr);
-  if (port == INVALID_HANDLE_VALUE) return static_cast<int>(GetLastError());
+  if (port == INVALID_HANDLE_VALUE) {
+    const DWORD error = GetLastError();
+    OpenHint_ = WindowsOpenHint(error);
+    return static_cast<int>(error);
+  }
+  OpenHint_.clear();
   // The mask is set once per opening: the driver then remembers a change that
   // happens while the watcher is between two waits, and reports it at once.
   if (!SetCommMask(port, EV_CTS | EV_DSR | EV_RLSD)) {
@@ -115,4 +120,16 @@ void TWindowsBackend::Close() {
   if (Port_ == INVALID_HANDLE_VALUE) return;
   CloseHandle(Port_);
   Port_ = INVALID_HANDLE_VALUE;
+}
+
+std::string WindowsOpenHint(DWORD error) {
+  switch (error) {
+    // Without sharing, a port that another program has open is refused
+    // with "Access is denied."
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION: return "the port is in use by another program";
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND: return "there is no such port on this computer";
+    default: return {};
+  }
 }

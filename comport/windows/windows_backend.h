@@ -27,6 +27,8 @@ public:
   std::string CanonicalName(std::string_view given) const override;
 
   int Open(const std::string& canonicalName) override;
+  // A port held by another program, a name with no port behind it.
+  std::string OpenRefusalHint() const override { return OpenHint_; }
   int SetupComm() override;
   int SetCommState(int baud) override;
   int SetCommTimeouts() override;
@@ -51,7 +53,12 @@ private:
   HANDLE CancelEvent_ = nullptr;
   // Signalled by the system when the overlapped WaitCommEvent completes.
   HANDLE WaitDoneEvent_ = nullptr;
+  std::string OpenHint_;
 };
+
+// The hint for a refused CreateFile on a port; empty where the system's
+// words say enough.
+std::string WindowsOpenHint(DWORD error);
 
 // "\\.\COMn": the device namespace form, the only one that reaches COM10 and
 // above.

@@ -87,7 +87,7 @@ std::optional<std::size_t> FixedLength(std::uint8_t type) {
 // The reader's state across lines.
 class THexReader {
 public:
-  explicit THexReader(std::span<std::uint8_t> image) : Image_(image), GivenOn_(ImageBytes, 0) {}
+  explicit THexReader(std::span<std::uint8_t> image) : Image_(image) {}
 
   // Applies one record; false with `why` set when it is refused.
   bool Apply(const TRecord& record, int line, std::string& why) {
@@ -127,6 +127,9 @@ private:
         why = "data at address " + Hex(static_cast<unsigned>(address), 5) + " lies beyond 64 KiB";
         return false;
       }
+      // Grown only as far as the data reaches: a small file then costs little
+      // to read, which keeps the fuzzer fast.
+      if (address >= GivenOn_.size()) GivenOn_.resize(address + 1, 0);
       const int earlier = GivenOn_[address];
       // The same value twice is harmless; two values for one byte mean the
       // file does not say what to program.
@@ -142,7 +145,7 @@ private:
   }
 
   std::span<std::uint8_t> Image_;
-  std::vector<int> GivenOn_;  // the line that gave each byte, 0 for none
+  std::vector<int> GivenOn_;  // the line that gave each byte, 0 for none; no entry: none yet
   std::uint32_t Base_ = 0;
   std::int32_t Highest_ = -1;
   bool Ended_ = false;

@@ -1,6 +1,7 @@
 #include "engine/files/program_file.h"
 
 #include "engine/bupdate.h"
+#include "engine/files/file_error_words.h"
 #include "engine/files/file_reader.h"
 #include "engine/files/intel_hex.h"
 #include "engine/files/object_file.h"
@@ -37,7 +38,14 @@ int ReadFileStart(const std::string& name, std::size_t limit, std::string& text)
   return error != 0 ? error : closeError;
 }
 
-TProgramFileResult IoError(std::int32_t error) { return {error, "I/O-Error #" + std::to_string(error)}; }
+// The box's given text first; the reason on the line under it, as the HEX
+// errors give theirs, so that nobody has to look the number up.
+TProgramFileResult IoError(std::int32_t error) {
+  std::string message = "I/O-Error #" + std::to_string(error);
+  const std::string reason = FileErrorReason(error);
+  if (!reason.empty()) message += "\r" + reason;
+  return {error, message};
+}
 
 TProgramFileResult LoadIntelHex(TBupdate& engine, const std::string& name) {
   std::string text;

@@ -17,8 +17,10 @@ struct TProgramFileResult {
   // 0, the system's error number of a failed file call, an ObjectFileError
   // or a HexFileError.
   std::int32_t Error = 0;
-  // What the error box shows: "I/O-Error #" and the number, or for a HEX
-  // file that breaks the format "HEX-Error line N:\r" and the reason.
+  // What the error box shows: "I/O-Error #" and the number, with the
+  // reason in words on the next line ("I/O-Error #13\rPermission denied"),
+  // or for a HEX file that breaks the format "HEX-Error line N:\r" and the
+  // reason.
   std::string Message;
   bool Ok() const { return Error == 0; }
 };

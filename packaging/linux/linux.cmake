@@ -1,5 +1,6 @@
 # The Debian package: the programs in /usr/bin, desktop entries with the icon,
-# and Debian's own Qt 6 as its dependencies.
+# a manual page for each program, the copyright and changelog in
+# /usr/share/doc/karven-tool, and Debian's own Qt 6 as its dependencies.
 include(GNUInstallDirs)
 install(TARGETS ${programs} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 foreach(program karven-tool karven-demo)
@@ -10,14 +11,44 @@ endforeach()
 install(FILES ${PROJECT_SOURCE_DIR}/app/icon/karven-tool.png
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/256x256/apps)
 
+# Debian keeps manual pages and changelogs compressed, without the name and
+# time that plain gzip stores, so that the same sources give the same package.
+set(compressed)
+function(karven_gzip source target)
+  add_custom_command(OUTPUT ${target}
+    COMMAND sh -c "gzip -9n < '${source}' > '${target}'"
+    DEPENDS ${source} VERBATIM)
+  set(compressed ${compressed} ${target} PARENT_SCOPE)
+endfunction()
+
+set(man_dir ${CMAKE_CURRENT_BINARY_DIR}/man)
+file(MAKE_DIRECTORY ${man_dir})
+foreach(program IN LISTS programs)
+  karven_gzip(${CMAKE_CURRENT_LIST_DIR}/man/${program}.1 ${man_dir}/${program}.1.gz)
+  install(FILES ${man_dir}/${program}.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+endforeach()
+
+set(doc_dir ${CMAKE_INSTALL_DATADIR}/doc/karven-tool)
+karven_gzip(${CMAKE_CURRENT_LIST_DIR}/doc/changelog ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz)
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/doc/copyright ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz DESTINATION ${doc_dir})
+add_custom_target(package_documents ALL DEPENDS ${compressed})
+
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
 # The summary above is the first line of the description; this is the rest.
-set(CPACK_PACKAGE_DESCRIPTION "Programs the flash of an AT90S4414, 4434, 8515 or 8535 in system over the \
-modem-control lines of a PC serial port, and tests those lines. With a demo that runs the same window \
-over simulated ports.")
+# Lines of at most 80 characters, as Debian asks; an empty line parts two
+# paragraphs.
+set(CPACK_PACKAGE_DESCRIPTION "Programs the flash of an AT90S4414, 4434, 8515 or 8535 in system over
+the modem-control lines of a PC serial port, and tests those lines.
+
+karven-tool is the window, with a page that tests the lines and a page that
+programs the controller. karven-cli is the command-line programmer for
+scripts and production benches: it lists the ports, identifies, programs,
+verifies and reads controllers, several boards at once, with a log line per
+board and an exit code for each outcome. karven-demo is the same window over
+simulated ports, to try the tool without a controller.")
 # The window's Qt is Debian's; the platform plugins (xcb, wayland) come in a
 # package of their own that the libraries do not pull in.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS

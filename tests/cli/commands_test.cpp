@@ -106,7 +106,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(TFailureCase{"missing file", "COM1", 3, "File not found!"},
                       TFailureCase{"broken HEX file", "COM1", 3, "HEX-Error line 2: checksum FF should be FE"},
                       TFailureCase{"short object file", "COM1", 3, "I/O-Error #100"},
-                      TFailureCase{"port held by another program", "COM5", 4, "Unable to open com port (win error code: 5)"},
+                      TFailureCase{"port held by another program", "COM5", 4, "Unable to open com port (error 5)"},
                       TFailureCase{"nothing attached", "COM4", 5, "Sync Error: FFFFFFFF"},
                       TFailureCase{"loop-back plug", "COM2", 5, "Sync Error: "},
                       TFailureCase{"unknown controller", "COM6", 6, "Unknown Controller! 1E9101"},

@@ -28,11 +28,13 @@ TEST(OutcomeLine, EveryKindHasTheExitCodeOfItsClass) {
   for (const auto& [kind, code] : table) EXPECT_EQ(ExitCodeOf(kind), code) << static_cast<int>(kind);
 }
 
-TEST(OutcomeLine, APortFailureKeepsTheSystemsNumberAndTheComponentsText) {
+// On the command line the number is the system's own, said in its words,
+// not labelled as a Windows code.
+TEST(OutcomeLine, APortFailureKeepsTheSystemsNumberInTheSystemsWords) {
   const TOutcome outcome = PortErrorOutcome(EComPort("Unable to open com port", 16));
   EXPECT_EQ(outcome.Kind, TOutcomeKind::PortError);
   EXPECT_EQ(outcome.Error, 16);
-  EXPECT_EQ(OutcomeLine(outcome), "Unable to open com port (win error code: 16)");
+  EXPECT_EQ(OutcomeLine(outcome).rfind("Unable to open com port (error 16): ", 0), 0u) << OutcomeLine(outcome);
 }
 
 TEST(OutcomeLine, SaysTheUpdatesMessagesOnOneLine) {

@@ -24,6 +24,11 @@ public:
     std::lock_guard lock(Lock_);
     Errors_[call] = error;
   }
+  // What the backend says about a refused Open.
+  void HintOnOpen(std::string hint) {
+    std::lock_guard lock(Lock_);
+    OpenHint_ = std::move(hint);
+  }
   void SetLines(const TModemLines& lines) {
     std::lock_guard lock(Lock_);
     Lines_ = lines;
@@ -101,6 +106,10 @@ public:
     if (error == 0) Cancelled_ = false;
     return error;
   }
+  std::string OpenRefusalHint() const override {
+    std::lock_guard lock(Lock_);
+    return OpenHint_;
+  }
   int SetupComm() override { return Record("SetupComm"); }
   int SetCommState(int baud) override { return Record("SetCommState", std::to_string(baud)); }
   int SetCommTimeouts() override { return Record("SetCommTimeouts"); }
@@ -163,6 +172,7 @@ private:
   }
 
   mutable std::mutex Lock_;
+  std::string OpenHint_;
   std::condition_variable Changed_;
   std::vector<std::string> Calls_;
   std::map<std::string, int> Errors_;

@@ -9,9 +9,11 @@
 #include "tests/engine/hex_text.h"
 #include "tests/engine/object_file_writer.h"
 #include "tests/engine/temp_folder.h"
+#include "platform/system_error_text.h"
 
 #include <gmock/gmock.h>
 
+#include <cerrno>
 #include <fstream>
 
 namespace {
@@ -81,6 +83,35 @@ TEST_F(HexUpdateTest, DataPastTheControllersFlashIsTooLargeBeforeTheErase) {
 
   EXPECT_THAT(BoxTexts(), ElementsAre("File too large!\r2049 / 2048 Words"));
   EXPECT_EQ(Target->EraseCount(), 0);
+}
+
+// A file picked by mistake: the box keeps its "I/O-Error #N" and says why on
+// the line under it.
+TEST_F(HexUpdateTest, ALoadThatFailsSaysWhyUnderTheErrorNumber) {
+#if defined(_WIN32)
+  const int negativeSeek = 131;  // ERROR_NEGATIVE_SEEK
+#else
+  const int negativeSeek = EINVAL;
+#endif
+  const struct {
+    const char* What;
+    std::string Bytes;
+    std::string Message;
+  } cases[] = {
+      {"empty", "", "I/O-Error #100\rthe file ends too early"},
+      {"cut inside the header", std::string("\0\0\0\x20\0", 5), "I/O-Error #100\rthe file ends too early"},
+      // A binary whose second word has its top bit set: a negative start.
+      {"binary", std::string("\x7f" "ELF\xff\xff\xff\xf0\x09\x01", 10),
+       "I/O-Error #" + std::to_string(negativeSeek) + "\rnot a program file: its header points before the file's start"},
+  };
+  for (const auto& c : cases) {
+    WriteText(c.Bytes, "picked.bin");
+    EXPECT_EQ(LoadProgramFile(Engine).Message, c.Message) << c.What;
+  }
+  Window.FileName = (Folder / "missing.obj").string();
+  const TProgramFileResult missing = LoadProgramFile(Engine);
+  EXPECT_EQ(missing.Message, "I/O-Error #" + std::to_string(missing.Error) + "\r" + SystemErrorText(missing.Error));
+  EXPECT_FALSE(SystemErrorText(missing.Error).empty());
 }
 
 TEST(ProgramFileKind, AHexFileIsKnownByItsFirstCharacterAfterBlankLines) {

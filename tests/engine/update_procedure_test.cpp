@@ -4,6 +4,7 @@
 #include "tests/engine/engine_fixture.h"
 #include "tests/engine/object_file_writer.h"
 #include "tests/engine/temp_folder.h"
+#include "platform/system_error_text.h"
 
 #include <gmock/gmock.h>
 
@@ -318,7 +319,7 @@ INSTANTIATE_TEST_SUITE_P(
                        f.AttachTarget(TAvrPart::AT90S8515);
                        f.WriteFile(TObjectFileWriter().Word(1, 0x1111).CutTo(7));
                      },
-                     "I/O-Error #100", std::nullopt, true, true},
+                     "I/O-Error #100\rthe file ends too early", std::nullopt, true, true},
         TFailureCase{"ObjectFileGoneBeforeTheLoad",
                      [](UpdateFailureTest& f) {
                        f.AttachTarget(TAvrPart::AT90S8515);
@@ -327,19 +328,20 @@ INSTANTIATE_TEST_SUITE_P(
                        // another program remove the file.
                        f.Window.OnProcessMessages = [&f] { std::filesystem::remove(f.Folder / "program.obj"); };
                      },
-                     "I/O-Error #2", std::nullopt, true, true},
+                     // The system's own words for a missing file, in its language.
+                     "I/O-Error #2\r" + SystemErrorText(2), std::nullopt, true, true},
         TFailureCase{"ObjectFileWithoutRecords",
                      [](UpdateFailureTest& f) {
                        f.AttachTarget(TAvrPart::AT90S8515);
                        f.WriteFile(TObjectFileWriter());
                      },
-                     "I/O-Error #103", std::nullopt, true, true},
+                     "I/O-Error #103\rnot a program file: it holds no records", std::nullopt, true, true},
         TFailureCase{"AddressBeyondTheImage",
                      [](UpdateFailureTest& f) {
                        f.AttachTarget(TAvrPart::AT90S8515);
                        f.WriteFile(TObjectFileWriter().Word(1, 0x1111).Word(0x8000, 0x2222));
                      },
-                     "I/O-Error #101", std::nullopt, true, true},
+                     "I/O-Error #101\rnot a program file: a record's address lies beyond 64 KiB", std::nullopt, true, true},
         TFailureCase{"TooLargeForA8515",
                      [](UpdateFailureTest& f) {
                        f.AttachTarget(TAvrPart::AT90S8515);
@@ -403,14 +405,14 @@ INSTANTIATE_TEST_SUITE_P(
                          "File too large!\r4097 / 4096 Words", "4097 Words"},
         TRefusedFileCase{"ObjectFileWithoutRecords",
                          [](UpdateRefusedFileTest& f) { f.WriteFile(TObjectFileWriter().Word(5, 0x1234).End(12)); },
-                         "I/O-Error #103", ""},
+                         "I/O-Error #103\rnot a program file: it holds no records", ""},
         // Its first bytes read as an end offset below the start offset.
         TRefusedFileCase{"TextFilePickedByMistake",
                          [](UpdateRefusedFileTest& f) {
                            std::ofstream(f.Folder / "notes.txt") << "Hello world: firmware notes\n";
                            f.Window.FileName = (f.Folder / "notes.txt").string();
                          },
-                         "I/O-Error #103", ""}),
+                         "I/O-Error #103\rnot a program file: it holds no records", ""}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(UpdateTest, AnObjectFileThatFailsToLoadLeavesTheControllerUnerased) {

@@ -1,5 +1,6 @@
 // Page switch, port choice, the file dialog, F12 and "Quit".
 
+#include "platform/system_error_text.h"
 #include "tests/ui/window_fixture.h"
 #include "tests/ui/window_tests.h"
 
@@ -156,6 +157,9 @@ private slots:
     QCOMPARE(F->Presenter.Reports.size(), std::size_t(1));
     QCOMPARE(F->Presenter.Reports[0].Caption, QStringLiteral("KARVEN/2001 TOOL v1.1"));
     QCOMPARE(F->Presenter.Reports[0].Text, QStringLiteral("Unable to open com port (win error code: 5)"));
+    // The given text stays; the system's words for the number go under it.
+    QCOMPARE(F->Presenter.Reports[0].Reason, QString::fromStdString(SystemErrorText(5)));
+    QVERIFY(!F->Presenter.Reports[0].Reason.isEmpty());
     QVERIFY(!w.ConLed->Active());
     QCOMPARE(w.StatusText(), QString());
     QVERIFY(!w.Cport().Connected());

@@ -20,6 +20,7 @@ struct TSeenBox {
   QMessageBox::Icon Icon = QMessageBox::NoIcon;
   QStringList Buttons;
   QString Text;
+  QString InformativeText;
   bool Modal = false;
 };
 
@@ -37,6 +38,7 @@ void InspectNextModalBox(TSeenBox& seen) {
     seen.Title = box->windowTitle();
     seen.Icon = box->icon();
     seen.Text = box->text();
+    seen.InformativeText = box->informativeText();
     seen.Modal = box->isModal();
     for (QAbstractButton* button : box->buttons()) seen.Buttons << button->text();
     if (!box->buttons().isEmpty()) box->buttons().constFirst()->click();
@@ -72,12 +74,15 @@ private slots:
     TSeenBox seen;
     InspectNextModalBox(seen);
     presenter.DefaultErrorReport(&owner, QStringLiteral("KARVEN/2001 TOOL v1.1"),
-                                 DefaultReportText(QStringLiteral("Unable to open com port (win error code: 5)")));
+                                 DefaultReportText(QStringLiteral("Unable to open com port (win error code: 16)")),
+                                 QStringLiteral("Device or resource busy; the port is in use by another program"));
     QVERIFY(seen.Found);
     QCOMPARE(seen.Title, QStringLiteral("KARVEN/2001 TOOL v1.1"));
     QCOMPARE(seen.Icon, QMessageBox::Critical);
     QCOMPARE(seen.Buttons.size(), 1);
-    QCOMPARE(seen.Text, QStringLiteral("Unable to open com port (win error code: 5)"));
+    // The given text stays as it is; the reason is the line under it.
+    QCOMPARE(seen.Text, QStringLiteral("Unable to open com port (win error code: 16)"));
+    QCOMPARE(seen.InformativeText, QStringLiteral("Device or resource busy; the port is in use by another program"));
     QVERIFY(seen.Modal);
   }
 

@@ -15,6 +15,7 @@
 struct TShownBox {
   QString Caption;
   QString Text;
+  QString Reason;  // the default report's line under the text
 };
 
 class TRecordingPresenter final : public TDialogPresenter {
@@ -23,13 +24,13 @@ public:
 
   void ErrorBox(QWidget*, const QString& caption, const QString& text) override {
     Events << QStringLiteral("error box");
-    ErrorBoxes.push_back({caption, text});
+    ErrorBoxes.push_back({caption, text, {}});
     if (WhileErrorBoxOpen) WhileErrorBoxOpen();
   }
 
-  void DefaultErrorReport(QWidget*, const QString& title, const QString& text) override {
+  void DefaultErrorReport(QWidget*, const QString& title, const QString& text, const QString& reason) override {
     Events << QStringLiteral("report");
-    Reports.push_back({title, text});
+    Reports.push_back({title, text, reason});
   }
 
   std::optional<QString> OpenObjectFile(QWidget*, const QString& initialName) override {

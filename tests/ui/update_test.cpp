@@ -140,7 +140,8 @@ private slots:
     QTest::newRow("folder") << FolderName << QStringLiteral("File not found!") << false;
     QTest::newRow("no controller, CTS off") << NoController << QStringLiteral("Sync Error: \rFFFFFFFF") << true;
     QTest::newRow("no controller, CTS on") << CtsStuckOn << QStringLiteral("Sync Error: \r00000000") << true;
-    QTest::newRow("file shorter than its header") << ShortFile << QStringLiteral("I/O-Error #100") << true;
+    QTest::newRow("file shorter than its header") << ShortFile << QStringLiteral("I/O-Error #100\rthe file ends too early")
+                                                  << true;
     QTest::newRow("unknown controller") << UnknownController << QStringLiteral("Unknown Controller!\r1E9101") << true;
     QTest::newRow("verification mismatch") << WriteMismatch << QStringLiteral("Write Error!") << true;
   }
