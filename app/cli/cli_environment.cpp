@@ -1,15 +1,14 @@
 #include "app/cli/cli_environment.h"
 
 #include "app/cli/run_log.h"
-
+#include "app/cli/sim_flash_store.h"
 #include "app/demo_ports.h"
 #include "comport/com_port.h"
 #include "comport/platform_backend.h"
 #include "timing/real_timing.h"
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <iostream>
 #include <system_error>
 
 
@@ -44,21 +43,25 @@ private:
 };
 
 // The demo's ports. The flash of the two simulated controllers is kept in
-// the temporary folder from one run to the next, so that a board programmed
-// by one command can be verified or read by the next; their lock, as in the
-// demo, comes back at every start.
+// the user's own folder from one run to the next (sim_flash_store.h), so that
+// a board programmed by one command can be verified or read by the next;
+// their lock, as in the demo, comes back at every start. The boards are
+// known by their canonical names, so that "com1" is the board on COM1 where
+// the system takes it for COM1.
 class TSimulatedEnvironment final : public TPerBoard {
 public:
   ~TSimulatedEnvironment() override {
     for (auto& [port, ports] : Boards_)
-      if (TAvrTarget* target = TargetOn(ports, port)) SaveFlash(port, *target);
+      if (TAvrTarget* target = TargetOn(ports, port)) Keep([&] { SaveSimFlash(FlashFile(port), target->Flash()); }, port);
   }
 
-  TDeviceBackend& BackendFor(const std::string& port) override {
+  TDeviceBackend& BackendFor(const std::string& given) override {
+    const std::string port = Demo_.Backend->CanonicalName(given);
     auto& ports = Boards_[port];
     if (!ports.Backend) {
       ports = MakeDemoPorts(Timing_);
-      if (TAvrTarget* target = TargetOn(ports, port)) LoadFlash(port, *target);
+      ports.Backend->CanonicaliseToAddedPorts(true);
+      if (TAvrTarget* target = TargetOn(ports, port)) Keep([&] { Load(port, *target); }, port);
     }
     return *ports.Backend;
   }
@@ -70,26 +73,33 @@ private:
     return nullptr;
   }
 
-  static std::filesystem::path FlashFile(const std::string& port) {
-    std::error_code ignored;
-    return std::filesystem::temp_directory_path(ignored) / "karven-cli-sim" / (port + ".flash");
+  std::filesystem::path FlashFile(const std::string& port) {
+    if (Folder_.empty()) Folder_ = SimFlashFolder();
+    return SimFlashFile(Folder_, port);
   }
 
-  // A missing or unreadable file leaves the controller erased, as in the demo.
-  static void LoadFlash(const std::string& port, TAvrTarget& target) {
-    std::ifstream in(FlashFile(port), std::ios::binary);
-    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (bytes.size() == target.Flash().size()) target.SetFlash(bytes);
+  // None kept yet leaves the controller erased, as in the demo.
+  void Load(const std::string& port, TAvrTarget& target) {
+    if (const auto flash = LoadSimFlash(FlashFile(port), target.Flash().size())) target.SetFlash(*flash);
   }
 
-  // Best effort: the simulation goes on without its memory.
-  static void SaveFlash(const std::string& port, const TAvrTarget& target) {
-    std::error_code ignored;
-    std::filesystem::create_directories(FlashFile(port).parent_path(), ignored);
-    std::ofstream out(FlashFile(port), std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(target.Flash().data()), static_cast<std::streamsize>(target.Flash().size()));
+  // The simulation goes on without its memory, but says so.
+  template <typename TStep>
+  static void Keep(TStep step, const std::string& port) {
+    try {
+      step();
+    } catch (const std::system_error& error) {
+      std::cerr << "karven-cli: " << port << ": the simulated flash is not kept: " << error.what() << '\n';
+    }
   }
 
+  // Only for the canonical names: the demo's ports, with none opened.
+  TDemoPorts Demo_ = [this] {
+    TDemoPorts demo = MakeDemoPorts(Timing_);
+    demo.Backend->CanonicaliseToAddedPorts(true);
+    return demo;
+  }();
+  std::filesystem::path Folder_;
   std::map<std::string, TDemoPorts> Boards_;
 };
 
