@@ -1,5 +1,7 @@
 #include "app/app_start.h"
 
+#include "app/qt_path.h"
+
 #include "ui/settings_file.h"
 
 #include <QApplication>
@@ -13,9 +15,8 @@ void SetStartTitle() {
 
 std::filesystem::path SettingsPathForThisProgram() {
   const QString configDir = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
-  // Through UTF-16, so that a folder name outside ASCII survives on Windows too.
-  const std::filesystem::path program = QCoreApplication::applicationFilePath().toStdU16String();
-  const std::filesystem::path userFolder = configDir.toStdU16String();
+  const std::filesystem::path program = PathFromQt(QCoreApplication::applicationFilePath());
+  const std::filesystem::path userFolder = PathFromQt(configDir);
 #if !defined(_WIN32)
   // Installed by the Debian package, the program lies in /usr/bin, which
   // belongs to the system even where root could write into it.

@@ -10,6 +10,8 @@
 #include "app/demo_check.h"
 #include "app/demo_object_file.h"
 #include "app/demo_ports.h"
+#include "app/qt_path.h"
+#include "engine/files/utf8_path.h"
 #include "timing/real_timing.h"
 #include "ui/dialog_presenter.h"
 #include "ui/settings_file.h"
@@ -27,7 +29,7 @@ namespace {
 void OfferDemoFileOnFirstRun(const std::filesystem::path& settingsPath, const std::filesystem::path& objectFile) {
   if (std::filesystem::exists(settingsPath)) return;
   TSettings settings;
-  settings.CpuProgFile = objectFile.string();
+  settings.CpuProgFile = Utf8FromPath(objectFile);  // the file box holds UTF-8
   TSettingsFile(settingsPath).Write(settings);
 }
 
@@ -41,7 +43,7 @@ int main(int argc, char* argv[]) {
   TDemoPorts ports = MakeDemoPorts(timing);
   const auto settingsPath = SettingsPathForThisProgram();
   try {
-    const auto objectFile = WriteDemoObjectFile(QDir::temp().filePath(QStringLiteral("karven-demo")).toStdString());
+    const auto objectFile = WriteDemoObjectFile(PathFromQt(QDir::temp().filePath(QStringLiteral("karven-demo"))));
     OfferDemoFileOnFirstRun(settingsPath, objectFile);
   } catch (const std::exception& error) {
     QMessageBox::warning(nullptr, StartTitle, QString::fromStdString(error.what()));
@@ -55,6 +57,6 @@ int main(int argc, char* argv[]) {
   const QStringList arguments = QCoreApplication::arguments();
   const auto report = arguments.indexOf(QStringLiteral("--flash-report"));
   if (report > 0 && report + 1 < arguments.size())
-    WriteFlashReport(*ports.Com1Target, arguments[report + 1].toStdU16String());
+    WriteFlashReport(*ports.Com1Target, PathFromQt(arguments[report + 1]));
   return status;
 }

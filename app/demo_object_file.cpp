@@ -1,5 +1,7 @@
 #include "app/demo_object_file.h"
 
+#include "engine/files/utf8_path.h"
+
 #include <fstream>
 #include <stdexcept>
 #include <string>
@@ -59,6 +61,6 @@ std::filesystem::path WriteDemoObjectFile(const std::filesystem::path& folder) {
   const auto bytes = ObjectFileBytes(DemoProgram());
   std::ofstream file(path, std::ios::binary | std::ios::trunc);
   file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  if (!file) throw std::runtime_error("Cannot write the demo object file " + path.string());
+  if (!file) throw std::runtime_error("Cannot write the demo object file " + Utf8FromPath(path));
   return path;
 }

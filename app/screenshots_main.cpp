@@ -5,6 +5,8 @@
 #include "app/app_start.h"
 #include "app/demo_object_file.h"
 #include "app/demo_ports.h"
+#include "app/qt_path.h"
+#include "engine/files/utf8_path.h"
 #include "sim/virtual_clock.h"
 #include "ui/dialog_presenter.h"
 #include "ui/settings_file.h"
@@ -54,9 +56,9 @@ int main(int argc, char* argv[]) {
 
   QTemporaryDir scratch(QDir::temp().filePath(QStringLiteral("karven-screenshots-XXXXXX")));
   if (!scratch.isValid()) return 1;
-  const std::filesystem::path scratchPath = scratch.path().toStdString();
+  const std::filesystem::path scratchPath = PathFromQt(scratch.path());
   TSettings settings;
-  settings.CpuProgFile = WriteDemoObjectFile(scratchPath).string();
+  settings.CpuProgFile = Utf8FromPath(WriteDemoObjectFile(scratchPath));
   const auto settingsPath = scratchPath / "karven-screenshots.ini";
   TSettingsFile(settingsPath).Write(settings);
 

@@ -78,13 +78,17 @@ configure_project() {
 }
 
 # The environment of every wine run: a private prefix in the build folder, no
-# debug chatter, no Mono or Gecko installer dialogs. Qt inside wine sees
+# debug chatter, no Mono or Gecko installer dialogs, code page 1252. Qt inside wine sees
 # only the variables given with a WINE prefix: QtTest then writes its results
 # to stderr instead of the debugger channel, and the offscreen platform finds
 # Debian's DejaVu fonts.
 wine_environment() {
   export WINEPREFIX="$build/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
   export WINEQT_FORCE_STDERR_LOGGING=1 WINEQT_QPA_FONTDIR='Z:\usr\share\fonts\truetype\dejavu'
+  # A Western European Windows, as most technicians run: wine takes the C
+  # locale for US English, with ANSI code page 1252 (the settings tests check
+  # that it is), and passes command lines on from UTF-8.
+  export LC_ALL=C.UTF-8
   unset WAYLAND_DISPLAY
 }
 

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Usage: scripts/windows-package.sh BUILD_DIR
 #
-# Builds the Windows programs (karven-tool.exe, karven-demo.exe, and the
-# command-line programmer when the project has it), each one static file,
+# Builds the three Windows programs (karven-tool.exe, karven-demo.exe,
+# karven-cli.exe) and nothing else, each one static file,
 # and packs them stripped with the Windows README into
 # BUILD_DIR/karven-tool-VERSION-windows-x64.zip. Then checks that every
 # program needs nothing but Windows' own DLLs (from its import table) and
@@ -18,6 +18,8 @@ build=$(cd "$1" && pwd)
 # shellcheck source=scripts/windows-common.sh
 . "$(dirname "$0")/windows-common.sh"
 objdump=x86_64-w64-mingw32-objdump
+# The programs of the zip (packaging/CMakeLists.txt installs these).
+zip_programs=(karven-tool karven-demo karven-cli)
 
 # DLLs that every 64-bit Windows 10 and 11 has in its system folder; the
 # api-ms-win-* names are Windows' own API sets. A DLL outside this list
@@ -43,7 +45,11 @@ check_imports() {
 
 start=$SECONDS
 configure_project
-cmake --build "$project" -j "$jobs" --target package
+# Only what the zip holds: CPack's own "package" target would build every
+# test program first.
+cmake --build "$project" -j "$jobs" --target "${zip_programs[@]}"
+rm -f "$project"/karven-tool-*-windows-x64.zip
+(cd "$project" && cpack --config CPackConfig.cmake >/dev/null)
 zip=$(ls -t "$project"/karven-tool-*-windows-x64.zip | head -n 1)
 
 # The check runs on the programs as shipped: those inside the zip.

@@ -3,8 +3,9 @@
 #
 # Cross-compiles the whole project for 64-bit Windows with mingw-w64 (the
 # window against a static Qt, see windows-qt.sh), runs every test program of
-# that build under wine inside isolate-serial, then the smoke run of the real
-# demo (windows-smoke.sh). Fails when a test or the smoke run fails.
+# that build under wine inside isolate-serial, then karven-cli.exe through
+# the serial backend against a simulated board (windows-serial.sh) and the
+# smoke run of the real demo (windows-smoke.sh). Fails when any of them fails.
 #
 # GoogleTest is built for mingw first, from Debian's source package
 # (/usr/src/googletest), into BUILD_DIR/googletest; the project then finds it
@@ -22,8 +23,8 @@ build=$(cd "$1" && pwd)
 # A test program that hangs (a wait that is never woken, or a modal error box
 # of Qt's that nobody closes) fails instead.
 test_timeout=${WINDOWS_TEST_TIMEOUT:-300}
-# The programs the smoke run needs besides the tests.
-program_targets=(karven-demo)
+# The programs the smoke run and the serial run need besides the tests.
+program_targets=(karven-demo karven-cli)
 
 # Builds the programs, then each test program on its own, so that one that
 # does not compile still lets the others run; it is reported as a failure.
@@ -123,6 +124,14 @@ run_tests() {
   echo "$passed_tests passed, $failed_tests failed" >"$build/totals"
   echo "== Windows test summary"
   printf '%s\n' "${summary[@]}"
+  if [ "${WINDOWS_SERIAL:-1}" = 1 ]; then
+    if "$repo/scripts/windows-serial.sh" "$build" "$wine" "$wineserver"; then
+      echo "PASS  karven-cli.exe through the serial backend under wine"
+    else
+      failed=1
+      echo "FAIL  karven-cli.exe through the serial backend under wine"
+    fi
+  fi
   if [ "${WINDOWS_SMOKE:-1}" = 1 ]; then
     if "$repo/scripts/windows-smoke.sh" "$build" "$wine" "$wineserver"; then
       echo "PASS  smoke run of karven-demo.exe"

@@ -43,6 +43,7 @@ struct TSimBackend::TImpl {
   TSimPort* Current = nullptr;   // the open port
   TSimPort* LastOpen = nullptr;  // the open port, or the one open last
   int EnumerationError = 0;
+  bool OnlyAddedNames = false;
   std::vector<TPlannedFailure> Failures;
   bool Logging = false;
   TSimCallCost CallCost;
@@ -220,6 +221,18 @@ int TSimBackend::EnumPorts(std::vector<std::string>& names) {
   if (Impl_->EnumerationError != 0) return Impl_->EnumerationError;
   for (const auto& port : Impl_->Ports) names.push_back(port->Name);
   return 0;
+}
+
+void TSimBackend::CanonicaliseToAddedPorts(bool on) {
+  std::lock_guard lock(Impl_->Mutex);
+  Impl_->OnlyAddedNames = on;
+}
+
+std::string TSimBackend::CanonicalName(std::string_view given) const {
+  const std::string name = TDeviceBackend::CanonicalName(given);
+  std::lock_guard lock(Impl_->Mutex);
+  if (!Impl_->OnlyAddedNames || Impl_->Find(name) != nullptr) return name;
+  return TDeviceBackend::CanonicalName("");
 }
 
 int TSimBackend::Open(const std::string& canonicalName) {

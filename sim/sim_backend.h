@@ -56,6 +56,11 @@ public:
   // Off: SetDTRAndRTS answers NotSupported without an operation, as on a
   // system that has no such call (Windows). On by default.
   void OfferCombinedCall(bool on);
+  // On: a name that no added port has is canonicalised to COM1, as the port
+  // component does for a name it does not know, so that a caller comparing
+  // the canonical name with the given one can refuse it. Off by default: a
+  // missing port then fails at its opening (2).
+  void CanonicaliseToAddedPorts(bool on);
   // Record operations (off by default: a full update makes millions).
   void SetLogging(bool on);
   std::vector<TSimOp> Log() const;
@@ -69,6 +74,7 @@ public:
   void WaitForWaiter() const;
 
   int EnumPorts(std::vector<std::string>& names) override;
+  std::string CanonicalName(std::string_view given) const override;
   int Open(const std::string& canonicalName) override;
   int SetupComm() override;
   int SetCommState(int baud) override;

@@ -1,6 +1,7 @@
 #include "ui/settings_file.h"
 
 #include "engine/files/atomic_file.h"
+#include "engine/files/utf8_path.h"
 #include "ui/profile_lines.h"
 #include "ui/profile_values.h"
 
@@ -27,7 +28,7 @@ constexpr const char* kKeepEeprom = "KeepEeprom";
 
 std::runtime_error FileError(const char* what, const fs::path& path, const std::string& reason)
 {
-    return std::runtime_error(std::string(what) + " settings file \"" + path.string() + "\": " + reason);
+    return std::runtime_error(std::string(what) + " settings file \"" + Utf8FromPath(path) + "\": " + reason);
 }
 
 // CSimpleIniA compares section and key names without regard to case, as

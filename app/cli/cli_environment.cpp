@@ -1,17 +1,15 @@
 #include "app/cli/cli_environment.h"
 
 #include "app/cli/run_log.h"
-
+#include "app/cli/sim_flash_store.h"
 #include "app/demo_ports.h"
 #include "comport/com_port.h"
 #include "comport/platform_backend.h"
 #include "timing/real_timing.h"
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <iostream>
 #include <map>
-#include <optional>
 #include <system_error>
 
 
@@ -46,27 +44,25 @@ private:
 };
 
 // The demo's ports. The flash and the EEPROM of the two simulated
-// controllers are kept in the temporary folder from one run to the next, so
-// that a board programmed by one command can be verified or read by the
-// next; their lock, as in the demo, comes back at every start.
+// controllers are kept in the user's own folder from one run to the next
+// (sim_flash_store.h), so that a board programmed by one command can be
+// verified or read by the next; their lock, as in the demo, comes back at
+// every start. The boards are known by their canonical names, so that
+// "com1" is the board on COM1 where the system takes it for COM1.
 class TSimulatedEnvironment final : public TPerBoard {
 public:
   ~TSimulatedEnvironment() override {
     for (auto& [port, ports] : Boards_)
-      if (TAvrTarget* target = TargetOn(ports, port)) {
-        SaveBytes(MemoryFile(port, ".flash"), target->Flash());
-        SaveBytes(MemoryFile(port, ".eeprom"), target->Eeprom());
-      }
+      if (TAvrTarget* target = TargetOn(ports, port)) Keep([&] { Save(port, *target); }, port);
   }
 
-  TDeviceBackend& BackendFor(const std::string& port) override {
+  TDeviceBackend& BackendFor(const std::string& given) override {
+    const std::string port = Demo_.Backend->CanonicalName(given);
     auto& ports = Boards_[port];
     if (!ports.Backend) {
       ports = MakeDemoPorts(Timing_);
-      if (TAvrTarget* target = TargetOn(ports, port)) {
-        if (const auto flash = LoadBytes(MemoryFile(port, ".flash"), target->Flash().size())) target->SetFlash(*flash);
-        if (const auto eeprom = LoadBytes(MemoryFile(port, ".eeprom"), target->Eeprom().size())) target->SetEeprom(*eeprom);
-      }
+      ports.Backend->CanonicaliseToAddedPorts(true);
+      if (TAvrTarget* target = TargetOn(ports, port)) Keep([&] { Load(port, *target); }, port);
     }
     return *ports.Backend;
   }
@@ -78,27 +74,40 @@ private:
     return nullptr;
   }
 
-  static std::filesystem::path MemoryFile(const std::string& port, const char* memory) {
-    std::error_code ignored;
-    return std::filesystem::temp_directory_path(ignored) / "karven-cli-sim" / (port + memory);
+  std::filesystem::path FlashFile(const std::string& port) {
+    if (Folder_.empty()) Folder_ = SimFlashFolder();
+    return SimFlashFile(Folder_, port);
+  }
+  std::filesystem::path EepromFile(const std::string& port) { return FlashFile(port).replace_extension(".eeprom"); }
+
+  // None kept yet leaves the memory erased, as in the demo.
+  void Load(const std::string& port, TAvrTarget& target) {
+    if (const auto flash = LoadSimFlash(FlashFile(port), target.Flash().size())) target.SetFlash(*flash);
+    if (const auto eeprom = LoadSimFlash(EepromFile(port), target.Eeprom().size())) target.SetEeprom(*eeprom);
   }
 
-  // A missing or unreadable file leaves the memory erased, as in the demo.
-  static std::optional<std::vector<std::uint8_t>> LoadBytes(const std::filesystem::path& file, std::size_t size) {
-    std::ifstream in(file, std::ios::binary);
-    std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (bytes.size() != size) return std::nullopt;
-    return bytes;
+  void Save(const std::string& port, const TAvrTarget& target) {
+    SaveSimFlash(FlashFile(port), target.Flash());
+    SaveSimFlash(EepromFile(port), target.Eeprom());
   }
 
-  // Best effort: the simulation goes on without its memory.
-  static void SaveBytes(const std::filesystem::path& file, const std::vector<std::uint8_t>& bytes) {
-    std::error_code ignored;
-    std::filesystem::create_directories(file.parent_path(), ignored);
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  // The simulation goes on without its memory, but says so.
+  template <typename TStep>
+  static void Keep(TStep step, const std::string& port) {
+    try {
+      step();
+    } catch (const std::system_error& error) {
+      std::cerr << "karven-cli: " << port << ": the simulated memory is not kept: " << error.what() << '\n';
+    }
   }
 
+  // Only for the canonical names: the demo's ports, with none opened.
+  TDemoPorts Demo_ = [this] {
+    TDemoPorts demo = MakeDemoPorts(Timing_);
+    demo.Backend->CanonicaliseToAddedPorts(true);
+    return demo;
+  }();
+  std::filesystem::path Folder_;
   std::map<std::string, TDemoPorts> Boards_;
 };
 

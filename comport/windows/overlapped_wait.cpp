@@ -1,11 +1,38 @@
 #include "comport/windows/overlapped_wait.h"
 
-int AwaitOverlapped(HANDLE handle, HANDLE doneEvent, HANDLE cancelEvent, int cancelled,
-                    const TOverlappedStart& start) {
-  OVERLAPPED overlapped{};
-  overlapped.hEvent = doneEvent;
+namespace {
+
+bool Ended(const TOverlappedRequest& request, DWORD limitMs) {
+  return WaitForSingleObject(request.Overlapped.hEvent, limitMs) == WAIT_OBJECT_0;
+}
+
+// Both ways of ending a request, since drivers differ in which one they
+// honour (wine's serial layer ignores the cancel of a pending WaitCommEvent
+// and answers ERROR_NOT_FOUND). Then a bounded wait: a request that is still
+// in flight keeps its memory, and the caller must not wait for it for ever.
+void Withdraw(HANDLE handle, TOverlappedRequest& request, const TOverlappedWithdraw& withdraw, DWORD limitMs) {
+  if (withdraw) withdraw();
+  // A failed cancel (ERROR_NOT_FOUND) means the request has ended already or
+  // the driver does not know it; the bounded wait below tells which.
+  if (!Ended(request, 0)) CancelIoEx(handle, &request.Overlapped);
+  if (!Ended(request, limitMs)) {
+    request.InFlight = true;
+    return;
+  }
+  DWORD transferred = 0;
+  GetOverlappedResult(handle, &request.Overlapped, &transferred, FALSE);
+}
+
+}  // namespace
+
+int AwaitOverlapped(HANDLE handle, TOverlappedRequest& request, HANDLE cancelEvent, int cancelled,
+                    const TOverlappedStart& start, const TOverlappedWithdraw& withdraw, DWORD limitMs) {
+  const HANDLE doneEvent = request.Overlapped.hEvent;
+  request.Overlapped = OVERLAPPED{};
+  request.Overlapped.hEvent = doneEvent;
+  request.InFlight = false;
   ResetEvent(doneEvent);
-  if (start(overlapped)) return 0;
+  if (start(request.Overlapped)) return 0;
   const DWORD error = GetLastError();
   if (error != ERROR_IO_PENDING) return static_cast<int>(error);
 
@@ -13,12 +40,17 @@ int AwaitOverlapped(HANDLE handle, HANDLE doneEvent, HANDLE cancelEvent, int can
   const DWORD woken = WaitForMultipleObjects(2, events, FALSE, INFINITE);
   DWORD transferred = 0;
   if (woken == WAIT_OBJECT_0) {
-    return GetOverlappedResult(handle, &overlapped, &transferred, FALSE) ? 0 : static_cast<int>(GetLastError());
+    return GetOverlappedResult(handle, &request.Overlapped, &transferred, FALSE) ? 0
+                                                                                 : static_cast<int>(GetLastError());
   }
   const DWORD waitError = woken == WAIT_OBJECT_0 + 1 ? 0 : GetLastError();
-  // The request still refers to `overlapped` and to the caller's buffers: it
-  // must be finished before they go out of scope.
-  CancelIoEx(handle, &overlapped);
-  GetOverlappedResult(handle, &overlapped, &transferred, TRUE);
+  Withdraw(handle, request, withdraw, limitMs);
   return waitError == 0 ? cancelled : static_cast<int>(waitError);
+}
+
+bool SettleAfterClose(TOverlappedRequest& request, DWORD limitMs) {
+  if (!request.InFlight) return true;
+  if (!Ended(request, limitMs)) return false;
+  request.InFlight = false;
+  return true;
 }

@@ -13,7 +13,10 @@ std::string WindowsDevicePath(const std::string& canonicalName) {
 
 TWindowsBackend::TWindowsBackend()
     : CancelEvent_(CreateEventW(nullptr, TRUE, FALSE, nullptr)),
-      WaitDoneEvent_(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
+      WaitDoneEvent_(CreateEventW(nullptr, TRUE, FALSE, nullptr)),
+      Wait_(std::make_unique<TCommWait>()) {
+  Wait_->Request.Overlapped.hEvent = WaitDoneEvent_;
+}
 
 TWindowsBackend::~TWindowsBackend() {
   Close();
@@ -43,7 +46,7 @@ int TWindowsBackend::Open(const std::string& canonicalName) {
   OpenHint_.clear();
   // The mask is set once per opening: the driver then remembers a change that
   // happens while the watcher is between two waits, and reports it at once.
-  if (!SetCommMask(port, EV_CTS | EV_DSR | EV_RLSD)) {
+  if (!SetCommMask(port, WatchedCommEvents)) {
     const int error = static_cast<int>(GetLastError());
     CloseHandle(port);
     return error;
@@ -118,8 +121,17 @@ int TWindowsBackend::Purge() {
 
 void TWindowsBackend::Close() {
   if (Port_ == INVALID_HANDLE_VALUE) return;
+  // Closing the handle ends every request still on it.
   CloseHandle(Port_);
   Port_ = INVALID_HANDLE_VALUE;
+  if (!SettleAfterClose(Wait_->Request, CloseSettleLimitMs)) {
+    // Never ended: the system may still write into it, so it is let go of
+    // (a few bytes) together with its event, and a fresh one takes over.
+    static_cast<void>(Wait_.release());
+    WaitDoneEvent_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    Wait_ = std::make_unique<TCommWait>();
+    Wait_->Request.Overlapped.hEvent = WaitDoneEvent_;
+  }
 }
 
 std::string WindowsOpenHint(DWORD error) {

@@ -4,9 +4,11 @@
 // can wait for a line change and still be woken when the port closes.
 
 #include "comport/device_backend.h"
+#include "comport/windows/overlapped_wait.h"
 
 #include <windows.h>
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -54,11 +56,23 @@ private:
   // Signalled by the system when the overlapped WaitCommEvent completes.
   HANDLE WaitDoneEvent_ = nullptr;
   std::string OpenHint_;
+  // The watcher's WaitCommEvent and the mask it writes: on the heap, so that
+  // one the driver never ends can be let go of without its memory being freed.
+  struct TCommWait {
+    TOverlappedRequest Request;
+    DWORD Events = 0;
+  };
+  std::unique_ptr<TCommWait> Wait_;
 };
 
 // The hint for a refused CreateFile on a port; empty where the system's
 // words say enough.
 std::string WindowsOpenHint(DWORD error);
+
+// The events the watcher waits for.
+constexpr DWORD WatchedCommEvents = EV_CTS | EV_DSR | EV_RLSD;
+// How long the close waits for a line wait that its withdrawal did not end.
+constexpr DWORD CloseSettleLimitMs = 2000;
 
 // "\\.\COMn": the device namespace form, the only one that reaches COM10 and
 // above.

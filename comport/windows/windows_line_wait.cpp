@@ -18,14 +18,18 @@ unsigned LineBitsFromCommEvents(DWORD events) {
 int TWindowsBackend::WaitLineChange(unsigned& changed) {
   for (;;) {
     if (IsSignalled(CancelEvent_)) return WaitCancelled;
-    DWORD events = 0;
-    const int result = AwaitOverlapped(Port_, WaitDoneEvent_, CancelEvent_, WaitCancelled,
-                                       [&](OVERLAPPED& overlapped) {
-                                         return WaitCommEvent(Port_, &events, &overlapped);
-                                       });
+    if (Wait_->Request.InFlight) return WaitCancelled;  // only a close ends that one
+    DWORD& events = Wait_->Events;
+    events = 0;
+    const int result = AwaitOverlapped(
+        Port_, Wait_->Request, CancelEvent_, WaitCancelled,
+        [&](OVERLAPPED& overlapped) { return WaitCommEvent(Port_, &events, &overlapped); },
+        // Setting the mask again ends a pending WaitCommEvent on every
+        // driver, as Windows documents; the cancel alone does not on all.
+        [this] { SetCommMask(Port_, WatchedCommEvents); });
     if (result != 0) return result;
-    // A mask of none of our events comes back when the mask is changed during
-    // a wait; that is not a line change, so wait again.
+    // A mask of none of our events comes back when the mask is set during a
+    // wait; that is not a line change, so wait again.
     changed = LineBitsFromCommEvents(events);
     if (changed != 0) return 0;
   }

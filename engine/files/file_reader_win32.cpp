@@ -1,23 +1,22 @@
 #include "engine/files/file_reader.h"
+#include "engine/files/utf8_path.h"
 
 #include <windows.h>
 
-#include <climits>
 #include <string>
+#include <system_error>
 
 namespace {
-// UTF-8 to the wide names of the W calls; 0 or the GetLastError code.
+// The wide name of the W calls; 0, or the system's error for a name that is
+// not UTF-8.
 int ToWide(const std::string& utf8, std::wstring& wide) {
-  wide.clear();
-  if (utf8.empty()) return 0;
-  if (utf8.size() > static_cast<std::size_t>(INT_MAX)) return ERROR_FILENAME_EXCED_RANGE;
-  const int length = static_cast<int>(utf8.size());
-  const int needed = ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), length, nullptr, 0);
-  if (needed == 0) return static_cast<int>(::GetLastError());
-  wide.resize(static_cast<std::size_t>(needed));
-  if (::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), length, wide.data(), needed) == 0)
-    return static_cast<int>(::GetLastError());
-  return 0;
+  try {
+    wide = PathFromUtf8(utf8).wstring();
+    return 0;
+  } catch (const std::system_error&) {
+    wide.clear();
+    return ERROR_NO_UNICODE_TRANSLATION;
+  }
 }
 
 int LastError() { return static_cast<int>(::GetLastError()); }

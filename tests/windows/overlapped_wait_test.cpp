@@ -17,7 +17,13 @@ protected:
   HANDLE Writer = INVALID_HANDLE_VALUE;
   HANDLE Done = CreateEventW(nullptr, TRUE, FALSE, nullptr);
   HANDLE Cancel = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  TOverlappedRequest Request = [this] {
+    TOverlappedRequest request;
+    request.Overlapped.hEvent = Done;
+    return request;
+  }();
   char Received = 0;
+  int Withdrawals = 0;
 
   void SetUp() override {
     const std::string name =
@@ -32,16 +38,27 @@ protected:
   void TearDown() override {
     if (Writer != INVALID_HANDLE_VALUE) CloseHandle(Writer);
     if (Reader != INVALID_HANDLE_VALUE) CloseHandle(Reader);
+    // The request must have ended before its memory goes.
+    EXPECT_TRUE(SettleAfterClose(Request, 5000));
     CloseHandle(Done);
     CloseHandle(Cancel);
   }
 
   // A read of one byte: it stays in flight until the writer sends one.
-  int AwaitByte(HANDLE handle) {
-    return AwaitOverlapped(handle, Done, Cancel, Cancelled, [&](OVERLAPPED& overlapped) {
-      return ReadFile(handle, &Received, 1, nullptr, &overlapped);
-    });
+  // `cancelOn` is the handle the cancel is aimed at: another one than the
+  // reader's stands for a driver that ignores the cancel (as wine's serial
+  // layer does for a pending WaitCommEvent).
+  int AwaitByte(HANDLE handle, HANDLE cancelOn, const TOverlappedWithdraw& withdraw = {}) {
+    return AwaitOverlapped(
+        cancelOn, Request, Cancel, Cancelled,
+        [&](OVERLAPPED& overlapped) { return ReadFile(handle, &Received, 1, nullptr, &overlapped); },
+        [&] {
+          ++Withdrawals;
+          if (withdraw) withdraw();
+        },
+        200);
   }
+  int AwaitByte(HANDLE handle) { return AwaitByte(handle, handle); }
 
   void Send(char byte) {
     DWORD written = 0;
@@ -76,6 +93,8 @@ TEST_F(OverlappedPipe, TheCancelEventEndsAPendingRequest) {
   });
   EXPECT_EQ(AwaitByte(Reader), Cancelled);
   canceller.join();
+  EXPECT_EQ(Withdrawals, 1);
+  EXPECT_FALSE(Request.InFlight);
 }
 
 TEST_F(OverlappedPipe, NothingArrivesAfterACancel) {
@@ -89,6 +108,28 @@ TEST_F(OverlappedPipe, NothingArrivesAfterACancel) {
   ResetEvent(Cancel);
   EXPECT_EQ(AwaitByte(Reader), 0);
   EXPECT_EQ(Received, 'z');
+}
+
+TEST_F(OverlappedPipe, TheWithdrawalComesFirstAndEndsWhatTheCancelDoesNot) {
+  // As SetCommMask ends a pending WaitCommEvent that the cancel leaves alone.
+  SetEvent(Cancel);
+  EXPECT_EQ(AwaitByte(Reader, Writer, [this] { Send('m'); }), Cancelled);
+  EXPECT_EQ(Withdrawals, 1);
+  EXPECT_FALSE(Request.InFlight);
+  EXPECT_EQ(Received, 'm') << "the request ended by the withdrawal was collected";
+}
+
+TEST_F(OverlappedPipe, ARequestThatNothingEndsIsLeftToTheClose) {
+  // Neither the withdrawal nor the cancel reaches it: the wait still returns
+  // at once, and closing the handle ends the request.
+  SetEvent(Cancel);
+  EXPECT_EQ(AwaitByte(Reader, Writer), Cancelled);
+  EXPECT_TRUE(Request.InFlight);
+  EXPECT_FALSE(SettleAfterClose(Request, 0)) << "still pending while the handle is open";
+  CloseHandle(Reader);
+  Reader = INVALID_HANDLE_VALUE;
+  EXPECT_TRUE(SettleAfterClose(Request, 5000));
+  EXPECT_FALSE(Request.InFlight);
 }
 
 TEST_F(OverlappedPipe, AFailedStartIsReturned) {

@@ -4,6 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
+
+#if defined(_WIN32)
+#include <windows.h>
+#endif
 
 namespace {
 
@@ -81,3 +86,34 @@ TEST(SettingsFilePath, KeepsThePathItWasGiven)
 }
 
 }  // namespace
+
+// Folders named as a technician's may be: the programs unpacked into
+// "Prüfplatz", the user "Jürgen". Windows takes a narrow name in its ANSI
+// code page, where UTF-8 "ü" reads as "Ã¼"; so every name must reach it
+// through the wide calls. The Windows leg runs this under code page 1252.
+class SettingsFileUmlauts : public SettingsFileLocate, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(SettingsFileUmlauts, AreWrittenAndReadBack) {
+#if defined(_WIN32)
+    ASSERT_EQ(GetACP(), 1252u) << "the case this covers needs the Western European code page";
+#endif
+    const fs::path programFolder = folder_.Path() / fs::path(u8"Prüfplatz");
+    const fs::path userFolder = folder_.Path() / fs::path(u8"Users/Jürgen/AppData/Local/KARVEN TOOL");
+    const bool beside = std::string(GetParam()) == "BesideTheProgram";
+    if (beside) fs::create_directory(programFolder);  // else missing: the user's folder is taken
+    const fs::path settingsPath = TSettingsFile::Locate(programFolder / "karven-tool.exe", userFolder);
+    const fs::path expected = (beside ? programFolder : userFolder) / "karven-tool.ini";
+    ASSERT_EQ(settingsPath, expected);
+    const TSettings written{3, 1, "C:\\Karven\\bios.obj", true};
+    TSettingsFile(settingsPath).Write(written);
+    const TSettings read = TSettingsFile(settingsPath).Read();
+    EXPECT_EQ(read.ComPort, written.ComPort);
+    EXPECT_EQ(read.CpuProgFile, written.CpuProgFile);
+    EXPECT_TRUE(read.FastLink);
+    std::vector<fs::path> names;
+    for (const auto& entry : fs::directory_iterator(expected.parent_path())) names.push_back(entry.path().filename());
+    EXPECT_EQ(names, std::vector<fs::path>{"karven-tool.ini"}) << "written under its own name, and nothing else";
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, SettingsFileUmlauts, ::testing::Values("BesideTheProgram", "InTheUsersFolder"),
+                         [](const auto& info) { return std::string(info.param); });

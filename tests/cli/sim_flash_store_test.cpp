@@ -1,0 +1,121 @@
+// The simulated boards' flash between runs: a private folder of the user's
+// own under a shared temporary folder, no link followed, no port name as a
+// file name's stem.
+#include "app/cli/sim_flash_store.h"
+#include "tests/engine/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+#if !defined(_WIN32)
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class SimFlashStore : public ::testing::Test {
+protected:
+  static std::string Contents(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+
+  TTempFolder Base;
+  const std::vector<std::uint8_t> Flash = std::vector<std::uint8_t>(64, 0x5A);
+};
+
+TEST_F(SimFlashStore, KeepsTheFlashFromOneRunToTheNext) {
+  const fs::path file = SimFlashFile(SimFlashFolder(Base.Path()), "COM1");
+  EXPECT_EQ(LoadSimFlash(file, Flash.size()), std::nullopt) << "nothing kept yet";
+  SaveSimFlash(file, Flash);
+  EXPECT_EQ(LoadSimFlash(SimFlashFile(SimFlashFolder(Base.Path()), "COM1"), Flash.size()), Flash);
+  EXPECT_THROW(LoadSimFlash(file, Flash.size() * 2), std::system_error) << "the flash of another controller";
+}
+
+// On Windows a file whose stem is a device name opens the device, whatever
+// its extension: COM1.flash is the real COM1.
+TEST_F(SimFlashStore, NoFileIsNamedAfterADevice) {
+  const std::array<std::string, 6> reserved{"CON", "PRN", "AUX", "NUL", "COM", "LPT"};
+  for (const std::string port : {"COM1", "COM3", "com9", "LPT1", "CON", "NUL", "AUX"}) {
+    std::string stem = SimFlashFile("folder", port).filename().string();
+    stem = stem.substr(0, stem.find('.'));
+    std::transform(stem.begin(), stem.end(), stem.begin(), [](unsigned char c) { return std::toupper(c); });
+    for (const std::string& device : reserved) {
+      const bool isDevice = stem == device || (stem.size() == device.size() + 1 && stem.starts_with(device) &&
+                                               std::isdigit(static_cast<unsigned char>(stem.back())));
+      EXPECT_FALSE(isDevice) << port << " gives " << stem;
+    }
+  }
+}
+
+#if !defined(_WIN32)
+TEST_F(SimFlashStore, TheFolderIsMadePrivate) {
+  const fs::path folder = SimFlashFolder(Base.Path());
+  struct stat info {};
+  ASSERT_EQ(::lstat(folder.c_str(), &info), 0);
+  EXPECT_TRUE(S_ISDIR(info.st_mode));
+  EXPECT_EQ(info.st_mode & 0777, 0700u);
+  EXPECT_EQ(info.st_uid, ::getuid());
+}
+
+// What another user could have put under the folder's name first.
+struct TPlanted {
+  const char* Name;
+  void (*Plant)(const fs::path& folder, const fs::path& victim);
+};
+
+void PrintTo(const TPlanted& c, std::ostream* out) { *out << c.Name; }
+
+class SimFlashFolderRefuses : public SimFlashStore, public ::testing::WithParamInterface<TPlanted> {};
+
+TEST_P(SimFlashFolderRefuses, WhatIsNotThisUsersPrivateFolder) {
+  const fs::path victimFolder = Base / "victim";
+  fs::create_directory(victimFolder);
+  const fs::path folder = Base / ("karven-cli-sim-" + std::to_string(::getuid()));
+  GetParam().Plant(folder, victimFolder);
+  EXPECT_THROW(SimFlashFolder(Base.Path()), std::system_error);
+  EXPECT_TRUE(fs::is_empty(victimFolder));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Plants, SimFlashFolderRefuses,
+    ::testing::Values(
+        TPlanted{"LinkToAnotherFolder", [](const fs::path& f, const fs::path& v) { fs::create_directory_symlink(v, f); }},
+        TPlanted{"File", [](const fs::path& f, const fs::path&) { std::ofstream(f) << "x"; }},
+        TPlanted{"FolderOpenToOthers",
+                 [](const fs::path& f, const fs::path&) {
+                   fs::create_directory(f);
+                   fs::permissions(f, fs::perms::all);
+                 }}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_F(SimFlashStore, AFolderOfAnotherUserIsRefused) {
+  if (::geteuid() != 0) GTEST_SKIP() << "handing a folder to another user needs root";
+  const fs::path folder = Base / ("karven-cli-sim-" + std::to_string(::getuid()));
+  ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+  ASSERT_EQ(::chown(folder.c_str(), 65534, 65534), 0);
+  EXPECT_THROW(SimFlashFolder(Base.Path()), std::system_error);
+}
+
+TEST_F(SimFlashStore, NoFlashFileIsOpenedThroughALink) {
+  const fs::path victim = Base / "victim";
+  std::ofstream(victim) << "keep me";
+  const fs::path file = SimFlashFile(SimFlashFolder(Base.Path()), "COM1");
+  fs::create_symlink(victim, file);
+  EXPECT_THROW(SaveSimFlash(file, Flash), std::system_error);
+  EXPECT_THROW(LoadSimFlash(file, 7), std::system_error);
+  EXPECT_EQ(Contents(victim), "keep me");
+  EXPECT_TRUE(fs::is_symlink(file));
+}
+#endif
+
+}  // namespace
