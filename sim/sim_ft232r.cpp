@@ -28,6 +28,18 @@ std::uint8_t InputPins(const TModemLines& lines) {
 }
 }  // namespace
 
+TSimPassTime SpinOn(const TClock& clock) {
+  return [&clock](std::int64_t micros) {
+    const std::int64_t until = clock.NowMicros() + micros;
+    while (clock.NowMicros() < until) {
+    }
+  };
+}
+
+TSimPassTime AdvanceOf(TVirtualClock& clock) {
+  return [&clock](std::int64_t micros) { clock.Advance(micros); };
+}
+
 struct TSimFt232r::TImpl {
   TImpl(TSimPassTime passTime, TSimBackend& serial, std::string portName, std::shared_ptr<TSimBoard> board)
       : PassTime(std::move(passTime)), Serial(serial), PortName(std::move(portName)),

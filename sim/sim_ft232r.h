@@ -19,6 +19,8 @@
 #include "ftdi/bitbang_adapter.h"
 #include "sim/sim_backend.h"
 #include "sim/sim_board.h"
+#include "sim/virtual_clock.h"
+#include "timing/timing.h"
 
 #include <functional>
 #include <memory>
@@ -27,6 +29,8 @@
 // Moves time on by the given microseconds: a clock advance in virtual time,
 // a busy-wait in real time.
 using TSimPassTime = std::function<void(std::int64_t micros)>;
+TSimPassTime SpinOn(const TClock& clock);
+TSimPassTime AdvanceOf(TVirtualClock& clock);
 
 class TSimFt232r final : public TBitBangAdapter {
 public:

@@ -29,8 +29,7 @@ protected:
     Target->SetMinimumEdgeTime(TTiming::BitDelayMicros);
     auto board = std::make_shared<TTargetBoard>(Target);
     Backend.AddPort("ttyUSB0", board);
-    Adapter = std::make_unique<TSimFt232r>([this](std::int64_t micros) { Clock.Advance(micros); }, Backend, "ttyUSB0",
-                                           board);
+    Adapter = std::make_unique<TSimFt232r>(AdvanceOf(Clock), Backend, "ttyUSB0", board);
     Adapter->SetTransferCost([this] { Clock.Advance(TransferCostMicros); });
     Wire = std::make_unique<TBitBangWire>(*Adapter, Clock, lag);
   }

@@ -24,8 +24,7 @@ protected:
   void Attach(std::shared_ptr<TSimBoard> board) {
     Board = board;
     Backend.AddPort("ttyUSB0", board);
-    Adapter = std::make_unique<TSimFt232r>([this](std::int64_t micros) { Clock.Advance(micros); }, Backend, "ttyUSB0",
-                                           board);
+    Adapter = std::make_unique<TSimFt232r>(AdvanceOf(Clock), Backend, "ttyUSB0", board);
   }
 
   void Start(std::uint8_t initial = CablePins::Drive(true, true, true)) {
