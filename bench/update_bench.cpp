@@ -13,6 +13,7 @@
 #include "comport/com_port.h"
 #include "engine/bupdate.h"
 #include "engine/controller_table.h"
+#include "engine/links/make_link.h"
 #include "engine/procedures/update_procedure.h"
 #include "engine/window_services.h"
 #include "sim/avr_target.h"
@@ -110,12 +111,12 @@ TRunResult RunOnce(const std::filesystem::path& objectFile, bool fastLink, std::
   TSilentWindow window(port, objectFile.string());
   TBupdate engine(window, timing);
   SetupCpuTable(engine);
-  engine.FastLink = fastLink;
+  const std::unique_ptr<TLink> link = MakeLink(fastLink ? TLinkKind::Fast : TLinkKind::Default, engine);
 
   TRunResult result;
   const std::uint64_t opsBefore = backend.OperationCount();
   const auto started = std::chrono::steady_clock::now();
-  RunUpdate(engine);
+  RunUpdate(engine, *link);
   result.WallMicros =
       std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started).count();
   result.PortCalls = backend.OperationCount() - opsBefore;

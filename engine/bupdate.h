@@ -5,10 +5,12 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 class TWindowServices;
 class TTiming;
+class TLink;
 
 struct TCpuType {
   std::string Name;
@@ -23,7 +25,8 @@ public:
   static constexpr std::int32_t MaxWordAddress = 32767;
   static constexpr std::uint32_t LockedSignature = 0x000102;
 
-  TBupdate(TWindowServices& main, TTiming& timing) : Main(main), Timing(timing) { FlashImage.fill(0xFF); }
+  TBupdate(TWindowServices& main, TTiming& timing);
+  ~TBupdate();
   TBupdate(const TBupdate&) = delete;
   TBupdate& operator=(const TBupdate&) = delete;
 
@@ -36,9 +39,28 @@ public:
   std::uint32_t EnableResponse = 0;
   std::array<TCpuType, 4> CpuTypes{};
   std::int32_t CpuIndex = -1;  // matched row of CpuTypes, -1 for none
-  // Program and verify over the fast link (fewer line calls, data polling)
-  // instead of the default one; chosen by the caller before an update.
-  bool FastLink = false;
-
   std::int32_t WordCount() const { return HighestWordAddress + 1; }
+
+  // The link of the update or command that is running (TLinkInUse); the
+  // default link between them.
+  TLink& Link() { return *Link_; }
+
+private:
+  friend class TLinkInUse;
+  std::unique_ptr<TLink> DefaultLink_;
+  TLink* Link_ = nullptr;
+};
+
+// Puts a link in use for one update or command, and the default link back
+// when it ends, however it ends.
+class TLinkInUse {
+public:
+  TLinkInUse(TBupdate& engine, TLink& link) : Engine_(engine), Previous_(engine.Link_) { engine.Link_ = &link; }
+  ~TLinkInUse() { Engine_.Link_ = Previous_; }
+  TLinkInUse(const TLinkInUse&) = delete;
+  TLinkInUse& operator=(const TLinkInUse&) = delete;
+
+private:
+  TBupdate& Engine_;
+  TLink* Previous_;
 };

@@ -2,6 +2,7 @@
 
 #include "engine/bupdate.h"
 #include "engine/controller_table.h"
+#include "engine/links/make_link.h"
 #include "engine/procedures/update_procedure.h"
 #include "timing/timing.h"
 #include "ui/dialog_presenter.h"
@@ -351,7 +352,7 @@ void TMain::Startup() {
       ShowNoPage(!known);
       EdProgFile->setText(FromStd(settings.CpuProgFile));
     }
-    Engine_->FastLink = settings.FastLink;
+    LinkKind_ = settings.FastLink ? TLinkKind::Fast : TLinkKind::Default;
     ShownPort_ = cbPort->currentIndex();
     ShownPage_ = PgCtrl->currentIndex();
     SettingsRead_ = true;
@@ -443,7 +444,7 @@ void TMain::FormClose() {
     settings.ComPort = cbPort->currentIndex();
     settings.Select = ActivePageIndex();
     settings.CpuProgFile = EdProgFile->text().toStdString();
-    settings.FastLink = Engine_->FastLink;
+    settings.FastLink = LinkKind_ == TLinkKind::Fast;
     TSettingsFile(SettingsPath_).Write(settings);
   });
 }
@@ -467,7 +468,10 @@ void TMain::RunUpdateGuarded() {
   if (!StartupRan_ || InputIgnored()) return;
   SetUpdateLock(true);
   bool programmed = false;
-  Guarded([this, &programmed] { programmed = RunUpdate(*Engine_); });
+  Guarded([this, &programmed] {
+    const std::unique_ptr<TLink> link = MakeLink(LinkKind_, *Engine_);
+    programmed = RunUpdate(*Engine_, *link).Ok();
+  });
   SetUpdateLock(false);
   // After the closing notice: a success would otherwise end without a word.
   // Short enough for the 200-pixel panel.

@@ -4,6 +4,7 @@
 // the window services that the engine works through.
 
 #include "comport/com_port.h"
+#include "engine/links/link.h"
 #include "engine/window_services.h"
 
 #include <QPointer>
@@ -52,6 +53,8 @@ public:
   static QString AppTitle();  // "KARVEN/2001 TOOL v1.1"
 
   TBupdate& Engine() { return *Engine_; }
+  // The link the next update uses, from the settings file.
+  TLinkKind LinkKind() const { return LinkKind_; }
   const std::filesystem::path& SettingsPath() const { return SettingsPath_; }
   // 0 "I/O Test", 1 "Bios-Update", -1 when the stored page named neither.
   int ActivePageIndex() const;
@@ -177,4 +180,5 @@ private:
   QPointer<QObject> LastKeyReceiver_;
 
   std::unique_ptr<TBupdate> Engine_;
+  TLinkKind LinkKind_ = TLinkKind::Default;
 };

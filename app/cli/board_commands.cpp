@@ -5,6 +5,7 @@
 #include "comport/com_port.h"
 #include "engine/bupdate.h"
 #include "engine/controller_table.h"
+#include "engine/links/make_link.h"
 #include "engine/files/file_reader.h"
 #include "engine/procedures/flash_read.h"
 #include "engine/procedures/identification.h"
@@ -74,8 +75,9 @@ void Info(TBupdate& engine, TBoardResult& result) {
   if (row < 0) throw TBoardFailure{TExitCode::Controller, UnknownControllerText(engine.Signature)};
 }
 
-void Program(TBupdate& engine, TBoardWindow& window, TBoardResult& result) {
-  RunUpdate(engine);
+void Program(TBupdate& engine, TBoardWindow& window, TBoardResult& result, TLinkKind linkKind) {
+  const std::unique_ptr<TLink> link = MakeLink(linkKind, engine);
+  RunUpdate(engine, *link);
   if (window.FileLoaded()) result.Words = engine.WordCount();
   if (!window.FirstError().empty()) throw TBoardFailure{ClassOfMessage(window.FirstError()), window.FirstError()};
 }
@@ -132,10 +134,10 @@ void Read(TBupdate& engine, TBoardResult& result) {
   WriteFileWhole(engine.Main.ProgFileName(), WriteIntelHex(flash));
 }
 
-void RunCommand(TBupdate& engine, TBoardWindow& window, TCliCommand command, TBoardResult& result) {
-  switch (command) {
+void RunCommand(TBupdate& engine, TBoardWindow& window, const TBoardJob& job, TBoardResult& result) {
+  switch (job.Command) {
     case TCliCommand::Info: Info(engine, result); break;
-    case TCliCommand::Program: Program(engine, window, result); break;
+    case TCliCommand::Program: Program(engine, window, result, job.FastLink ? TLinkKind::Fast : TLinkKind::Default); break;
     case TCliCommand::Verify: Verify(engine, result); break;
     case TCliCommand::Read: Read(engine, result); break;
     default: break;
@@ -158,10 +160,9 @@ TBoardResult RunBoardJob(const TBoardJob& job) {
   port.SetPort(job.Port);
   TBoardWindow window(port, *job.Timing, *job.Display, job.Board, *job.Stop, job.File);
   TBupdate engine(window, *job.Timing);
-  engine.FastLink = job.FastLink;
   SetupCpuTable(engine);
   try {
-    RunCommand(engine, window, job.Command, result);
+    RunCommand(engine, window, job, result);
   } catch (const TBoardFailure& failure) {
     result.Code = failure.Code;
     result.Message = OneLine(failure.Message);

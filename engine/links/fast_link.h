@@ -1,13 +1,20 @@
 #pragma once
-// Write and verify over the fast link: the same words as WriteAndVerify, with
-// far fewer line calls and no fixed waits. Chosen once per update
-// (TBupdate::FastLink) in place of WriteAndVerify, right after the chip erase.
+// The fast link, for ports where every line call is slow (a USB adapter's
+// round trip): instructions and the target levels go as on the default link,
+// bytes are written with far fewer line calls (fast_spi_link.h) and polled
+// until they read back as written instead of waiting a fixed time.
 
-class TBupdate;
+#include "engine/links/default_link.h"
 
-// Writes and reads back every byte of words 0..HighestWordAddress of the
-// controller that the update identified (CpuIndex); false at the first byte
-// that does not read back as written. Status text, gauge and pumping as
-// WriteAndVerify. After a failure the lines are as the default link leaves
-// them; after a success SCK is left high, ready for level 0.
-bool FastWriteAndVerify(TBupdate& engine);
+#include <cstdint>
+
+class TFastLink final : public TDefaultLink {
+public:
+  using TDefaultLink::TDefaultLink;
+
+  bool WriteByte(const TByteWrite& write) override;
+  void AfterWriteFailure() override;
+
+private:
+  bool PollUntilWritten(const TByteWrite& write, std::int64_t sendMicros);
+};

@@ -1,7 +1,7 @@
 #include "engine/procedures/flash_read.h"
 
 #include "engine/bupdate.h"
-#include "engine/links/spi_link.h"
+#include "engine/links/link.h"
 #include "engine/window_services.h"
 
 namespace {
@@ -26,11 +26,10 @@ void ForEachWord(TBupdate& engine, std::int32_t words, TEach each) {
 }  // namespace
 
 std::uint8_t ReadProgramByte(TBupdate& engine, std::uint16_t word, bool high) {
-  ByteExchange(engine, high ? ReadHighByte : ReadLowByte);
-  ByteExchange(engine, static_cast<std::uint8_t>(word >> 8));
-  ByteExchange(engine, static_cast<std::uint8_t>(word & 0xFF));
+  const TInstruction read{high ? ReadHighByte : ReadLowByte, static_cast<std::uint8_t>(word >> 8),
+                          static_cast<std::uint8_t>(word & 0xFF), 0x00};
   // The answer comes out while the fourth byte goes in.
-  return ByteExchange(engine, 0x00);
+  return static_cast<std::uint8_t>(engine.Link().Exchange(read) & 0xFF);
 }
 
 std::vector<std::uint8_t> ReadFlash(TBupdate& engine, std::int32_t words) {

@@ -2,7 +2,7 @@
 
 #include "engine/bupdate.h"
 #include "engine/procedures/instructions.h"
-#include "engine/links/spi_link.h"
+#include "engine/links/link.h"
 #include "engine/window_services.h"
 
 #include <cstdio>
@@ -14,8 +14,8 @@ constexpr std::uint32_t InStepEcho = 0x5300;
 
 void SyncAttempt(TBupdate& engine) {
   // Level 0 lets the controller run (RESET high), level 1 pulls RESET low: programming mode.
-  TargetLineLevel(engine, false);
-  TargetLineLevel(engine, true);
+  engine.Link().TargetLineLevel(false);
+  engine.Link().TargetLineLevel(true);
   engine.EnableResponse = ProgrammingEnable(engine);
   engine.Signature = ReadSignature(engine);
   engine.Main.AppendLog(HexText(engine.EnableResponse, 8));

@@ -3,12 +3,11 @@
 #include "comport/com_port.h"
 #include "engine/bupdate.h"
 #include "engine/controller_table.h"
-#include "engine/links/fast_link.h"
+#include "engine/links/link.h"
 #include "engine/files/file_reader.h"
 #include "engine/procedures/identification.h"
 #include "engine/procedures/instructions.h"
 #include "engine/files/program_file.h"
-#include "engine/links/spi_link.h"
 #include "engine/window_services.h"
 
 #include <string>
@@ -28,71 +27,68 @@ void SyncLoop(TBupdate& engine) {
   }
 }
 
-// True when the controller answered in step and is in the table; otherwise
-// the error box has told why.
-bool IdentifyController(TBupdate& engine) {
-  if (!InStep(engine.EnableResponse)) {
-    ErrorBox(engine, SyncErrorText(engine.EnableResponse));
-    return false;
-  }
+// Whether the controller answered in step and is in the table.
+TOutcome IdentifyController(TBupdate& engine) {
+  if (!InStep(engine.EnableResponse)) return AnswerOutcome(TOutcomeKind::NoAnswer, engine.EnableResponse);
   engine.CpuIndex = FindCpu(engine, engine.Signature);
-  if (engine.CpuIndex < 0) {
-    ErrorBox(engine, UnknownControllerText(engine.Signature));
-    return false;
-  }
-  return true;
+  if (engine.CpuIndex < 0) return AnswerOutcome(TOutcomeKind::UnknownController, engine.Signature);
+  return {};
 }
 
-// Loads the file and programs the identified controller; true once every
-// word is written and verified, otherwise the error box has told why.
-bool ProgramController(TBupdate& engine) {
+TOutcome LoadFile(TBupdate& engine) {
+  const TProgramFileResult loaded = LoadProgramFile(engine);
+  if (loaded.Ok()) return {};
+  return FileOutcome(loaded.Error, loaded.Message);
+}
+
+// Loads the file and programs the identified controller, every word written
+// and verified.
+TOutcome ProgramController(TBupdate& engine) {
   const TCpuType& cpu = engine.CpuTypes[static_cast<std::size_t>(engine.CpuIndex)];
   engine.Main.SetCtypeText(cpu.Name);
   engine.Main.SetGaugeVisible(true);
   engine.Main.ProcessMessages();
 
-  if (const TProgramFileResult loaded = LoadProgramFile(engine); !loaded.Ok()) {
-    ErrorBox(engine, loaded.Message);
-    return false;
-  }
+  if (TOutcome loaded = LoadFile(engine); !loaded.Ok()) return loaded;
   const std::int32_t words = engine.WordCount();
   engine.Main.SetFSizeText(std::to_string(words) + " Words");
   // The controller ignores the address bits above its flash size: a larger
   // file would wrap around onto its first words, every verify would still
   // pass and the update would look like a success.
-  if (words > cpu.FlashWords) {
-    ErrorBox(engine, FileTooLargeText(words, cpu.FlashWords));
-    return false;
-  }
+  if (words > cpu.FlashWords) return TooLargeOutcome(words, cpu.FlashWords);
   ChipErase(engine);
-  if (!(engine.FastLink ? FastWriteAndVerify(engine) : WriteAndVerify(engine))) {
-    ErrorBox(engine, "Write Error!");
-    return false;
-  }
-  TargetLineLevel(engine, false);
-  return true;
+  if (TOutcome written = WriteAndVerify(engine); !written.Ok()) return written;
+  engine.Link().TargetLineLevel(false);
+  return {};
+}
+
+// The finding's error box, shown before the end steps as the update has
+// always done.
+TOutcome Reported(TBupdate& engine, TOutcome outcome) {
+  if (!outcome.Ok()) ErrorBox(engine, OutcomeMessage(outcome));
+  return outcome;
 }
 }  // namespace
 
-bool RunUpdate(TBupdate& engine) {
-  if (!FileExists(engine.Main.ProgFileName())) {
-    ErrorBox(engine, "File not found!");
-    return false;
-  }
+TOutcome RunUpdate(TBupdate& engine, TLink& link) {
+  if (!FileExists(engine.Main.ProgFileName())) return Reported(engine, Outcome(TOutcomeKind::FileNotFound));
+  TLinkInUse inUse(engine, link);
   TComPort& port = engine.Main.Cport();
   port.SetBaudRate(UpdateBaudRate);
   port.Open();
 
   SyncLoop(engine);
-  bool programmed = false;
-  if (IdentifyController(engine)) {
-    programmed = ProgramController(engine);
+  TOutcome outcome = Reported(engine, IdentifyController(engine));
+  if (outcome.Ok()) {
+    outcome = Reported(engine, ProgramController(engine));
     ResetDisplays(engine);
   }
-  TargetLineLevel(engine, false);
+  link.TargetLineLevel(false);
   if (engine.Main.Cport().Connected()) engine.Main.Cport().Close();
-  return programmed;
+  return outcome;
 }
+
+TOutcome RunUpdate(TBupdate& engine) { return RunUpdate(engine, engine.Link()); }
 
 void ErrorBox(TBupdate& engine, const std::string& message) {
   engine.Main.MessageBeep();

@@ -17,6 +17,7 @@
 #include <array>
 #include <functional>
 #include <limits>
+#include <optional>
 
 namespace {
 using ::testing::ElementsAre;
@@ -88,8 +89,11 @@ class FastLinkTest : public TEngineTest {
 protected:
   FastLinkTest() {
     SetupCpuTable(Engine);
-    Engine.FastLink = true;
+    InUse.emplace(Engine, Fast);
   }
+
+  TFastLink Fast{Engine};
+  std::optional<TLinkInUse> InUse;
 
   // A controller that refuses any edge sooner than the bit delay after the
   // last SCK or MOSI change: the link must give the data line a full bit
@@ -123,6 +127,12 @@ protected:
   std::int64_t PollValueBytes(std::uint8_t pollValue) const {
     const auto end = Engine.FlashImage.begin() + 2 * Engine.WordCount();
     return std::count_if(Engine.FlashImage.begin(), end, [&](std::uint8_t b) { return b == pollValue && b != 0xFF; });
+  }
+
+  // The bytes the fast link polls: neither erased nor the polling value.
+  std::int64_t PolledBytes(std::uint8_t pollValue) const {
+    const auto end = Engine.FlashImage.begin() + 2 * Engine.WordCount();
+    return std::count_if(Engine.FlashImage.begin(), end, [&](std::uint8_t b) { return b != pollValue && b != 0xFF; });
   }
 
   void ExpectFlashHoldsTheImage() const {
@@ -176,7 +186,15 @@ TEST_P(FastLinkProgramTest, ProgramsAndVerifiesEveryWordWithoutFixedWaits) {
   EXPECT_EQ(Target->RefusedEdges(), 0) << "an edge came sooner than the bit delay";
   EXPECT_EQ(Target->EraseCount(), 1);
   const std::uint8_t pollValue = Engine.CpuTypes[static_cast<std::size_t>(Engine.CpuIndex)].PollValue;
-  EXPECT_EQ(Clock.SleptMicros(), UpdateWaitsMicros + 5000 * PollValueBytes(pollValue));
+  // Fixed waits only for the polling value; a polled byte sleeps through
+  // most of the write first, unless one read outlasts the write anyway.
+  const std::int64_t fixedWaits = UpdateWaitsMicros + 5000 * PollValueBytes(pollValue);
+  if (c.CallCostMicros >= 250) {
+    EXPECT_EQ(Clock.SleptMicros(), fixedWaits);
+  } else {
+    EXPECT_GE(Clock.SleptMicros(), fixedWaits);
+    EXPECT_LE(Clock.SleptMicros(), fixedWaits + 3000 * PolledBytes(pollValue));
+  }
   EXPECT_THAT(Window.StatusTexts, ElementsAre("Erasing Controller...", "", "Writing program memory..."));
   EXPECT_EQ(Window.GaugeMaxima.back(), c.Highest);
   ExpectLevelZeroAndClosed();
@@ -301,7 +319,7 @@ protected:
 TEST_F(FastWriteTest, WritesReadNothingAndReadsOnlyTheirLastByte) {
   Prepare({0x1234, 0x5678});
 
-  ASSERT_TRUE(FastWriteAndVerify(Engine));
+  ASSERT_TRUE(WriteAndVerify(Engine).Ok());
 
   const std::vector<TSentInstruction> sent = SentInstructions(Backend.Log());
   ASSERT_FALSE(sent.empty());
@@ -326,7 +344,7 @@ TEST_F(FastWriteTest, PollsEachByteUntilWrittenSkipsErasedBytesAndWaitsOutThePol
   Prepare({0xFF12, 0x7F7F});
   const std::int64_t sleptBefore = Clock.SleptMicros();
 
-  ASSERT_TRUE(FastWriteAndVerify(Engine));
+  ASSERT_TRUE(WriteAndVerify(Engine).Ok());
 
   std::vector<TSentInstruction> sent = SentInstructions(Backend.Log());
   // Polling reads of one byte come in a row: keep one of each run.
@@ -338,15 +356,28 @@ TEST_F(FastWriteTest, PollsEachByteUntilWrittenSkipsErasedBytesAndWaitsOutThePol
                                Bytes{0x28, 0x00, 0x00, 0x00},                                  // 0xFF: read only
                                Bytes{0x40, 0x00, 0x01, 0x7F}, Bytes{0x20, 0x00, 0x01, 0x00},  // waited out
                                Bytes{0x48, 0x00, 0x01, 0x7F}, Bytes{0x28, 0x00, 0x01, 0x00}));
-  EXPECT_EQ(Clock.SleptMicros() - sleptBefore, 2 * 5000);
+  // The polled byte first sleeps through most of the part's write time.
+  EXPECT_EQ(Clock.SleptMicros() - sleptBefore, 3000 + 2 * 5000);
   EXPECT_GT(SentInstructions(Backend.Log()).size(), sent.size()) << "the first byte was polled more than once";
+}
+
+// On a fast port the link sleeps through most of the write instead of
+// polling all the way through it: a handful of reads per byte, not a dozen.
+TEST_F(FastWriteTest, OnAFastPortAPolledByteIsReadOnlyAFewTimes) {
+  Prepare({0x1234, 0x5678, 0x9ABC, 0x0E0D});
+
+  ASSERT_TRUE(WriteAndVerify(Engine).Ok());
+
+  std::size_t reads = 0;
+  for (const TSentInstruction& i : SentInstructions(Backend.Log())) reads += i.IsRead() ? 1 : 0;
+  EXPECT_LE(reads, 4u * 8u) << "eight polled bytes";
 }
 
 // The error box comes up with DTR and RTS set, as after the default link.
 TEST_F(FastWriteTest, AfterAFailureTheLinesAreAsTheDefaultLinkLeavesThem) {
   Prepare({0x1234});
   Target->SetStuckLow(0, 0x10);
-  ASSERT_FALSE(FastWriteAndVerify(Engine));
+  ASSERT_FALSE(WriteAndVerify(Engine).Ok());
   EXPECT_TRUE(Lines().DTR);
   EXPECT_TRUE(Lines().RTS);
   EXPECT_FALSE(Lines().Break);
@@ -458,7 +489,7 @@ INSTANTIATE_TEST_SUITE_P(
 // Off (the default), the update makes only the default link's calls: 32 per
 // byte exchange, none combined, and the fixed waits.
 TEST_F(FastLinkTest, SwitchedOffTheUpdateKeepsTheDefaultLinksCallsAndWaits) {
-  Engine.FastLink = false;
+  InUse.reset();
   AttachStrictTarget(TAvrPart::AT90S8515);
   WriteProgram(0x30);
   Backend.SetLogging(true);

@@ -101,7 +101,7 @@ TEST_F(InstructionsTest, ASingleWordImageWritesAndReadsBackOneWord) {
   Engine.HighestWordAddress = 0;
   const std::int64_t sleptBefore = Clock.SleptMicros();
 
-  EXPECT_TRUE(WriteAndVerify(Engine));
+  EXPECT_TRUE(WriteAndVerify(Engine).Ok());
 
   EXPECT_THAT(SentBytes(), ElementsAre(0x40, 0x00, 0x00, 0x12, 0x20, 0x00, 0x00, 0x00,  //
                                        0x48, 0x00, 0x00, 0xC0, 0x28, 0x00, 0x00, 0x00));
@@ -119,7 +119,7 @@ TEST_F(InstructionsTest, EachWrittenByteIsFollowedByFiveMillisecondsBeforeItsRea
   EnterProgrammingMode();
   FillImage(0);
 
-  ASSERT_TRUE(WriteAndVerify(Engine));
+  ASSERT_TRUE(WriteAndVerify(Engine).Ok());
 
   // Each instruction is 32 port calls; the write ends with call 31 and its
   // read begins at call 32, for the low and then for the high byte.
@@ -134,7 +134,7 @@ TEST_F(InstructionsTest, TheWordAddressGoesOutHighByteThenLowByte) {
   EnterProgrammingMode();
   FillImage(0x0123);
 
-  ASSERT_TRUE(WriteAndVerify(Engine));
+  ASSERT_TRUE(WriteAndVerify(Engine).Ok());
 
   const std::uint8_t lo = Engine.FlashImage[2 * 0x0123];
   const std::uint8_t hi = Engine.FlashImage[2 * 0x0123 + 1];
@@ -153,7 +153,7 @@ TEST_F(InstructionsTest, TheGaugeRunsFromZeroToTheLastWordWithOnePumpBeforeEachW
   Window.OnProcessMessages = [&] { bytesAtPumps.push_back(SentBytes().size()); };
   Window.Trace.clear();
 
-  ASSERT_TRUE(WriteAndVerify(Engine));
+  ASSERT_TRUE(WriteAndVerify(Engine).Ok());
 
   std::vector<std::string> expected{"gaugemax:40", "status:Writing program memory..."};
   std::vector<std::size_t> expectedBytes;
@@ -175,7 +175,7 @@ TEST_F(InstructionsTest, WordsTheFileNeverSetAreWrittenAsErasedFlash) {
   Engine.FlashImage[2 * 3 + 1] = 0x11;
   Engine.HighestWordAddress = 3;
 
-  ASSERT_TRUE(WriteAndVerify(Engine));
+  ASSERT_TRUE(WriteAndVerify(Engine).Ok());
 
   const Bytes sent = SentBytes();
   ASSERT_EQ(sent.size(), 4u * 16u);
@@ -204,7 +204,7 @@ TEST_P(WriteMismatchTest, StopsAtTheFirstByteThatReadsBackDifferent) {
   Engine.FlashImage[byteIndex] = 0xFF;
   target.SetStuckLow(byteIndex, 0x10);
 
-  EXPECT_FALSE(WriteAndVerify(Engine));
+  EXPECT_FALSE(WriteAndVerify(Engine).Ok());
 
   EXPECT_EQ(Window.GaugeProgress, static_cast<int>(failing));
   EXPECT_EQ(Window.Status, "Writing program memory...");

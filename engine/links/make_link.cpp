@@ -1,0 +1,12 @@
+#include "engine/links/make_link.h"
+
+#include "engine/links/default_link.h"
+#include "engine/links/fast_link.h"
+
+std::unique_ptr<TLink> MakeLink(TLinkKind kind, TBupdate& engine) {
+  switch (kind) {
+    case TLinkKind::Fast: return std::make_unique<TFastLink>(engine);
+    case TLinkKind::Default: break;
+  }
+  return std::make_unique<TDefaultLink>(engine);
+}

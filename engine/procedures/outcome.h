@@ -1,0 +1,72 @@
+#pragma once
+// What an update or a command came to, as a value. The window's error box
+// texts and the command line's words and exit codes are all made from it;
+// nothing decides anything from a message's text.
+
+#include <cstdint>
+#include <string>
+#include <utility>
+
+enum class TOutcomeKind {
+  Ok,
+  FileNotFound,       // the program file named is not there
+  FileError,          // it could not be read, or is no program file (Error, Detail)
+  NoAnswer,           // the controller did not echo Programming Enable (Value: its answer)
+  UnknownController,  // the signature is not in the controller table (Value: the signature)
+  Locked,             // the part answers as locked where it must not be erased (Value: the signature)
+  TooLarge,           // the file has more words than the controller's flash (Words, FlashWords)
+  Mismatch,           // a byte did not read back as written (Address: its byte address)
+  PortError,          // the port failed (Error: the system's error number, Detail: the component's text)
+  Stopped,            // the user stopped the run between two words
+};
+
+struct TOutcome {
+  TOutcomeKind Kind = TOutcomeKind::Ok;
+  std::int32_t Error = 0;       // FileError: the load's error number; PortError: the system's
+  std::uint32_t Value = 0;      // NoAnswer: the enable response; UnknownController, Locked: the signature
+  std::int32_t Address = -1;    // Mismatch: the byte address in the flash image (word * 2 + high)
+  std::int32_t Words = 0;       // TooLarge: the file's words
+  std::int32_t FlashWords = 0;  // TooLarge: the controller's
+  std::string Detail;           // FileError: the load's own message; PortError: the component's text
+
+  bool Ok() const { return Kind == TOutcomeKind::Ok; }
+};
+
+// The outcomes with what each kind carries.
+inline TOutcome Outcome(TOutcomeKind kind) {
+  TOutcome outcome;
+  outcome.Kind = kind;
+  return outcome;
+}
+inline TOutcome AnswerOutcome(TOutcomeKind kind, std::uint32_t answer) {
+  TOutcome outcome = Outcome(kind);
+  outcome.Value = answer;
+  return outcome;
+}
+inline TOutcome FileOutcome(std::int32_t error, std::string message) {
+  TOutcome outcome = Outcome(TOutcomeKind::FileError);
+  outcome.Error = error;
+  outcome.Detail = std::move(message);
+  return outcome;
+}
+inline TOutcome TooLargeOutcome(std::int32_t words, std::int32_t flashWords) {
+  TOutcome outcome = Outcome(TOutcomeKind::TooLarge);
+  outcome.Words = words;
+  outcome.FlashWords = flashWords;
+  return outcome;
+}
+inline TOutcome MismatchOutcome(std::int32_t address) {
+  TOutcome outcome = Outcome(TOutcomeKind::Mismatch);
+  outcome.Address = address;
+  return outcome;
+}
+inline TOutcome PortOutcome(std::int32_t systemError, std::string text) {
+  TOutcome outcome = Outcome(TOutcomeKind::PortError);
+  outcome.Error = systemError;
+  outcome.Detail = std::move(text);
+  return outcome;
+}
+
+// The text of the error box for an outcome that is not Ok: the update's
+// fixed messages with their numbers.
+std::string OutcomeMessage(const TOutcome& outcome);
