@@ -12,8 +12,8 @@ constexpr std::uint8_t ErasedByte = 0xFF;
 // never will, and a byte equal to the polling value gets the default link's
 // full 5 ms wait.
 constexpr std::int64_t PollTimeoutMicros = 20'000;
-constexpr std::int64_t FullWriteTimeMicros = 5'000;
 constexpr std::int64_t ExpectedWriteMicros = 4'000;
+constexpr std::int64_t MicrosPerMs = 1'000;
 
 enum class TPlanKind { ReadOnly, FixedWait, Polled };
 
@@ -25,20 +25,10 @@ struct TPlannedByte {
   std::size_t WriteEnd = 0;        // the state after its write's last one
 };
 
-TPinInstruction WriteOf(const TImageByte& b) {
-  return {b.WriteOp, static_cast<std::uint8_t>(b.Word >> 8), static_cast<std::uint8_t>(b.Word & 0xFF), b.Value};
-}
-
-TPinInstruction ReadOf(const TImageByte& b) {
-  return {b.ReadOp, static_cast<std::uint8_t>(b.Word >> 8), static_cast<std::uint8_t>(b.Word & 0xFF), 0x00};
-}
-
 class TPinWriter {
 public:
-  TPinWriter(TBitBangWire& wire, const std::vector<TImageByte>& bytes, std::uint8_t pollValue,
-             const TWordStarted& wordStarted)
-      : Wire_(wire), Bytes_(bytes), PollValue_(pollValue), WordStarted_(wordStarted),
-        Polls_(PollsCovering(ExpectedWriteMicros)) {}
+  TPinWriter(TBitBangWire& wire, const std::vector<TByteWrite>& bytes, const TByteStarting& starting)
+      : Wire_(wire), Bytes_(bytes), Starting_(starting), Polls_(PollsCovering(ExpectedWriteMicros)) {}
 
   TPinWriteOutcome Run() {
     std::size_t next = 0;
@@ -51,33 +41,32 @@ public:
   }
 
 private:
-  void StartWordsUpTo(std::size_t index) {
-    for (; Started_ <= index; ++Started_)
-      if (Started_ == 0 || Bytes_[Started_].Word != Bytes_[Started_ - 1].Word) WordStarted_(Bytes_[Started_].Word);
+  void StartUpTo(std::size_t index) {
+    for (; Started_ <= index; ++Started_) Starting_(Started_);
   }
 
   TPlannedByte Plan(TPinProgram& program, std::size_t index) {
-    const TImageByte& b = Bytes_[index];
-    TPlannedByte planned{index, TPlanKind::Polled, {}};
-    if (b.Value == ErasedByte) {
+    const TByteWrite& b = Bytes_[index];
+    TPlannedByte planned{index, TPlanKind::Polled, {}, 0};
+    if (b.Value() == ErasedByte) {
       planned.Kind = TPlanKind::ReadOnly;
-    } else if (b.Value == PollValue_) {
+    } else if (b.Value() == b.PollValue) {
       planned.Kind = TPlanKind::FixedWait;
-      program.Instruction(WriteOf(b));
-      program.Hold(static_cast<std::size_t>(FullWriteTimeMicros / TTiming::BitDelayMicros));
+      program.Instruction(b.Write);
+      program.Hold(static_cast<std::size_t>(b.WriteTimeMs * MicrosPerMs / TTiming::BitDelayMicros));
     } else {
-      program.Instruction(WriteOf(b));
+      program.Instruction(b.Write);
       planned.WriteEnd = program.Size();
-      for (std::size_t poll = 1; poll < Polls_; ++poll) planned.Reads.push_back(program.Instruction(ReadOf(b)));
+      for (std::size_t poll = 1; poll < Polls_; ++poll) planned.Reads.push_back(program.Instruction(b.Read));
     }
-    planned.Reads.push_back(program.Instruction(ReadOf(b)));
+    planned.Reads.push_back(program.Instruction(b.Read));
     return planned;
   }
 
   // One transfer from byte `first`; returns the byte to go on from.
   std::optional<std::size_t> Batch(std::size_t first) {
     const std::size_t end = std::min(Bytes_.size(), first + BytesPerTransfer);
-    StartWordsUpTo(end - 1);
+    StartUpTo(end - 1);
     TPinProgram program = Wire_.Program();
     std::vector<TPlannedByte> plan;
     for (std::size_t i = first; i < end; ++i) plan.push_back(Plan(program, i));
@@ -102,11 +91,11 @@ private:
   // transfer and the pause between the two; the following bytes get as many
   // reads as that takes.
   bool KeepPolling(const TPlannedByte& late, std::size_t statesAfterWrite) {
-    const TImageByte& b = Bytes_[late.Index];
+    const TByteWrite& b = Bytes_[late.Index];
     const std::size_t total = PollsCovering(PollTimeoutMicros);
     TPinProgram program = Wire_.Program();
-    TPlannedByte more{late.Index, TPlanKind::Polled, {}};
-    for (std::size_t poll = late.Reads.size(); poll < total; ++poll) more.Reads.push_back(program.Instruction(ReadOf(b)));
+    TPlannedByte more{late.Index, TPlanKind::Polled, {}, 0};
+    for (std::size_t poll = late.Reads.size(); poll < total; ++poll) more.Reads.push_back(program.Instruction(b.Read));
     std::vector<std::uint8_t> samples;
     if (!Send(program, samples)) return true;  // Failed_ tells
     const std::optional<std::size_t> match = FirstMatch(program, samples, more);
@@ -119,7 +108,7 @@ private:
 
   std::optional<std::size_t> FirstMatch(const TPinProgram& program, const std::vector<std::uint8_t>& samples,
                                         const TPlannedByte& planned) const {
-    const std::uint8_t value = Bytes_[planned.Index].Value;
+    const std::uint8_t value = Bytes_[planned.Index].Value();
     for (std::size_t k = 0; k < planned.Reads.size(); ++k)
       if (program.Received(samples, planned.Reads[k], 3) == value) return k;
     return std::nullopt;
@@ -140,9 +129,8 @@ private:
   }
 
   TBitBangWire& Wire_;
-  const std::vector<TImageByte>& Bytes_;
-  std::uint8_t PollValue_;
-  const TWordStarted& WordStarted_;
+  const std::vector<TByteWrite>& Bytes_;
+  const TByteStarting& Starting_;
   std::size_t Polls_;
   std::size_t Started_ = 0;
   bool Failed_ = false;
@@ -160,7 +148,6 @@ std::size_t PollsCovering(std::int64_t micros) {
   return static_cast<std::size_t>((states - loaded + perRead - 1) / perRead) + 1;
 }
 
-TPinWriteOutcome WriteOverPins(TBitBangWire& wire, const std::vector<TImageByte>& bytes, std::uint8_t pollValue,
-                               const TWordStarted& wordStarted) {
-  return TPinWriter(wire, bytes, pollValue, wordStarted).Run();
+TPinWriteOutcome WriteOverPins(TBitBangWire& wire, const std::vector<TByteWrite>& bytes, const TByteStarting& starting) {
+  return TPinWriter(wire, bytes, starting).Run();
 }

@@ -9,20 +9,14 @@
 // refused while busy is simply repeated; writing a value twice changes
 // nothing). Bytes of 0xFF, which the chip erase has already set, are only
 // read back; a byte equal to the part's polling value, which polling cannot
-// tell from a busy cell, waits the default link's 5 ms before its read.
+// tell from a busy cell, waits its fixed write time before its read.
+
+#include "engine/links/link.h"
 
 #include <cstdint>
-#include <functional>
 #include <vector>
 
 class TBitBangWire;
-
-struct TImageByte {
-  std::uint8_t WriteOp = 0;
-  std::uint8_t ReadOp = 0;
-  std::uint16_t Word = 0;
-  std::uint8_t Value = 0;
-};
 
 enum class TPinWriteResult { Written, Mismatch, AdapterFailed };
 
@@ -32,17 +26,14 @@ struct TPinWriteOutcome {
   std::size_t FailedAt = 0; // index into the bytes, for Mismatch
 };
 
-// Runs once per word, before its bytes are planned into a transfer: the
-// gauge and the message pump (which may throw to stop the update).
-using TWordStarted = std::function<void(std::uint16_t word)>;
-
 // Bytes per USB transfer, and the data-polling reads planned after each
 // write at first: enough for the parts' 4 ms write time. A part that needs
 // more raises the number for the bytes that follow.
 inline constexpr std::size_t BytesPerTransfer = 16;
 
-TPinWriteOutcome WriteOverPins(TBitBangWire& wire, const std::vector<TImageByte>& bytes, std::uint8_t pollValue,
-                               const TWordStarted& wordStarted);
+// `starting` runs for each byte as it is planned into a transfer, before
+// the transfer goes out.
+TPinWriteOutcome WriteOverPins(TBitBangWire& wire, const std::vector<TByteWrite>& bytes, const TByteStarting& starting);
 
 // How many back-to-back polling reads after a write it takes until one reads
 // the cell at least `micros` after the write took effect.

@@ -21,7 +21,7 @@ void TPinProgram::Level(bool level) {
   Put(CablePins::Drive(false, false, false));
 }
 
-std::size_t TPinProgram::Instruction(const TPinInstruction& bytes) {
+std::size_t TPinProgram::Instruction(const TInstruction& bytes) {
   const std::size_t first = Out_.size();
   for (const std::uint8_t byte : bytes) {
     for (unsigned mask = 0x80; mask != 0; mask >>= 1) {

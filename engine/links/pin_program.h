@@ -12,12 +12,11 @@
 // rising edge), since synchronous bit-bang reads the pins one step behind
 // the bytes written.
 
-#include <array>
+#include "engine/links/link.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
-
-using TPinInstruction = std::array<std::uint8_t, 4>;
 
 class TPinProgram {
 public:
@@ -40,7 +39,7 @@ public:
   void Level(bool level);
   // The four bytes, most significant bit first; returns the index of the
   // instruction's first state, for Received.
-  std::size_t Instruction(const TPinInstruction& bytes);
+  std::size_t Instruction(const TInstruction& bytes);
   // The pins stay as they are for `states` more states: a wait inside the
   // transfer.
   void Hold(std::size_t states);

@@ -1,6 +1,5 @@
 #include "engine/procedures/update_procedure.h"
 
-#include "comport/com_port.h"
 #include "engine/bupdate.h"
 #include "engine/controller_table.h"
 #include "engine/links/link.h"
@@ -13,7 +12,6 @@
 #include <string>
 
 namespace {
-constexpr int UpdateBaudRate = 115200;
 constexpr int MaxSyncAttempts = 4;
 
 // Enable and identify, with a chip erase and another try while the
@@ -73,9 +71,7 @@ TOutcome Reported(TBupdate& engine, TOutcome outcome) {
 TOutcome RunUpdate(TBupdate& engine, TLink& link) {
   if (!FileExists(engine.Main.ProgFileName())) return Reported(engine, Outcome(TOutcomeKind::FileNotFound));
   TLinkInUse inUse(engine, link);
-  TComPort& port = engine.Main.Cport();
-  port.SetBaudRate(UpdateBaudRate);
-  port.Open();
+  if (TOutcome opened = link.Open(); !opened.Ok()) return Reported(engine, opened);
 
   SyncLoop(engine);
   TOutcome outcome = Reported(engine, IdentifyController(engine));
@@ -84,7 +80,7 @@ TOutcome RunUpdate(TBupdate& engine, TLink& link) {
     ResetDisplays(engine);
   }
   link.TargetLineLevel(false);
-  if (engine.Main.Cport().Connected()) engine.Main.Cport().Close();
+  link.Close();
   return outcome;
 }
 

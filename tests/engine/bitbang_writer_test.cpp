@@ -58,12 +58,16 @@ protected:
   }
 
   // Every byte of `image` (low byte first per word) in the update's order.
-  static std::vector<TImageByte> BytesOf(const std::vector<std::uint8_t>& image) {
-    std::vector<TImageByte> bytes;
+  std::vector<TByteWrite> BytesOf(const std::vector<std::uint8_t>& image) const {
+    std::vector<TByteWrite> bytes;
     for (std::size_t i = 0; i < image.size(); ++i) {
       const bool high = (i & 1) != 0;
-      bytes.push_back({static_cast<std::uint8_t>(high ? 0x48 : 0x40), static_cast<std::uint8_t>(high ? 0x28 : 0x20),
-                       static_cast<std::uint16_t>(i / 2), image[i]});
+      const auto hi = static_cast<std::uint8_t>(i >> 9);
+      const auto lo = static_cast<std::uint8_t>(i >> 1);
+      bytes.push_back({{static_cast<std::uint8_t>(high ? 0x48 : 0x40), hi, lo, image[i]},
+                       {static_cast<std::uint8_t>(high ? 0x28 : 0x20), hi, lo, 0x00},
+                       Target->Info().PollValue,
+                       5});
     }
     return bytes;
   }
@@ -76,9 +80,8 @@ protected:
   }
 
   TPinWriteOutcome Write(const std::vector<std::uint8_t>& image) {
-    Words.clear();
-    return WriteOverPins(*Wire, BytesOf(image), Target->Info().PollValue,
-                         [this](std::uint16_t word) { Words.push_back(word); });
+    Started.clear();
+    return WriteOverPins(*Wire, BytesOf(image), [this](std::size_t index) { Started.push_back(index); });
   }
 
   TVirtualClock Clock;
@@ -86,7 +89,7 @@ protected:
   std::shared_ptr<TAvrTarget> Target;
   std::unique_ptr<TSimFt232r> Adapter;
   std::unique_ptr<TBitBangWire> Wire;
-  std::vector<std::uint16_t> Words;
+  std::vector<std::size_t> Started;
 };
 
 class EveryPart : public PinWriter, public ::testing::WithParamInterface<TAvrPart> {};
@@ -103,8 +106,9 @@ TEST_P(EveryPart, WritesAndVerifiesAFullImageWithinTheEdgeTimes) {
   EXPECT_EQ(outcome.Result, TPinWriteResult::Written);
   EXPECT_EQ(Target->Flash(), image);
   EXPECT_EQ(Target->RefusedEdges(), 0);
-  ASSERT_EQ(Words.size(), image.size() / 2);
-  EXPECT_EQ(Words.back(), image.size() / 2 - 1);
+  // Each byte is announced once, in order.
+  ASSERT_EQ(Started.size(), image.size());
+  for (std::size_t i = 0; i < Started.size(); ++i) ASSERT_EQ(Started[i], i);
 }
 
 INSTANTIATE_TEST_SUITE_P(Parts, EveryPart,
