@@ -23,6 +23,7 @@ constexpr const char* kComPort = "ComPort";
 constexpr const char* kSelect = "Select";
 constexpr const char* kCpuProgFile = "CpuProgFile";
 constexpr const char* kFastLink = "FastLink";
+constexpr const char* kFtdiLink = "FtdiLink";
 
 std::runtime_error FileError(const char* what, const fs::path& path, const std::string& reason)
 {
@@ -189,6 +190,8 @@ std::vector<TKeyBytes> KeysToWrite(const CSimpleIniA& ini, const TSettings& sett
     };
     if (settings.FastLink || RawValue(ini, kFastLink) != nullptr)
         keys.push_back({kFastLink, FlagBytes(ini, kFastLink, settings.FastLink)});
+    if (settings.FtdiLink || RawValue(ini, kFtdiLink) != nullptr)
+        keys.push_back({kFtdiLink, FlagBytes(ini, kFtdiLink, settings.FtdiLink)});
     return keys;
 }
 
@@ -284,6 +287,7 @@ TSettings TSettingsFile::Read() const
     settings.Select = ReadInteger(ini, kSelect, settings.Select);
     settings.CpuProgFile = ReadText(ini, kCpuProgFile);
     settings.FastLink = ReadFlag(ini, kFastLink);
+    settings.FtdiLink = ReadFlag(ini, kFtdiLink);
     return settings;
 }
 

@@ -9,6 +9,7 @@ struct TSettings {
     int Select = 0;           // active page, -1 for none
     std::string CpuProgFile;  // contents of the file-name box, UTF-8
     bool FastLink = false;    // the engine's fast link instead of the default one
+    bool FtdiLink = false;    // the bit-bang link on FTDI adapters, before either
 };
 
 // The settings file: section "Config" of an INI file that Windows programs

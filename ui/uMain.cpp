@@ -352,7 +352,9 @@ void TMain::Startup() {
       ShowNoPage(!known);
       EdProgFile->setText(FromStd(settings.CpuProgFile));
     }
-    LinkKind_ = settings.FastLink ? TLinkKind::Fast : TLinkKind::Default;
+    FastLinkSetting_ = settings.FastLink;
+    FtdiLinkSetting_ = settings.FtdiLink;
+    LinkKind_ = settings.FtdiLink ? TLinkKind::BitBang : settings.FastLink ? TLinkKind::Fast : TLinkKind::Default;
     ShownPort_ = cbPort->currentIndex();
     ShownPage_ = PgCtrl->currentIndex();
     SettingsRead_ = true;
@@ -444,7 +446,8 @@ void TMain::FormClose() {
     settings.ComPort = cbPort->currentIndex();
     settings.Select = ActivePageIndex();
     settings.CpuProgFile = EdProgFile->text().toStdString();
-    settings.FastLink = LinkKind_ == TLinkKind::Fast;
+    settings.FastLink = FastLinkSetting_;
+    settings.FtdiLink = FtdiLinkSetting_;
     TSettingsFile(SettingsPath_).Write(settings);
   });
 }
@@ -469,7 +472,7 @@ void TMain::RunUpdateGuarded() {
   SetUpdateLock(true);
   bool programmed = false;
   Guarded([this, &programmed] {
-    const std::unique_ptr<TLink> link = MakeLink(LinkKind_, *Engine_);
+    const std::unique_ptr<TLink> link = MakeLink(LinkKind_, *Engine_, FtdiAdapter_);
     programmed = RunUpdate(*Engine_, *link).Ok();
   });
   SetUpdateLock(false);

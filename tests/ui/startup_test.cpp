@@ -166,21 +166,25 @@ private slots:
     QCOMPARE(QByteArray::fromStdString(F->SettingsFileText()), QByteArray::fromStdString(stored));
   }
 
-  void fastLinkKeyReachesTheEngine_data() {
+  void linkKeysReachTheEngine_data() {
     QTest::addColumn<QString>("line");
-    QTest::addColumn<bool>("on");
-    QTest::newRow("missing") << QString() << false;
-    QTest::newRow("0") << QStringLiteral("FastLink=0\r\n") << false;
-    QTest::newRow("1") << QStringLiteral("FastLink=1\r\n") << true;
+    QTest::addColumn<int>("kind");
+    QTest::newRow("missing") << QString() << int(TLinkKind::Default);
+    QTest::newRow("fast 0") << QStringLiteral("FastLink=0\r\n") << int(TLinkKind::Default);
+    QTest::newRow("fast 1") << QStringLiteral("FastLink=1\r\n") << int(TLinkKind::Fast);
+    QTest::newRow("ftdi 0") << QStringLiteral("FtdiLink=0\r\n") << int(TLinkKind::Default);
+    QTest::newRow("ftdi 1") << QStringLiteral("FtdiLink=1\r\n") << int(TLinkKind::BitBang);
+    // The bit-bang link is the more particular choice; both keys stay as written.
+    QTest::newRow("both") << QStringLiteral("FastLink=1\r\nFtdiLink=1\r\n") << int(TLinkKind::BitBang);
   }
 
-  void fastLinkKeyReachesTheEngine() {
+  void linkKeysReachTheEngine() {
     QFETCH(QString, line);
-    QFETCH(bool, on);
+    QFETCH(int, kind);
     const std::string stored = "[Config]\r\nComPort=0\r\nSelect=1\r\nCpuProgFile=\r\n" + line.toStdString();
     F->StoreSettingsText(stored);
     TMain& w = F->Open();
-    QCOMPARE(w.LinkKind() == TLinkKind::Fast, on);
+    QCOMPARE(int(w.LinkKind()), kind);
     QVERIFY(w.close());
     QCOMPARE(QByteArray::fromStdString(F->SettingsFileText()), QByteArray::fromStdString(stored));
   }
