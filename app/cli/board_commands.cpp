@@ -75,10 +75,12 @@ void Info(TBupdate& engine, TBoardResult& result) {
   if (row < 0) throw TBoardFailure{TExitCode::Controller, UnknownControllerText(engine.Signature)};
 }
 
-void Program(TBupdate& engine, TBoardWindow& window, TBoardResult& result, TLinkKind linkKind) {
-  const std::unique_ptr<TLink> link = MakeLink(linkKind, engine);
-  RunUpdate(engine, *link);
+void Program(TBupdate& engine, TBoardWindow& window, TBoardResult& result, const TBoardJob& job) {
+  const TLinkKind kind = job.FtdiLink ? TLinkKind::BitBang : job.FastLink ? TLinkKind::Fast : TLinkKind::Default;
+  const std::unique_ptr<TLink> link = MakeLink(kind, engine, job.Adapter);
+  const TOutcome outcome = RunUpdate(engine, *link);
   if (window.FileLoaded()) result.Words = engine.WordCount();
+  if (outcome.Kind == TOutcomeKind::PortError) throw TBoardFailure{TExitCode::Port, OutcomeMessage(outcome)};
   if (!window.FirstError().empty()) throw TBoardFailure{ClassOfMessage(window.FirstError()), window.FirstError()};
 }
 
@@ -137,7 +139,7 @@ void Read(TBupdate& engine, TBoardResult& result) {
 void RunCommand(TBupdate& engine, TBoardWindow& window, const TBoardJob& job, TBoardResult& result) {
   switch (job.Command) {
     case TCliCommand::Info: Info(engine, result); break;
-    case TCliCommand::Program: Program(engine, window, result, job.FastLink ? TLinkKind::Fast : TLinkKind::Default); break;
+    case TCliCommand::Program: Program(engine, window, result, job); break;
     case TCliCommand::Verify: Verify(engine, result); break;
     case TCliCommand::Read: Read(engine, result); break;
     default: break;

@@ -50,6 +50,7 @@ std::string CheckCombination(const TCliOptions& o, const TCommandName& command, 
   if (command.TakesFile && !fileGiven) return std::string(command.Name) + " needs a file name";
   if (o.Command == TCliCommand::Ports) return o.Ports.empty() ? "" : "ports takes no --port";
   if (o.Ports.empty()) return std::string(command.Name) + " needs --port";
+  if (o.FastLink && o.FtdiLink) return "--fast and --ftdi are two ways of programming: give one";
   if (o.Command == TCliCommand::Read && o.Ports.size() > 1) return "read takes one --port: each board would write the same file";
   // "COM1" and "com1" are one port, and two engines on it would fight.
   for (std::size_t i = 0; i < o.Ports.size(); ++i)
@@ -75,6 +76,8 @@ TCliParse ParseCliArguments(const std::vector<std::string>& args) {
       o.Simulated = true;
     } else if (arg == "--fast") {
       o.FastLink = true;
+    } else if (arg == "--ftdi") {
+      o.FtdiLink = true;
     } else if (IsOption(arg, "--port")) {
       if (auto value = OptionValue(args, i, "--port", parse.Error)) o.Ports.push_back(std::move(*value));
     } else if (IsOption(arg, "--log")) {
@@ -126,6 +129,9 @@ Options:
                 its SHA-256, words, result
   --fast        program over the fast link: fewer line calls and polling
                 instead of fixed waits; worth it on USB-serial adapters
+  --ftdi        program over the bit-bang link: the port must be an
+                FT232R USB adapter, driven in its synchronous bit-bang
+                mode; whole instructions per USB transfer, far faster still
   --sim         use the demo's simulated ports instead of the machine's:
                 COM1 a 90S8515, COM2 a loop-back plug, COM3 a 90S8535 that
                 answers as locked until it is erased, COM4 nothing attached;

@@ -14,6 +14,7 @@ struct TCliOptions {
   std::optional<std::string> LogFile;
   bool Simulated = false;             // the demo's simulated ports instead of the machine's
   bool FastLink = false;              // program and verify over the fast link
+  bool FtdiLink = false;              // program over the bit-bang link on an FTDI adapter
   bool Help = false;
   bool Version = false;
 };
