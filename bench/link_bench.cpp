@@ -15,6 +15,7 @@
 //
 //   link_bench [cost-in-us ...]    (default: 250 1000)
 
+#include "bench/bench_costs.h"
 #include "bench/bench_object_file.h"
 #include "bench/silent_window.h"
 #include "comport/com_port.h"
@@ -93,13 +94,6 @@ TRunResult RunOnce(const std::filesystem::path& objectFile, TLinkKind kind, std:
   return result;
 }
 
-std::vector<std::int64_t> Costs(int argc, char** argv) {
-  if (argc <= 1) return {std::begin(DefaultCosts), std::end(DefaultCosts)};
-  std::vector<std::int64_t> costs;
-  for (int i = 1; i < argc; ++i) costs.push_back(std::atoll(argv[i]));
-  return costs;
-}
-
 void PrintRow(std::int64_t cost, const char* link, const TRunResult& r, const TRunResult* fast) {
   const double modelled = static_cast<double>(r.ModelledMicros);
   std::printf("  %6lld us  %-8s %10.1f s %9.3f %12.2f %9.1f s", static_cast<long long>(cost), link, modelled / 1e6,
@@ -124,7 +118,7 @@ int main(int argc, char** argv) {
   std::printf("  %9s  %-8s %12s %9s %12s %11s %10s\n", "cost", "link", "modelled", "/ floor", "calls/byte",
               "simulated", "fast / it");
   int failures = 0;
-  for (const std::int64_t cost : Costs(argc, argv)) {
+  for (const std::int64_t cost : CostsFromArguments(argc, argv, {std::begin(DefaultCosts), std::end(DefaultCosts)})) {
     std::vector<TRunResult> results;
     for (const TLinkRun& link : Links) {
       results.push_back(RunOnce(objectFile, link.Kind, cost));

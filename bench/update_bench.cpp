@@ -9,6 +9,7 @@
 //
 //   update_bench [cost-in-us ...]    (default: 0 20 250)
 
+#include "bench/bench_costs.h"
 #include "bench/bench_object_file.h"
 #include "bench/counting_timing.h"
 #include "bench/silent_window.h"
@@ -91,13 +92,6 @@ TRunResult RunOnce(const std::filesystem::path& objectFile, bool fastLink, std::
   return result;
 }
 
-std::vector<std::int64_t> CallCosts(int argc, char** argv) {
-  if (argc <= 1) return {std::begin(DefaultCallCosts), std::end(DefaultCallCosts)};
-  std::vector<std::int64_t> costs;
-  for (int i = 1; i < argc; ++i) costs.push_back(std::atoll(argv[i]));
-  return costs;
-}
-
 void PrintRow(std::int64_t cost, const char* link, const TRunResult& r, const TRunResult* fasterThan) {
   const double floorMicros = static_cast<double>(ImageBytes * FloorMicrosPerByte);
   const double wall = static_cast<double>(r.WallMicros);
@@ -124,7 +118,7 @@ int main(int argc, char** argv) {
   std::printf("  %9s  %-8s %12s %10s %10s %10s %10s\n", "call cost", "link", "wall time", "calls/byte", "/ floor",
               "/ own waits", "/ default");
   int failures = 0;
-  for (const std::int64_t cost : CallCosts(argc, argv)) {
+  for (const std::int64_t cost : CostsFromArguments(argc, argv, {std::begin(DefaultCallCosts), std::end(DefaultCallCosts)})) {
     const TRunResult standard = RunOnce(objectFile, false, cost);
     PrintRow(cost, "default", standard, nullptr);
     const TRunResult fast = RunOnce(objectFile, true, cost);
