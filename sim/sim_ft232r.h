@@ -10,7 +10,8 @@
 //  - the pin rate, one pin state per period on the clock;
 //  - its buffers (DS_FT232R: 128 bytes from the host, 256 towards it): the
 //    host's bytes reach the pins in runs of at most the first, and an
-//    unplugging cuts a transfer at such a run's end;
+//    unplugging cuts a transfer at such a run's end. The second never
+//    fills: the link reads the samples back while it writes;
 //  - a cost per USB transfer (control requests count as transfers), spent
 //    before the transfer as a real round trip would be;
 //  - the serial driver let go while bit-bang runs: the serial port is gone
