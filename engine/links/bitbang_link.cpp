@@ -23,8 +23,17 @@ std::string WhyNot(TAdapterOpen result, const std::string& reason) {
 TBitBangLink::TBitBangLink(TBupdate& engine, TBitBangAdapter* adapter, std::size_t lag)
     : Engine_(engine), Adapter_(adapter), Lag_(lag) {}
 
-// An update that ends by an exception still gives the adapter back.
-TBitBangLink::~TBitBangLink() { Close(); }
+// An update that ends by an exception (a stop request, a failing adapter)
+// still leaves the controller running at level 0, where the adapter can, and
+// gives the adapter back.
+TBitBangLink::~TBitBangLink() {
+  if (!Open_) return;
+  TPinProgram program = Wire_->Program();
+  program.Level(false);
+  std::vector<std::uint8_t> samples;
+  Wire_->Run(program, samples);
+  Close();
+}
 
 TOutcome TBitBangLink::Open() {
   if (Adapter_ == nullptr) return PortOutcome(0, std::string(NotAvailable) + "This program cannot reach FTDI adapters.");

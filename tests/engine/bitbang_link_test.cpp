@@ -199,6 +199,20 @@ TEST_F(BitBangLinkTest, AnUnpluggedAdapterEndsTheUpdateWithAPortErrorAndIsGivenB
   EXPECT_EQ(Backend.Open(PortName), 0);
 }
 
+TEST_F(BitBangLinkTest, AStopBetweenWordsLeavesTheControllerRunningAndTheAdapterGivenBack) {
+  AttachStrictTarget(TAvrPart::AT90S8515);
+  WriteProgram(200);
+  struct TStop {};
+  int pumps = 0;
+  Window.OnProcessMessages = [&] {
+    if (++pumps == 40) throw TStop{};
+  };
+  EXPECT_THROW(Update(), TStop);
+  ExpectAdapterGivenBack();
+  // Level 0 was the last pin state: RESET high, the controller runs.
+  EXPECT_FALSE(Target->Miso().has_value());
+}
+
 TEST_F(BitBangLinkTest, APortThatIsNoFtdiAdapterIsRefusedBeforeAnyLineMoves) {
   AttachStrictTarget(TAvrPart::AT90S8515);
   Adapter = std::make_unique<TSimFt232r>(AdvanceOf(Clock), Backend, "COM9", std::make_shared<TFixedLines>());
