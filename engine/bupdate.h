@@ -36,6 +36,7 @@ public:
   std::array<std::uint8_t, FlashBytes> FlashImage{};  // word w: low byte at 2w, high byte at 2w+1
   std::int32_t HighestWordAddress = 0;
   std::uint32_t Signature = 0;
+  std::uint32_t SignatureAgain = 0;  // the second read of the same attempt
   std::uint32_t EnableResponse = 0;
   std::array<TCpuType, 4> CpuTypes{};
   std::int32_t CpuIndex = -1;  // matched row of CpuTypes, -1 for none

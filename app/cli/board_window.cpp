@@ -4,13 +4,7 @@
 #include "comport/com_port.h"
 #include "timing/timing.h"
 
-#include <array>
-#include <string_view>
 #include <utility>
-
-namespace {
-constexpr std::string_view ErrorCaption = "Error";
-}  // namespace
 
 TBoardWindow::TBoardWindow(TComPort& port, TTiming& clock, TProgressDisplay& display, std::size_t board,
                            const std::atomic<bool>& stop, std::string fileName)
@@ -48,34 +42,4 @@ void TBoardWindow::ProcessMessages() {
     work.swap(Pending_->Work);
   }
   for (auto& notification : work) notification();
-}
-
-void TBoardWindow::ShowErrorMessage(const std::string& caption, const std::string& text) {
-  // Only the error box ends a board's run as failed; a box of another kind
-  // is no finding.
-  if (caption == ErrorCaption && FirstError_.empty()) FirstError_ = text;
-}
-
-TExitCode ClassOfMessage(const std::string& message) {
-  static const std::array<std::pair<const char*, TExitCode>, 7> prefixes{{
-      {"File not found!", TExitCode::File},
-      {"I/O-Error", TExitCode::File},
-      {"HEX-Error", TExitCode::File},
-      {"Sync Error", TExitCode::NoAnswer},
-      {"Unknown Controller!", TExitCode::Controller},
-      {"File too large!", TExitCode::TooLarge},
-      {"Write Error!", TExitCode::Mismatch},
-  }};
-  for (const auto& [prefix, code] : prefixes)
-    if (message.starts_with(prefix)) return code;
-  return TExitCode::Internal;
-}
-
-std::string OneLine(const std::string& message) {
-  std::string line;
-  for (char c : message) {
-    if (c != '\r' && c != '\n') line += c;
-    else if (!line.empty() && line.back() != ' ') line += ' ';
-  }
-  return line;
 }

@@ -1,14 +1,14 @@
 #pragma once
 // The window services for one board of a command-line run: the status text
-// and the gauge go to the progress display, the error box becomes the
-// board's failure, and the message pump is where a Ctrl+C is seen.
+// and the gauge go to the progress display, and the message pump is where a
+// Ctrl+C is seen. The error box shows nothing: the board's command says its
+// outcome in words of its own.
 //
 // The port's line notifications are queued and run at the pump, as in the
 // window. Without that hand-over the port's watcher thread would wake at
 // every one of the hundreds of thousands of CTS changes of a run and take
 // processor time and port calls from the board's thread.
 
-#include "app/cli/exit_codes.h"
 #include "engine/window_services.h"
 
 #include <atomic>
@@ -36,19 +36,15 @@ public:
   void SetGaugeProgress(int position) override;
   void SetGaugeVisible(bool visible) override { GaugeVisible_ = visible; }
   void SetCtypeText(const std::string& text) override;
-  // The update shows the word count once the file is loaded.
-  void SetFSizeText(const std::string& text) override { FileLoaded_ = FileLoaded_ || !text.empty(); }
+  void SetFSizeText(const std::string&) override {}
   void AppendLog(const std::string&) override {}
   std::string ProgFileName() const override { return FileName_; }
   void ProcessMessages() override;
   TComPort& Cport() override { return Port_; }
   void MessageBeep() override {}
-  void ShowErrorMessage(const std::string& caption, const std::string& text) override;
+  void ShowErrorMessage(const std::string&, const std::string&) override {}
 
-  // The first error box of the run, empty when none came up.
-  const std::string& FirstError() const { return FirstError_; }
   const std::string& Controller() const { return Controller_; }
-  bool FileLoaded() const { return FileLoaded_; }
 
 private:
   // Shared with the port's dispatcher, which the watcher thread may still
@@ -67,12 +63,5 @@ private:
   std::string FileName_;
   int GaugeMax_ = 0;
   bool GaugeVisible_ = false;
-  bool FileLoaded_ = false;
   std::string Controller_;
-  std::string FirstError_;
 };
-
-// The failure class of one of the update's messages.
-TExitCode ClassOfMessage(const std::string& message);
-// A message on one line: its carriage returns become spaces.
-std::string OneLine(const std::string& message);

@@ -18,11 +18,19 @@ void SyncAttempt(TBupdate& engine) {
   engine.Link().TargetLineLevel(true);
   engine.EnableResponse = ProgrammingEnable(engine);
   engine.Signature = ReadSignature(engine);
+  // One bit misread on CTS names another controller of the table; two reads
+  // that agree make that unlikely enough.
+  engine.SignatureAgain = ReadSignature(engine);
   engine.Main.AppendLog(HexText(engine.EnableResponse, 8));
   engine.Main.AppendLog(HexText(engine.Signature, 8));
+  engine.Main.AppendLog(HexText(engine.SignatureAgain, 8));
 }
 
 bool InStep(std::uint32_t enableResponse) { return (enableResponse & InStepMask) == InStepEcho; }
+
+bool SignatureSteady(const TBupdate& engine) { return engine.Signature == engine.SignatureAgain; }
+
+bool Synced(const TBupdate& engine) { return InStep(engine.EnableResponse) && SignatureSteady(engine); }
 
 std::int32_t FindCpu(const TBupdate& engine, std::uint32_t signature) {
   std::int32_t found = -1;

@@ -8,11 +8,15 @@
 
 class TBupdate;
 
-// One attempt: level 0, level 1, Programming Enable and the signature read,
-// both stored in the engine object and logged to Memo1 as 8 hex digits.
+// One attempt: level 0, level 1, Programming Enable and the signature read
+// twice, all stored in the engine object and logged to Memo1 as 8 hex digits.
 void SyncAttempt(TBupdate& engine);
 // Whether the controller echoed the second byte of Programming Enable.
 bool InStep(std::uint32_t enableResponse);
+// Whether both signature reads of the last attempt agree.
+bool SignatureSteady(const TBupdate& engine);
+// In step with a steady signature: the attempt may go on.
+bool Synced(const TBupdate& engine);
 // The row of the controller table holding `signature`, -1 for none.
 std::int32_t FindCpu(const TBupdate& engine, std::uint32_t signature);
 

@@ -16,6 +16,7 @@ enum class TOutcomeKind {
   Locked,             // the part answers as locked where it must not be erased (Value: the signature)
   TooLarge,           // the file has more words than the controller's flash (Words, FlashWords)
   Mismatch,           // a byte did not read back as written (Address: its byte address)
+  Differs,            // words of the controller differ from the file (Differing of Words)
   PortError,          // the port failed (Error: the system's error number, Detail: the component's text)
   Stopped,            // the user stopped the run between two words
 };
@@ -25,7 +26,8 @@ struct TOutcome {
   std::int32_t Error = 0;       // FileError: the load's error number; PortError: the system's
   std::uint32_t Value = 0;      // NoAnswer: the enable response; UnknownController, Locked: the signature
   std::int32_t Address = -1;    // Mismatch: the byte address in the flash image (word * 2 + high)
-  std::int32_t Words = 0;       // TooLarge: the file's words
+  std::int32_t Words = 0;       // the file's words once loaded; the words compared or read
+  std::int32_t Differing = 0;   // Differs: the words that differ
   std::int32_t FlashWords = 0;  // TooLarge: the controller's
   std::string Detail;           // FileError: the load's own message; PortError: the component's text
 
@@ -60,6 +62,12 @@ inline TOutcome MismatchOutcome(std::int32_t address) {
   outcome.Address = address;
   return outcome;
 }
+inline TOutcome DiffersOutcome(std::int32_t differing, std::int32_t words) {
+  TOutcome outcome = Outcome(TOutcomeKind::Differs);
+  outcome.Differing = differing;
+  outcome.Words = words;
+  return outcome;
+}
 inline TOutcome PortOutcome(std::int32_t systemError, std::string text) {
   TOutcome outcome = Outcome(TOutcomeKind::PortError);
   outcome.Error = systemError;
@@ -70,3 +78,9 @@ inline TOutcome PortOutcome(std::int32_t systemError, std::string text) {
 // The text of the error box for an outcome that is not Ok: the update's
 // fixed messages with their numbers.
 std::string OutcomeMessage(const TOutcome& outcome);
+
+// Puts other words in place of OutcomeMessage's, for every thread, and
+// returns the words in place before; null for the tool's own. Only a test
+// that shows that no decision hangs on the words sets it.
+using TOutcomeWords = std::string (*)(const TOutcome&);
+TOutcomeWords SetOutcomeWords(TOutcomeWords words);

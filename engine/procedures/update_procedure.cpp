@@ -6,7 +6,7 @@
 #include "engine/files/file_reader.h"
 #include "engine/procedures/identification.h"
 #include "engine/procedures/instructions.h"
-#include "engine/files/program_file.h"
+#include "engine/procedures/session.h"
 #include "engine/window_services.h"
 
 #include <string>
@@ -15,11 +15,11 @@ namespace {
 constexpr int MaxSyncAttempts = 4;
 
 // Enable and identify, with a chip erase and another try while the
-// controller answers as locked.
+// controller answers as locked, twice alike.
 void SyncLoop(TBupdate& engine) {
   for (int attempt = 1;; ++attempt) {
     SyncAttempt(engine);
-    if (engine.Signature != TBupdate::LockedSignature) return;
+    if (!SignatureSteady(engine) || engine.Signature != TBupdate::LockedSignature) return;
     ChipErase(engine);
     if (attempt >= MaxSyncAttempts) return;
   }
@@ -27,16 +27,8 @@ void SyncLoop(TBupdate& engine) {
 
 // Whether the controller answered in step and is in the table.
 TOutcome IdentifyController(TBupdate& engine) {
-  if (!InStep(engine.EnableResponse)) return AnswerOutcome(TOutcomeKind::NoAnswer, engine.EnableResponse);
-  engine.CpuIndex = FindCpu(engine, engine.Signature);
-  if (engine.CpuIndex < 0) return AnswerOutcome(TOutcomeKind::UnknownController, engine.Signature);
-  return {};
-}
-
-TOutcome LoadFile(TBupdate& engine) {
-  const TProgramFileResult loaded = LoadProgramFile(engine);
-  if (loaded.Ok()) return {};
-  return FileOutcome(loaded.Error, loaded.Message);
+  if (TOutcome synced = SyncOutcome(engine); !synced.Ok()) return synced;
+  return TableOutcome(engine);
 }
 
 // Loads the file and programs the identified controller, every word written
@@ -55,9 +47,11 @@ TOutcome ProgramController(TBupdate& engine) {
   // pass and the update would look like a success.
   if (words > cpu.FlashWords) return TooLargeOutcome(words, cpu.FlashWords);
   ChipErase(engine);
-  if (TOutcome written = WriteAndVerify(engine); !written.Ok()) return written;
+  TOutcome written = WriteAndVerify(engine);
+  written.Words = words;
+  if (!written.Ok()) return written;
   engine.Link().TargetLineLevel(false);
-  return {};
+  return written;
 }
 
 // The finding's error box, shown before the end steps as the update has
@@ -71,7 +65,7 @@ TOutcome Reported(TBupdate& engine, TOutcome outcome) {
 TOutcome RunUpdate(TBupdate& engine, TLink& link) {
   if (!FileExists(engine.Main.ProgFileName())) return Reported(engine, Outcome(TOutcomeKind::FileNotFound));
   TLinkInUse inUse(engine, link);
-  if (TOutcome opened = link.Open(); !opened.Ok()) return Reported(engine, opened);
+  if (TOutcome opened = OpenPort(engine); !opened.Ok()) return Reported(engine, opened);
 
   SyncLoop(engine);
   TOutcome outcome = Reported(engine, IdentifyController(engine));
@@ -79,8 +73,7 @@ TOutcome RunUpdate(TBupdate& engine, TLink& link) {
     outcome = Reported(engine, ProgramController(engine));
     ResetDisplays(engine);
   }
-  link.TargetLineLevel(false);
-  link.Close();
+  EndSteps(engine);
   return outcome;
 }
 

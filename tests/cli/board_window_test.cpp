@@ -1,7 +1,7 @@
-// The window services of one board: what counts as the board's failure,
-// and the stop between words.
+// The window services of one board: the stop between words.
 
 #include "app/cli/board_window.h"
+#include "app/cli/outcome_line.h"
 
 #include "app/cli/progress_display.h"
 #include "comport/com_port.h"
@@ -24,14 +24,6 @@ protected:
   std::atomic<bool> Stop{false};
   TBoardWindow Window{Port, Clock, Display, 0, Stop, "firmware.hex"};
 };
-
-TEST_F(BoardWindowTest, TheFirstErrorBoxIsTheFailureAndOtherBoxesAreNot) {
-  Window.ShowErrorMessage("Information", "Update finished");
-  EXPECT_EQ(Window.FirstError(), "");
-  Window.ShowErrorMessage("Error", "Write Error!");
-  Window.ShowErrorMessage("Error", "File not found!");
-  EXPECT_EQ(Window.FirstError(), "Write Error!");
-}
 
 TEST_F(BoardWindowTest, ThePumpThrowsOnceAStopWasAskedFor) {
   EXPECT_NO_THROW(Window.ProcessMessages());

@@ -28,6 +28,8 @@ TEST_F(TCliTest, InfoTellsSignatureControllerFlashAndLockWithoutErasing) {
 
   EXPECT_EQ(Run({"info", "--port", "COM4"}), 5);
   EXPECT_THAT(Err, HasSubstr("COM4: Sync Error: FFFFFFFF"));
+  // What a port with nothing on it reads is no signature.
+  EXPECT_EQ(Out, "COM4: Sync Error: FFFFFFFF\nCOM4:\n  No controller answered.\n");
   EXPECT_EQ(Run({"info", "--port", "COM6"}), 6);
   EXPECT_THAT(Err, HasSubstr("COM6: Unknown Controller! 1E9101"));
 }
@@ -151,8 +153,8 @@ TEST_F(TCliTest, VerifyComparesWithoutErasingAndNamesTheFirstDifferingWords) {
   EXPECT_THAT(Out, HasSubstr(expected));
   EXPECT_THAT(Err, HasSubstr("COM1: 2 of 40 words differ"));
   EXPECT_EQ(target.EraseCount(), erases);
-  // Programming Enable, three signature reads and two reads a word: nothing written.
-  EXPECT_EQ(target.InstructionCount() - instructions, 1 + 3 + 2 * 40);
+  // Programming Enable, the signature read twice and two reads a word: nothing written.
+  EXPECT_EQ(target.InstructionCount() - instructions, 1 + 2 * 3 + 2 * 40);
 }
 
 TEST_F(TCliTest, VerifyAndReadRefuseALockedControllerAndLeaveItLocked) {
@@ -181,10 +183,21 @@ TEST_F(TCliTest, ReadWritesAFileThatVerifiesAndProgramsAnotherControllerAlike) {
   EXPECT_EQ(ReadFile("copy.hex").substr(0, 9), ":10000000");
 }
 
-TEST_F(TCliTest, ReadIntoAFolderThatDoesNotExistIsAFileFailure) {
+TEST_F(TCliTest, ReadIntoAFolderThatDoesNotExistIsAFileFailureWithTheSystemsReason) {
   EXPECT_EQ(Run({"read", PathOf("no/such/folder/out.hex"), "--port", "COM1"}), 3);
-  EXPECT_THAT(Err, HasSubstr("Cannot write"));
+  EXPECT_THAT(Err, HasSubstr("Cannot write " + PathOf("no/such/folder/out.hex") + ": No such file or directory"));
   EXPECT_EQ(Environment.Rig("COM1").Ports.Backend->OpenPort(), "");
+}
+
+// Through the one whole-file writer, which keeps the access rights of the
+// file it replaces and leaves nothing beside it.
+TEST_F(TCliTest, ReadReplacesTheFileKeepingItsRights) {
+  const std::string out = WriteFile("out.hex", "old");
+  std::filesystem::permissions(out, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  ASSERT_EQ(Run({"read", out, "--port", "COM1"}), 0) << Err;
+  EXPECT_EQ(ReadFile("out.hex").substr(0, 9), ":10000000");
+  EXPECT_EQ(std::filesystem::status(out).permissions(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Folder.Path()), std::filesystem::directory_iterator()), 1);
 }
 
 }  // namespace

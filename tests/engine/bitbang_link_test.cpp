@@ -105,11 +105,12 @@ TEST_P(BitBangLinkProgramTest, ProgramsAndVerifiesEveryWordWithinTheEdgeTimes) {
   EXPECT_EQ(Target->RefusedEdges(), 0);
   EXPECT_EQ(Target->EraseCount(), 1);
   // The texts and memo lines of the other links: the enable's echo and the
-  // signature.
+  // signature, read twice.
   EXPECT_THAT(Window.StatusTexts, ElementsAre("Erasing Controller...", "", "Writing program memory..."));
   const auto& signature = AvrPartInfo(c.Part).Signature;
-  EXPECT_THAT(Window.Memo1, ElementsAre("Memo1", "00AC5300",
-                                        "00" + HexText(static_cast<std::uint32_t>(signature[0] << 16 | signature[1] << 8 | signature[2]), 6)));
+  const std::string signatureLine =
+      "00" + HexText(static_cast<std::uint32_t>(signature[0] << 16 | signature[1] << 8 | signature[2]), 6);
+  EXPECT_THAT(Window.Memo1, ElementsAre("Memo1", "00AC5300", signatureLine, signatureLine));
   EXPECT_EQ(Window.GaugeMaxima.back(), c.Highest);
   // The gauge at rest, every word on it in order, then the reset of the
   // displays.
@@ -131,7 +132,7 @@ TEST_F(BitBangLinkTest, UnlocksALockedPartAsTheOtherLinksDo) {
   WriteProgram(300);
   ASSERT_TRUE(Update().Ok());
   ExpectFlashHoldsTheImage();
-  EXPECT_EQ(Window.Memo1.size(), 5u);  // two attempts, two lines each
+  EXPECT_EQ(Window.Memo1.size(), 7u);  // two attempts, three lines each
   EXPECT_EQ(Target->EraseCount(), 2);
 }
 

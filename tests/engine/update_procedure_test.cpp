@@ -114,7 +114,8 @@ TEST_P(UpdateSuccessTest, ProgramsTheFileAndLeavesEverythingAsBefore) {
   EXPECT_THAT(Window.Trace, Contains(std::string("ctype:") + GetParam().Name));
   EXPECT_THAT(Window.Trace, Contains("fsize:" + std::to_string(GetParam().Highest + 1) + " Words"));
   EXPECT_THAT(Window.StatusTexts, ElementsAre("Erasing Controller...", "", "Writing program memory..."));
-  EXPECT_EQ(Window.Memo1.size(), 3u);
+  // The enable response and the signature read twice.
+  EXPECT_EQ(Window.Memo1.size(), 4u);
   ExpectFlashHoldsTheImage();
   EXPECT_EQ(Target->EraseCount(), 1);
   ExpectDisplaysReset();
@@ -179,10 +180,12 @@ TEST_F(UpdateTest, ALockedControllerIsErasedOnceAndThenProgrammed) {
 
   EXPECT_TRUE(Window.ErrorBoxes.empty());
   const std::vector<std::string> memo = NewMemoLines();
-  ASSERT_EQ(memo.size(), 4u);
+  ASSERT_EQ(memo.size(), 6u);
   EXPECT_EQ(memo[1], "00000102");
-  EXPECT_EQ(memo[3], "001E9301");
-  EXPECT_EQ(memo[2].substr(4), "5300");
+  EXPECT_EQ(memo[2], "00000102");
+  EXPECT_EQ(memo[3].substr(4), "5300");
+  EXPECT_EQ(memo[4], "001E9301");
+  EXPECT_EQ(memo[5], "001E9301");
   EXPECT_EQ(Target->EraseCount(), 2);
   ExpectFlashHoldsTheImage();
   ExpectLevelZeroAndClosed();
@@ -195,8 +198,11 @@ TEST_F(UpdateTest, AControllerLockedForGoodIsTriedFourTimesThenUnknown) {
   RunUpdate(Engine);
 
   const std::vector<std::string> memo = NewMemoLines();
-  ASSERT_EQ(memo.size(), 8u);
-  for (std::size_t i = 1; i < memo.size(); i += 2) EXPECT_EQ(memo[i], "00000102") << "line " << i;
+  ASSERT_EQ(memo.size(), 12u);
+  for (std::size_t i = 0; i < memo.size(); ++i)
+    if (i % 3 != 0) {
+      EXPECT_EQ(memo[i], "00000102") << "line " << i;
+    }
   EXPECT_EQ(Target->EraseCount(), 4);
   ASSERT_EQ(Window.ErrorBoxes.size(), 1u);
   EXPECT_EQ(Window.ErrorBoxes[0].Text, "Unknown Controller!\r000102");
@@ -292,7 +298,7 @@ INSTANTIATE_TEST_SUITE_P(
                        f.Attach(std::make_shared<TFixedLines>());
                        f.WriteProgram(5);
                      },
-                     "Sync Error: \rFFFFFFFF", std::vector<std::string>{"FFFFFFFF", "00FFFFFF"}, true, false},
+                     "Sync Error: \rFFFFFFFF", std::vector<std::string>{"FFFFFFFF", "00FFFFFF", "00FFFFFF"}, true, false},
         TFailureCase{"NoControllerCtsOn",
                      [](UpdateFailureTest& f) {
                        TModemLines on;
@@ -300,7 +306,7 @@ INSTANTIATE_TEST_SUITE_P(
                        f.Attach(std::make_shared<TFixedLines>(on));
                        f.WriteProgram(5);
                      },
-                     "Sync Error: \r00000000", std::vector<std::string>{"00000000", "00000000"}, true, false},
+                     "Sync Error: \r00000000", std::vector<std::string>{"00000000", "00000000", "00000000"}, true, false},
         TFailureCase{"UnknownController",
                      [](UpdateFailureTest& f) {
                        f.AttachTarget(TAvrPart::AT90S2313);

@@ -31,8 +31,8 @@ private slots:
   void updateProgramsTheDemoFileIntoEitherBoard_data() {
     QTest::addColumn<int>("port");
     QTest::addColumn<int>("logLines");
-    QTest::newRow("COM1, 90S8515") << 0 << 2;
-    QTest::newRow("COM3, 90S8535 locked until erased") << 2 << 4;
+    QTest::newRow("COM1, 90S8515") << 0 << 3;
+    QTest::newRow("COM3, 90S8535 locked until erased") << 2 << 6;
   }
 
   void updateProgramsTheDemoFileIntoEitherBoard() {

@@ -91,7 +91,8 @@ private slots:
     QCOMPARE(w.StatusText(), QStringLiteral("Update OK: 64 words verified"));
     QVERIFY(!w.ConLed->Active());
     QCOMPARE(F->Backend.OpenPort(), std::string());
-    QCOMPARE(w.Memo1->toPlainText().split(QLatin1Char('\n')).size(), 3);
+    // "Memo1", the enable response and the signature read twice.
+    QCOMPARE(w.Memo1->toPlainText().split(QLatin1Char('\n')).size(), 4);
     QVERIFY(!w.Updating());
     QVERIFY(w.ButWrite1->isEnabled());
     QCOMPARE(w.focusWidget(), w.ButWrite1);
@@ -261,8 +262,8 @@ private slots:
 
     QVERIFY(queuedDuringUpdate);
     QVERIFY(F->Presenter.Events.isEmpty());
-    // "Memo1", then the two answers of the one sync attempt.
-    QCOMPARE(w.Memo1->toPlainText().split(QLatin1Char('\n')).size(), 3);
+    // "Memo1", then the three answers of the one sync attempt.
+    QCOMPARE(w.Memo1->toPlainText().split(QLatin1Char('\n')).size(), 4);
     QCOMPARE(FlashWords(*F->Com1Target, 8), SomeProgram(8));
     // The update reads the name more than once; it stays as the update found it.
     QCOMPARE(w.EdProgFile->text().toStdString(), file);

@@ -1,0 +1,42 @@
+#include "app/cli/outcome_line.h"
+
+#include "comport/ecomport.h"
+
+TExitCode ExitCodeOf(TOutcomeKind kind) {
+  switch (kind) {
+    case TOutcomeKind::Ok: return TExitCode::Ok;
+    case TOutcomeKind::FileNotFound:
+    case TOutcomeKind::FileError: return TExitCode::File;
+    case TOutcomeKind::PortError: return TExitCode::Port;
+    case TOutcomeKind::NoAnswer: return TExitCode::NoAnswer;
+    case TOutcomeKind::UnknownController:
+    case TOutcomeKind::Locked: return TExitCode::Controller;
+    case TOutcomeKind::TooLarge: return TExitCode::TooLarge;
+    case TOutcomeKind::Mismatch:
+    case TOutcomeKind::Differs: return TExitCode::Mismatch;
+    case TOutcomeKind::Stopped: return TExitCode::Interrupted;
+  }
+  return TExitCode::Internal;
+}
+
+std::string OutcomeLine(const TOutcome& outcome) {
+  switch (outcome.Kind) {
+    case TOutcomeKind::Ok: return {};
+    case TOutcomeKind::Stopped: return "Stopped by Ctrl+C";
+    // Only the commands that must not erase find a part locked; the update
+    // unlocks it.
+    case TOutcomeKind::Locked: return OneLine(OutcomeMessage(outcome)) + ": its flash cannot be read; program erases it";
+    default: return OneLine(OutcomeMessage(outcome));
+  }
+}
+
+TOutcome PortErrorOutcome(const EComPort& error) { return PortOutcome(error.ErrorCode(), error.what()); }
+
+std::string OneLine(const std::string& message) {
+  std::string line;
+  for (char c : message) {
+    if (c != '\r' && c != '\n') line += c;
+    else if (!line.empty() && line.back() != ' ') line += ' ';
+  }
+  return line;
+}

@@ -1,0 +1,22 @@
+#pragma once
+// Telling which controller is on the port without changing it: one sync
+// attempt, never an erase, then the end steps.
+
+#include "engine/procedures/outcome.h"
+
+#include <cstdint>
+#include <string>
+
+class TBupdate;
+
+struct TInfoResult {
+  TOutcome Outcome;             // NoAnswer, Locked or UnknownController when not Ok
+  std::uint32_t Signature = 0;  // as read, when the controller answered
+  std::string Controller;       // the table's name, when known
+  std::int32_t FlashWords = 0;  // the table's flash size, when known
+  bool Answered() const { return Outcome.Kind != TOutcomeKind::NoAnswer; }
+};
+
+// Over the link in use; errors of the serial port (EComPort) pass to the
+// caller.
+TInfoResult RunInfo(TBupdate& engine);

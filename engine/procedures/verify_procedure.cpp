@@ -1,0 +1,34 @@
+#include "engine/procedures/verify_procedure.h"
+
+#include "engine/bupdate.h"
+#include "engine/files/file_reader.h"
+#include "engine/procedures/session.h"
+#include "engine/window_services.h"
+
+namespace {
+TOutcome LoadAndCompare(TBupdate& engine, std::size_t keepFirst, TFlashComparison& comparison) {
+  if (TOutcome identified = IdentifyWithoutErasing(engine); !identified.Ok()) return identified;
+  engine.Main.SetGaugeVisible(true);
+  if (TOutcome loaded = LoadFile(engine); !loaded.Ok()) return loaded;
+  const std::int32_t words = engine.WordCount();
+  const std::int32_t flashWords = engine.CpuTypes[static_cast<std::size_t>(engine.CpuIndex)].FlashWords;
+  if (words > flashWords) return TooLargeOutcome(words, flashWords);
+  comparison = CompareFlash(engine, keepFirst);
+  TOutcome outcome = comparison.Differing == 0 ? TOutcome{} : DiffersOutcome(comparison.Differing, words);
+  outcome.Words = words;
+  return outcome;
+}
+}  // namespace
+
+TVerifyResult RunVerify(TBupdate& engine, std::size_t keepFirst) {
+  TVerifyResult result;
+  if (!FileExists(engine.Main.ProgFileName())) {
+    result.Outcome = Outcome(TOutcomeKind::FileNotFound);
+    return result;
+  }
+  result.Outcome = OpenPort(engine);
+  if (!result.Outcome.Ok()) return result;
+  result.Outcome = LoadAndCompare(engine, keepFirst, result.Comparison);
+  EndSteps(engine);
+  return result;
+}

@@ -1,0 +1,20 @@
+#pragma once
+// Comparing a controller's flash with the program file, without erasing or
+// writing: identified as info does, the file loaded and checked against the
+// flash size as the update does, every word read back, then the end steps.
+
+#include "engine/procedures/flash_read.h"
+#include "engine/procedures/outcome.h"
+
+#include <cstddef>
+
+class TBupdate;
+
+struct TVerifyResult {
+  TOutcome Outcome;              // Differs when words differ; Words: the words compared
+  TFlashComparison Comparison;   // with the first `keepFirst` differing words
+};
+
+// Over the link in use, the file named in EdProgFile; errors of the serial
+// port (EComPort) pass to the caller.
+TVerifyResult RunVerify(TBupdate& engine, std::size_t keepFirst);
