@@ -77,6 +77,7 @@ demo: build
 bench: build
 	$(ISOLATE) $(BUILD)/bench/update_bench
 	$(ISOLATE) $(BUILD)/bench/cli_bench
+	$(ISOLATE) $(BUILD)/bench/link_bench
 
 screenshots: build
 	$(ISOLATE) env QT_QPA_PLATFORM=offscreen $(BUILD)/app/karven-screenshots docs

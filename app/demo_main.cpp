@@ -51,6 +51,7 @@ int main(int argc, char* argv[]) {
 
   TQtDialogPresenter presenter;
   TMain window(*ports.Backend, timing, settingsPath, presenter);
+  window.SetFtdiAdapter(ports.Com1Adapter.get());
   CentreOnDesktop(window);
   window.show();
   const int status = app.exec();

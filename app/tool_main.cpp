@@ -2,6 +2,7 @@
 
 #include "app/app_start.h"
 #include "comport/platform_backend.h"
+#include "ftdi/platform_adapter.h"
 #include "timing/real_timing.h"
 #include "ui/dialog_presenter.h"
 #include "ui/uMain.h"
@@ -16,6 +17,8 @@ int main(int argc, char* argv[]) {
   TRealTiming timing;
   TQtDialogPresenter presenter;
   TMain window(*backend, timing, SettingsPathForThisProgram(), presenter);
+  const auto adapter = CreatePlatformAdapter();
+  window.SetFtdiAdapter(adapter.get());
   CentreOnDesktop(window);
   window.show();
   return app.exec();

@@ -9,7 +9,10 @@
 //
 //   update_bench [cost-in-us ...]    (default: 0 20 250)
 
+#include "bench/bench_costs.h"
+#include "bench/bench_object_file.h"
 #include "bench/counting_timing.h"
+#include "bench/silent_window.h"
 #include "comport/com_port.h"
 #include "engine/bupdate.h"
 #include "engine/controller_table.h"
@@ -42,45 +45,6 @@ constexpr std::int64_t ImageBytes = 2 * ImageWords;
 // byte exchanges of one write and one read instruction.
 constexpr std::int64_t FloorMicrosPerByte = TAvrTarget::WriteBusyMicros + 2 * 4 * 16 * TTiming::BitDelayMicros;
 constexpr std::int64_t DefaultCallCosts[] = {0, 20, 250};
-
-// A window that shows nothing. Its message queue takes the port's line
-// notifications and runs them when the engine pumps, as the real window does.
-class TSilentWindow final : public TWindowServices {
-public:
-  TSilentWindow(TComPort& port, std::string fileName) : Port_(port), FileName_(std::move(fileName)) {
-    Port_.SetDispatcher([this](std::function<void()> work) {
-      std::lock_guard lock(QueueLock_);
-      Queue_.push_back(std::move(work));
-    });
-  }
-  void SetStatusText(const std::string&) override {}
-  void SetGaugeMax(int) override {}
-  void SetGaugeProgress(int) override {}
-  void SetGaugeVisible(bool) override {}
-  void SetCtypeText(const std::string&) override {}
-  void SetFSizeText(const std::string&) override {}
-  void AppendLog(const std::string&) override {}
-  std::string ProgFileName() const override { return FileName_; }
-  void ProcessMessages() override {
-    std::deque<std::function<void()>> pending;
-    {
-      std::lock_guard lock(QueueLock_);
-      pending.swap(Queue_);
-    }
-    for (auto& work : pending) work();
-  }
-  TComPort& Cport() override { return Port_; }
-  void MessageBeep() override {}
-  void ShowErrorMessage(const std::string&, const std::string& text) override { Errors.push_back(text); }
-
-  std::vector<std::string> Errors;
-
-private:
-  TComPort& Port_;
-  std::string FileName_;
-  std::mutex QueueLock_;
-  std::deque<std::function<void()>> Queue_;
-};
 
 // Spends a port call's cost on the processor: a sleep would overshoot by
 // more than the cost itself.
@@ -128,13 +92,6 @@ TRunResult RunOnce(const std::filesystem::path& objectFile, bool fastLink, std::
   return result;
 }
 
-std::vector<std::int64_t> CallCosts(int argc, char** argv) {
-  if (argc <= 1) return {std::begin(DefaultCallCosts), std::end(DefaultCallCosts)};
-  std::vector<std::int64_t> costs;
-  for (int i = 1; i < argc; ++i) costs.push_back(std::atoll(argv[i]));
-  return costs;
-}
-
 void PrintRow(std::int64_t cost, const char* link, const TRunResult& r, const TRunResult* fasterThan) {
   const double floorMicros = static_cast<double>(ImageBytes * FloorMicrosPerByte);
   const double wall = static_cast<double>(r.WallMicros);
@@ -146,25 +103,6 @@ void PrintRow(std::int64_t cost, const char* link, const TRunResult& r, const TR
   std::fflush(stdout);
 }
 
-// An object file as the assembler writes it: 10-byte header, 9-byte records.
-void WriteObjectFile(const std::filesystem::path& path, int words) {
-  constexpr std::uint32_t start = 10;
-  constexpr std::uint8_t length = 9;
-  const std::uint32_t end = start + static_cast<std::uint32_t>(words) * length;
-  std::vector<std::uint8_t> bytes{static_cast<std::uint8_t>(end >> 24), static_cast<std::uint8_t>(end >> 16),
-                                  static_cast<std::uint8_t>(end >> 8),  static_cast<std::uint8_t>(end),
-                                  0, 0, 0, static_cast<std::uint8_t>(start), length, 1};
-  std::mt19937 random(8515);
-  for (int w = 0; w < words; ++w) {
-    const auto word = static_cast<std::uint16_t>(random());
-    const std::uint8_t record[length] = {0, static_cast<std::uint8_t>(w >> 8), static_cast<std::uint8_t>(w),
-                                         static_cast<std::uint8_t>(word >> 8), static_cast<std::uint8_t>(word), 0, 0, 0, 0};
-    bytes.insert(bytes.end(), record, record + length);
-  }
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  if (!file) throw std::runtime_error("cannot write " + path.string());
-}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -180,7 +118,7 @@ int main(int argc, char** argv) {
   std::printf("  %9s  %-8s %12s %10s %10s %10s %10s\n", "call cost", "link", "wall time", "calls/byte", "/ floor",
               "/ own waits", "/ default");
   int failures = 0;
-  for (const std::int64_t cost : CallCosts(argc, argv)) {
+  for (const std::int64_t cost : CostsFromArguments(argc, argv, {std::begin(DefaultCallCosts), std::end(DefaultCallCosts)})) {
     const TRunResult standard = RunOnce(objectFile, false, cost);
     PrintRow(cost, "default", standard, nullptr);
     const TRunResult fast = RunOnce(objectFile, true, cost);

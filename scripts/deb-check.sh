@@ -109,6 +109,9 @@ echo "== installing $(basename "$deb")"
 DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "$deb"
 files=$(dpkg-query -L karven-tool | sort)
 check_manual_installed || status=1
+# The bit-bang link needs FTDI adapters open to the serial ports' group.
+rule=/lib/udev/rules.d/60-karven-ftdi.rules
+grep -qx "$rule" <<<"$files" || { echo "deb-check: $rule is not in the package" >&2; status=1; }
 run_installed karven-tool || status=1
 run_installed karven-demo || status=1
 run_installed_cli || status=1

@@ -6,8 +6,9 @@
 set -euo pipefail
 # fonts-liberation2: Liberation Sans has Arial's metrics, the nearest to the
 # window's own font, so the fixed-width labels and boxes hold their texts.
+# libftdi1-dev: the bit-bang link reaches FTDI adapters through it.
 packages=(cmake ninja-build g++ make libgtest-dev libgmock-dev libbenchmark-dev
-          qt6-base-dev libsimpleini-dev avra fonts-dejavu-core fonts-liberation2)
+          qt6-base-dev libsimpleini-dev libftdi1-dev pkg-config avra fonts-dejavu-core fonts-liberation2)
 if [ "${1:-}" = windows ]; then
   # The smoke run drives the demo in a virtual X server and photographs it;
   # the zip is unpacked again for the import check.

@@ -19,6 +19,7 @@ struct TSimPort {
   std::string Name;
   std::shared_ptr<TSimBoard> Board;
   int OpenError = 0;
+  bool Present = true;
   TSimOutputs Outputs;
 };
 
@@ -98,7 +99,7 @@ struct TSimBackend::TImpl {
 
   int OpenNamed(const std::string& name) {
     TSimPort* port = Find(name);
-    if (!port) return ErrorFileNotFound;
+    if (!port || !port->Present) return ErrorFileNotFound;
     if (port->OpenError != 0) return port->OpenError;
     if (Current) return ErrorAccessDenied;
     Current = LastOpen = port;
@@ -166,6 +167,11 @@ void TSimBackend::FailEnumeration(int error) {
   Impl_->EnumerationError = error;
 }
 
+void TSimBackend::SetPortPresent(const std::string& name, bool present) {
+  std::lock_guard lock(Impl_->Mutex);
+  if (TSimPort* port = Impl_->Find(name)) port->Present = present;
+}
+
 void TSimBackend::InputsChanged() {
   std::lock_guard lock(Impl_->Mutex);
   Impl_->LinesMayHaveChanged.notify_all();
@@ -219,7 +225,8 @@ void TSimBackend::WaitForWaiter() const {
 int TSimBackend::EnumPorts(std::vector<std::string>& names) {
   std::lock_guard lock(Impl_->Mutex);
   if (Impl_->EnumerationError != 0) return Impl_->EnumerationError;
-  for (const auto& port : Impl_->Ports) names.push_back(port->Name);
+  for (const auto& port : Impl_->Ports)
+    if (port->Present) names.push_back(port->Name);
   return 0;
 }
 

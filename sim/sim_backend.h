@@ -49,6 +49,9 @@ public:
   // counted here (it is in OperationCount).
   void FailNth(int nth, int error, std::optional<TSimOpKind> kind = std::nullopt);
   void FailEnumeration(int error);
+  // A port whose device is gone (its USB adapter taken from the serial
+  // driver, or unplugged) is neither listed nor opened (ErrorFileNotFound).
+  void SetPortPresent(const std::string& name, bool present);
   // Call after a test changed a board's inputs by hand.
   void InputsChanged();
   // Empty for none (the default).

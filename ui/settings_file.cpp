@@ -25,6 +25,7 @@ constexpr const char* kSelect = "Select";
 constexpr const char* kCpuProgFile = "CpuProgFile";
 constexpr const char* kFastLink = "FastLink";
 constexpr const char* kKeepEeprom = "KeepEeprom";
+constexpr const char* kFtdiLink = "FtdiLink";
 
 std::runtime_error FileError(const char* what, const fs::path& path, const std::string& reason)
 {
@@ -193,6 +194,8 @@ std::vector<TKeyBytes> KeysToWrite(const CSimpleIniA& ini, const TSettings& sett
         keys.push_back({kFastLink, FlagBytes(ini, kFastLink, settings.FastLink)});
     if (settings.KeepEeprom || RawValue(ini, kKeepEeprom) != nullptr)
         keys.push_back({kKeepEeprom, FlagBytes(ini, kKeepEeprom, settings.KeepEeprom)});
+    if (settings.FtdiLink || RawValue(ini, kFtdiLink) != nullptr)
+        keys.push_back({kFtdiLink, FlagBytes(ini, kFtdiLink, settings.FtdiLink)});
     return keys;
 }
 
@@ -289,6 +292,7 @@ TSettings TSettingsFile::Read() const
     settings.CpuProgFile = ReadText(ini, kCpuProgFile);
     settings.FastLink = ReadFlag(ini, kFastLink);
     settings.KeepEeprom = ReadFlag(ini, kKeepEeprom);
+    settings.FtdiLink = ReadFlag(ini, kFtdiLink);
     return settings;
 }
 

@@ -10,6 +10,7 @@ struct TSettings {
     std::string CpuProgFile;  // contents of the file-name box, UTF-8
     bool FastLink = false;    // the engine's fast link instead of the default one
     bool KeepEeprom = false;  // save the controller's EEPROM before the erase and write it back after
+    bool FtdiLink = false;    // the bit-bang link on FTDI adapters, before either
 };
 
 // The settings file: section "Config" of an INI file that Windows programs

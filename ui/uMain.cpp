@@ -357,8 +357,10 @@ void TMain::Startup() {
       ShowNoPage(!known);
       EdProgFile->setText(FromStd(settings.CpuProgFile));
     }
-    LinkKind_ = settings.FastLink ? TLinkKind::Fast : TLinkKind::Default;
     Engine_->KeepEeprom = settings.KeepEeprom;
+    FastLinkSetting_ = settings.FastLink;
+    FtdiLinkSetting_ = settings.FtdiLink;
+    LinkKind_ = settings.FtdiLink ? TLinkKind::BitBang : settings.FastLink ? TLinkKind::Fast : TLinkKind::Default;
     ShownPort_ = cbPort->currentIndex();
     ShownPage_ = PgCtrl->currentIndex();
     SettingsRead_ = true;
@@ -450,8 +452,9 @@ void TMain::FormClose() {
     settings.ComPort = cbPort->currentIndex();
     settings.Select = ActivePageIndex();
     settings.CpuProgFile = EdProgFile->text().toStdString();
-    settings.FastLink = LinkKind_ == TLinkKind::Fast;
     settings.KeepEeprom = Engine_->KeepEeprom;
+    settings.FastLink = FastLinkSetting_;
+    settings.FtdiLink = FtdiLinkSetting_;
     TSettingsFile(SettingsPath_).Write(settings);
   });
 }
@@ -476,7 +479,7 @@ void TMain::RunUpdateGuarded() {
   SetUpdateLock(true);
   bool programmed = false;
   Guarded([this, &programmed] {
-    const std::unique_ptr<TLink> link = MakeLink(LinkKind_, *Engine_);
+    const std::unique_ptr<TLink> link = MakeLink(LinkKind_, *Engine_, FtdiAdapter_);
     programmed = RunUpdate(*Engine_, *link).Ok();
   });
   SetUpdateLock(false);

@@ -23,6 +23,7 @@ class QPushButton;
 class QStatusBar;
 class QTabWidget;
 class QTimer;
+class TBitBangAdapter;
 class TBupdate;
 class TDeviceBackend;
 class TDialogPresenter;
@@ -53,6 +54,9 @@ public:
   static QString AppTitle();  // "KARVEN/2001 TOOL v1.1"
 
   TBupdate& Engine() { return *Engine_; }
+  // The FTDI adapter access the bit-bang link uses; none by default, and
+  // then that link refuses every port.
+  void SetFtdiAdapter(TBitBangAdapter* adapter) { FtdiAdapter_ = adapter; }
   // The link the next update uses, from the settings file.
   TLinkKind LinkKind() const { return LinkKind_; }
   const std::filesystem::path& SettingsPath() const { return SettingsPath_; }
@@ -181,4 +185,8 @@ private:
 
   std::unique_ptr<TBupdate> Engine_;
   TLinkKind LinkKind_ = TLinkKind::Default;
+  // Both switches as read, so that writing the settings keeps them.
+  bool FastLinkSetting_ = false;
+  bool FtdiLinkSetting_ = false;
+  TBitBangAdapter* FtdiAdapter_ = nullptr;
 };

@@ -40,8 +40,9 @@ TOutcome Info(TBupdate& engine, TBoardResult& result) {
   return info.Outcome;
 }
 
-TOutcome Program(TBupdate& engine, TLinkKind linkKind) {
-  const std::unique_ptr<TLink> link = MakeLink(linkKind, engine);
+TOutcome Program(TBupdate& engine, const TBoardJob& job) {
+  const TLinkKind kind = job.FtdiLink ? TLinkKind::BitBang : job.FastLink ? TLinkKind::Fast : TLinkKind::Default;
+  const std::unique_ptr<TLink> link = MakeLink(kind, engine, job.Adapter);
   return RunUpdate(engine, *link);
 }
 
@@ -70,7 +71,7 @@ TOutcome RunCommand(TBupdate& engine, const TBoardJob& job, TBoardResult& result
   if (job.Eeprom) return RunEepromJob(engine, job, result);
   switch (job.Command) {
     case TCliCommand::Info: return Info(engine, result);
-    case TCliCommand::Program: return Program(engine, job.FastLink ? TLinkKind::Fast : TLinkKind::Default);
+    case TCliCommand::Program: return Program(engine, job);
     case TCliCommand::Verify: return Verify(engine, result);
     case TCliCommand::Read: return Read(engine, job.File);
     default: return {};

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 
+class TBitBangAdapter;
 class TDeviceBackend;
 class TTiming;
 class TProgressDisplay;
@@ -19,6 +20,8 @@ struct TBoardJob {
   std::string Port;
   std::string File;
   bool FastLink = false;
+  bool FtdiLink = false;
+  TBitBangAdapter* Adapter = nullptr;  // the FTDI adapter access, where there is one
   TDeviceBackend* Backend = nullptr;
   TTiming* Timing = nullptr;
   TProgressDisplay* Display = nullptr;

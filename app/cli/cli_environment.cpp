@@ -5,6 +5,7 @@
 #include "app/demo_ports.h"
 #include "comport/com_port.h"
 #include "comport/platform_backend.h"
+#include "ftdi/platform_adapter.h"
 #include "timing/real_timing.h"
 
 #include <filesystem>
@@ -39,8 +40,15 @@ public:
     return *backend;
   }
 
+  TBitBangAdapter* AdapterFor(const std::string& port) override {
+    auto& adapter = Adapters_[port];
+    if (!adapter) adapter = CreatePlatformAdapter();
+    return adapter.get();
+  }
+
 private:
   std::map<std::string, std::unique_ptr<TDeviceBackend>> Backends_;
+  std::map<std::string, std::unique_ptr<TBitBangAdapter>> Adapters_;
 };
 
 // The demo's ports. The flash and the EEPROM of the two simulated
@@ -65,6 +73,12 @@ public:
       if (TAvrTarget* target = TargetOn(ports, port)) Keep([&] { Load(port, *target); }, port);
     }
     return *ports.Backend;
+  }
+
+  // Only COM1's board hangs on a (simulated) FTDI adapter.
+  TBitBangAdapter* AdapterFor(const std::string& port) override {
+    BackendFor(port);
+    return Boards_[port].Com1Adapter.get();
   }
 
 private:

@@ -5,6 +5,7 @@
 // the demo's simulated ones; tests use simulated ports on virtual clocks.
 
 #include "comport/device_backend.h"
+#include "ftdi/bitbang_adapter.h"
 #include "timing/timing.h"
 
 #include <map>
@@ -18,6 +19,9 @@ public:
   // A backend of its own for each board: a backend drives one port at a time.
   virtual TDeviceBackend& BackendFor(const std::string& port) = 0;
   virtual TTiming& TimingFor(const std::string& port) = 0;
+  // The FTDI adapter access for a board, for the bit-bang link; none where
+  // the environment has no way to reach FTDI adapters.
+  virtual TBitBangAdapter* AdapterFor(const std::string& /*port*/) { return nullptr; }
   // The ports the window would list; EComPort when the system refuses.
   virtual std::vector<std::string> ListPorts() = 0;
   // The time of day for the log, as 2026-12-13T12:34:56Z.

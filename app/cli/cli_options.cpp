@@ -71,6 +71,7 @@ std::string CheckCombination(const TCliOptions& o, const TCommandName& command, 
   if (std::string eeprom = CheckEepromOptions(o); !eeprom.empty()) return eeprom;
   if (o.Command == TCliCommand::Ports) return o.Ports.empty() ? "" : "ports takes no --port";
   if (o.Ports.empty()) return std::string(command.Name) + " needs --port";
+  if (o.FastLink && o.FtdiLink) return "--fast and --ftdi are two ways of programming: give one";
   if (o.Command == TCliCommand::Read && o.Ports.size() > 1) return "read takes one --port: each board would write the same file";
   // "COM1" and "com1" are one port, and two engines on it would fight.
   for (std::size_t i = 0; i < o.Ports.size(); ++i)
@@ -98,6 +99,8 @@ TCliParse ParseCliArguments(const std::vector<std::string>& args) {
       o.FastLink = true;
     } else if (const auto flag = EepromFlag(arg, o)) {
       *flag = true;
+    } else if (arg == "--ftdi") {
+      o.FtdiLink = true;
     } else if (IsOption(arg, "--port")) {
       if (auto value = OptionValue(args, i, "--port", parse.Error)) o.Ports.push_back(std::move(*value));
     } else if (IsOption(arg, "--log")) {
@@ -160,6 +163,9 @@ Options:
                 its EEPROM is lost
   --lock        program: set both lock bits after a successful program, so
                 that flash and EEPROM can no longer be read out
+  --ftdi        program over the bit-bang link: the port must be an
+                FT232R USB adapter, driven in its synchronous bit-bang
+                mode; whole instructions per USB transfer, far faster still
   --sim         use the demo's simulated ports instead of the machine's:
                 COM1 a 90S8515, COM2 a loop-back plug, COM3 a 90S8535 that
                 answers as locked until it is erased, COM4 nothing attached;

@@ -18,6 +18,7 @@ struct TCliOptions {
   bool KeepEeprom = false;            // program: save the EEPROM before the erase and write it back after
   bool LoseEeprom = false;            // with KeepEeprom: erase a locked controller all the same
   bool Lock = false;                  // program: set the lock bits after a successful program
+  bool FtdiLink = false;              // program over the bit-bang link on an FTDI adapter
   bool Help = false;
   bool Version = false;
 };

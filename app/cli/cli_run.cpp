@@ -56,7 +56,8 @@ std::vector<TBoardResult> RunBoards(const TCliOptions& options, TCliEnvironment&
   std::vector<TBoardJob> jobs;
   // The environment is asked on this thread only; the boards then share nothing.
   for (std::size_t i = 0; i < options.Ports.size(); ++i)
-    jobs.push_back({options.Command, options.Ports[i], options.File, options.FastLink, &environment.BackendFor(options.Ports[i]),
+    jobs.push_back({options.Command, options.Ports[i], options.File, options.FastLink, options.FtdiLink,
+                    environment.AdapterFor(options.Ports[i]), &environment.BackendFor(options.Ports[i]),
                     &environment.TimingFor(options.Ports[i]), &display, i, &io.Stop, options.Eeprom, options.KeepEeprom,
                     options.LoseEeprom, options.Lock,
                     options.KeepEeprom ? EepromSaveNameFor(options.File, options.Ports[i], options.Ports.size() > 1) : ""});

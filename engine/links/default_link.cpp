@@ -1,8 +1,25 @@
 #include "engine/links/default_link.h"
 
+#include "comport/com_port.h"
 #include "engine/bupdate.h"
 #include "engine/links/spi_link.h"
+#include "engine/window_services.h"
 #include "timing/timing.h"
+
+namespace {
+constexpr int UpdateBaudRate = 115200;
+}  // namespace
+
+TOutcome TDefaultLink::Open() {
+  TComPort& port = Engine_.Main.Cport();
+  port.SetBaudRate(UpdateBaudRate);
+  port.Open();
+  return {};
+}
+
+void TDefaultLink::Close() {
+  if (Engine_.Main.Cport().Connected()) Engine_.Main.Cport().Close();
+}
 
 void TDefaultLink::TargetLineLevel(bool level) { ::TargetLineLevel(Engine_, level); }
 

@@ -8,6 +8,8 @@ class TDefaultLink : public TLink {
 public:
   explicit TDefaultLink(TBupdate& engine) : Engine_(engine) {}
 
+  TOutcome Open() override;
+  void Close() override;
   void TargetLineLevel(bool level) override;
   std::uint32_t Exchange(const TInstruction& bytes) override;
   bool WriteByte(const TByteWrite& write) override;

@@ -5,8 +5,12 @@
 // the line calls the tool has always made; the others are faster on slow
 // ports and must leave the controller in the same state.
 
+#include "engine/procedures/outcome.h"
+
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <vector>
 
 class TBupdate;
 
@@ -29,11 +33,22 @@ struct TByteWrite {
   std::uint8_t Value() const { return Write[3]; }
 };
 
-enum class TLinkKind { Default, Fast };
+enum class TLinkKind { Default, Fast, BitBang };
+
+// Runs before byte `index` of a WriteAll goes out: the gauge and the message
+// pump (which may throw to stop the run).
+using TByteStarting = std::function<void(std::size_t index)>;
 
 class TLink {
 public:
   virtual ~TLink() = default;
+
+  // Takes hold of the port for an update: the serial port at 115200 baud,
+  // or the adapter behind it. Errors of the serial port pass as EComPort; a
+  // link that cannot work on this port says so in the outcome.
+  virtual TOutcome Open() = 0;
+  // Lets go of it again, as far as it is held.
+  virtual void Close() = 0;
 
   // Level 0: DTR cleared, RTS cleared, break set. Level 1: DTR set, RTS set,
   // break cleared. Each is followed by a 100 ms sleep.
@@ -48,4 +63,14 @@ public:
   // After writes that more exchanges follow (reads, the lock bits): the
   // lines as the default link leaves them, so the next exchange is framed.
   virtual void AfterWrites() {}
+  // Writes and confirms the bytes in order, `starting` before each; returns
+  // the index of the first that did not read back as written, or the count.
+  // One by one with WriteByte, unless a link can do better with many at once.
+  virtual std::size_t WriteAll(const std::vector<TByteWrite>& bytes, const TByteStarting& starting) {
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+      starting(i);
+      if (!WriteByte(bytes[i])) return i;
+    }
+    return bytes.size();
+  }
 };

@@ -1,11 +1,13 @@
 #include "engine/links/make_link.h"
 
+#include "engine/links/bitbang_link.h"
 #include "engine/links/default_link.h"
 #include "engine/links/fast_link.h"
 
-std::unique_ptr<TLink> MakeLink(TLinkKind kind, TBupdate& engine) {
+std::unique_ptr<TLink> MakeLink(TLinkKind kind, TBupdate& engine, TBitBangAdapter* adapter) {
   switch (kind) {
     case TLinkKind::Fast: return std::make_unique<TFastLink>(engine);
+    case TLinkKind::BitBang: return std::make_unique<TBitBangLink>(engine, adapter);
     case TLinkKind::Default: break;
   }
   return std::make_unique<TDefaultLink>(engine);

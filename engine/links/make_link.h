@@ -5,4 +5,8 @@
 
 #include <memory>
 
-std::unique_ptr<TLink> MakeLink(TLinkKind kind, TBupdate& engine);
+class TBitBangAdapter;
+
+// `adapter`: the FTDI adapter the bit-bang link drives, where the program
+// has one.
+std::unique_ptr<TLink> MakeLink(TLinkKind kind, TBupdate& engine, TBitBangAdapter* adapter = nullptr);

@@ -5,7 +5,8 @@
 
 TInfoResult RunInfo(TBupdate& engine) {
   TInfoResult result;
-  OpenPort(engine);
+  result.Outcome = OpenPort(engine);
+  if (!result.Outcome.Ok()) return result;
   result.Outcome = IdentifyWithoutErasing(engine);
   // Read while the controller is still in programming mode.
   if (result.Answered()) result.Lock = LockStateOf(engine, result.Outcome.Ok() ? &engine.CpuTypes[static_cast<std::size_t>(engine.CpuIndex)] : nullptr);

@@ -5,6 +5,8 @@
 #include "engine/window_services.h"
 #include "timing/timing.h"
 
+#include <vector>
+
 namespace {
 constexpr int EraseWaitMs = 100;
 constexpr int ByteWriteWaitMs = 5;
@@ -48,16 +50,20 @@ TOutcome WriteAndVerify(TBupdate& engine) {
   // last word begins.
   engine.Main.SetGaugeMax(last);
   engine.Main.SetStatusText("Writing program memory...");
+  std::vector<TByteWrite> bytes;
+  bytes.reserve(2 * static_cast<std::size_t>(last + 1));
   for (std::int32_t word = 0; word <= last; ++word) {
     const auto w = static_cast<std::uint16_t>(word);
-    engine.Main.SetGaugeProgress(word);
-    engine.Main.ProcessMessages();
-    for (const bool high : {false, true}) {
-      const std::size_t at = 2 * std::size_t{w} + (high ? 1 : 0);
-      if (link.WriteByte(FlashByte(high ? 0x48 : 0x40, high ? 0x28 : 0x20, w, engine.FlashImage[at], pollValue))) continue;
-      link.AfterWriteFailure();
-      return MismatchOutcome(static_cast<std::int32_t>(at));
-    }
+    for (const bool high : {false, true})
+      bytes.push_back(FlashByte(high ? 0x48 : 0x40, high ? 0x28 : 0x20, w, engine.FlashImage[2 * std::size_t{w} + (high ? 1 : 0)], pollValue));
   }
-  return {};
+  // Each word begins with its low byte.
+  const std::size_t failed = link.WriteAll(bytes, [&engine](std::size_t index) {
+    if (index % 2 != 0) return;
+    engine.Main.SetGaugeProgress(static_cast<int>(index / 2));
+    engine.Main.ProcessMessages();
+  });
+  if (failed == bytes.size()) return {};
+  link.AfterWriteFailure();
+  return MismatchOutcome(static_cast<std::int32_t>(failed));
 }

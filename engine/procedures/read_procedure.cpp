@@ -7,7 +7,8 @@
 
 TReadResult RunRead(TBupdate& engine) {
   TReadResult result;
-  OpenPort(engine);
+  result.Outcome = OpenPort(engine);
+  if (!result.Outcome.Ok()) return result;
   result.Outcome = IdentifyWithoutErasing(engine);
   if (result.Outcome.Ok()) {
     const std::int32_t words = engine.CpuTypes[static_cast<std::size_t>(engine.CpuIndex)].FlashWords;

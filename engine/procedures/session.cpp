@@ -1,6 +1,5 @@
 #include "engine/procedures/session.h"
 
-#include "comport/com_port.h"
 #include "engine/bupdate.h"
 #include "engine/controller_table.h"
 #include "engine/files/program_file.h"
@@ -8,19 +7,11 @@
 #include "engine/procedures/identification.h"
 #include "engine/window_services.h"
 
-namespace {
-constexpr int UpdateBaudRate = 115200;
-}  // namespace
-
-void OpenPort(TBupdate& engine) {
-  TComPort& port = engine.Main.Cport();
-  port.SetBaudRate(UpdateBaudRate);
-  port.Open();
-}
+TOutcome OpenPort(TBupdate& engine) { return engine.Link().Open(); }
 
 void EndSteps(TBupdate& engine) {
   engine.Link().TargetLineLevel(false);
-  if (engine.Main.Cport().Connected()) engine.Main.Cport().Close();
+  engine.Link().Close();
 }
 
 TOutcome SyncOutcome(const TBupdate& engine) {

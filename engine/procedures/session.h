@@ -7,9 +7,11 @@
 
 class TBupdate;
 
-// The port named in the window, at 115200 baud.
-void OpenPort(TBupdate& engine);
-// Level 0 over the link in use, then the port closed if it is open.
+// The port named in the window taken by the link in use (the serial port at
+// 115200 baud on the default link); an outcome other than Ok when that link
+// cannot work on this port.
+TOutcome OpenPort(TBupdate& engine);
+// Level 0 over the link in use, then the port let go as far as it is held.
 void EndSteps(TBupdate& engine);
 
 // From the last sync attempt: NoAnswer unless the controller answered in

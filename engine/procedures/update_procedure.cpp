@@ -86,7 +86,7 @@ TOutcome Reported(TBupdate& engine, TOutcome outcome) {
 TOutcome RunUpdate(TBupdate& engine, TLink& link) {
   if (!FileExists(engine.Main.ProgFileName())) return Reported(engine, Outcome(TOutcomeKind::FileNotFound));
   TLinkInUse inUse(engine, link);
-  OpenPort(engine);
+  if (TOutcome opened = OpenPort(engine); !opened.Ok()) return Reported(engine, opened);
 
   const bool erased = SyncLoop(engine);
   TOutcome outcome = Reported(engine, IdentifyController(engine));

@@ -26,7 +26,8 @@ TVerifyResult RunVerify(TBupdate& engine, std::size_t keepFirst) {
     result.Outcome = Outcome(TOutcomeKind::FileNotFound);
     return result;
   }
-  OpenPort(engine);
+  result.Outcome = OpenPort(engine);
+  if (!result.Outcome.Ok()) return result;
   result.Outcome = LoadAndCompare(engine, keepFirst, result.Comparison);
   EndSteps(engine);
   return result;

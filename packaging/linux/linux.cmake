@@ -10,6 +10,9 @@ foreach(program karven-tool karven-demo)
 endforeach()
 install(FILES ${PROJECT_SOURCE_DIR}/app/icon/karven-tool.png
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/256x256/apps)
+# FTDI adapters for the group that owns the serial ports (the bit-bang link).
+# Debian 12 reads udev's packaged rules from /lib/udev/rules.d.
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/60-karven-ftdi.rules DESTINATION /lib/udev/rules.d)
 
 # Debian keeps manual pages and changelogs compressed, without the name and
 # time that plain gzip stores, so that the same sources give the same package.
@@ -52,4 +55,4 @@ simulated ports, to try the tool without a controller.")
 # The window's Qt is Debian's; the platform plugins (xcb, wayland) come in a
 # package of their own that the libraries do not pull in.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "libqt6core6 (>= 6.4), libqt6gui6 (>= 6.4), libqt6widgets6 (>= 6.4), qt6-qpa-plugins (>= 6.4), libc6, libstdc++6, libgcc-s1")
+    "libqt6core6 (>= 6.4), libqt6gui6 (>= 6.4), libqt6widgets6 (>= 6.4), qt6-qpa-plugins (>= 6.4), libftdi1-2 (>= 1.5), libc6, libstdc++6, libgcc-s1")

@@ -62,6 +62,21 @@ TEST_F(TCliTest, ProgramWithFastGoesOverTheFastLink) {
   EXPECT_EQ(Run({"verify", file, "--port", "COM1"}), 0) << Err;
 }
 
+TEST_F(TCliTest, ProgramWithFtdiGoesOverTheAdapterAndRefusesAPortWithoutOne) {
+  const std::string file = WriteFile("firmware.hex", ProgramHex(40));
+  const TSimFt232r& adapter = *Environment.Rig("COM1").Ports.Com1Adapter;
+  EXPECT_EQ(Run({"program", file, "--port", "COM1", "--ftdi"}), 0) << Err;
+  EXPECT_EQ(FlashWords(Environment.Target("COM1"), 40), ProgramWords(40));
+  EXPECT_GT(adapter.Transfers(), 0u);
+  EXPECT_TRUE(adapter.SerialDriverAttached());
+  EXPECT_EQ(Run({"verify", file, "--port", "COM1"}), 0) << Err;
+
+  EXPECT_EQ(Run({"program", file, "--port", "COM3", "--ftdi"}), 4);
+  EXPECT_THAT(Err, HasSubstr("COM3: FTDI link not available!"));
+  EXPECT_EQ(Environment.Target("COM3").InstructionCount(), 0);
+  EXPECT_EQ(Run({"program", file, "--port", "COM1", "--ftdi", "--fast"}), 2);
+}
+
 TEST_F(TCliTest, ProgramTakesObjectFilesAsTheWindowDoes) {
   TObjectFileWriter().Word(0, 0xBEEF).Word(2, 0x1234).WriteTo(Folder / "prog.obj");
   EXPECT_EQ(Run({"program", PathOf("prog.obj"), "--port", "COM1"}), 0) << Err;

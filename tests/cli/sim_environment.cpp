@@ -25,7 +25,8 @@ TSimEnvironment::TRig& TSimEnvironment::Rig(const std::string& port) {
   std::unique_ptr<TRig>& rig = Rigs_[port];
   if (!rig) {
     rig = std::make_unique<TRig>();
-    rig->Ports = MakeDemoPorts(rig->Clock);
+    // The inner clock, so that the simulated adapter's pin states advance it.
+    rig->Ports = MakeDemoPorts(rig->Clock.Clock);
     rig->Com6Target = std::make_shared<TAvrTarget>(rig->Clock, TAvrPart::AT90S2313);
     rig->Com7Target = std::make_shared<TAvrTarget>(rig->Clock, TAvrPart::AT90S8515, TAvrLock::Forever);
     rig->Ports.Backend->AddPort("COM5", std::make_shared<TFixedLines>(), HeldPortError);

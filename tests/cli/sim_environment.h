@@ -44,6 +44,7 @@ public:
 
   TDeviceBackend& BackendFor(const std::string& port) override { return *Rig(port).Ports.Backend; }
   TTiming& TimingFor(const std::string& port) override { return Rig(port).Clock; }
+  TBitBangAdapter* AdapterFor(const std::string& port) override { return Rig(port).Ports.Com1Adapter.get(); }
   std::vector<std::string> ListPorts() override;
   std::string UtcTimeText() override { return Time; }
 

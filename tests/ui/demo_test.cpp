@@ -47,20 +47,43 @@ private slots:
     QCOMPARE(Window->Memo1->toPlainText().split(QLatin1Char('\n')).size(), 1 + logLines);
   }
 
+  // COM1's board hangs on a simulated FT232R: switched on in the settings,
+  // the bit-bang link programs it there and refuses the port without one.
+  void ftdiLinkProgramsCom1AndRefusesCom3() {
+    Start(0, TMain::PageBiosUpdate, true);
+    QCOMPARE(Window->LinkKind(), TLinkKind::BitBang);
+    Window->ButWrite1->click();
+    QVERIFY2(Presenter.Events.isEmpty(), qPrintable(Presenter.Events.join(QLatin1Char(','))));
+    const auto program = DemoProgram();
+    QCOMPARE(FlashWords(*Ports.Com1Target, program.size()), program);
+    QVERIFY(Ports.Com1Adapter->SerialDriverAttached());
+    QVERIFY(Ports.Com1Adapter->Transfers() > 0);
+
+    Window.reset();
+    Start(2, TMain::PageBiosUpdate, true);
+    Window->ButWrite1->click();
+    QCOMPARE(Presenter.Events, QStringList({QStringLiteral("beep"), QStringLiteral("error box")}));
+    QVERIFY2(Presenter.ErrorBoxes.front().Text.startsWith(QStringLiteral("FTDI link not available!")),
+             qPrintable(Presenter.ErrorBoxes.front().Text));
+    QCOMPARE(Ports.Com3Target->InstructionCount(), 0);
+  }
+
   void loopBackPortReadsZeroOnEveryInput() {
     Start(1, TMain::PageIoTest);
     QTRY_COMPARE(Window->panDCD->text() + Window->panDSR->text() + Window->panCTS->text(), QStringLiteral("000"));
   }
 
 private:
-  void Start(int port, int page) {
+  void Start(int port, int page, bool ftdiLink = false) {
     const auto settingsPath = std::filesystem::path(Dir.path().toStdString()) / "demo.ini";
     TSettings settings;
     settings.ComPort = port;
     settings.Select = page;
     settings.CpuProgFile = ObjectFile.string();
+    settings.FtdiLink = ftdiLink;
     TSettingsFile(settingsPath).Write(settings);
     Window = std::make_unique<TMain>(*Ports.Backend, Clock, settingsPath, Presenter);
+    Window->SetFtdiAdapter(Ports.Com1Adapter.get());
     Window->show();
     QVERIFY(QTest::qWaitFor([this] { return Window->StartupDone(); }, 5000));
   }

@@ -166,26 +166,44 @@ private slots:
     QCOMPARE(QByteArray::fromStdString(F->SettingsFileText()), QByteArray::fromStdString(stored));
   }
 
-  void flagKeysReachTheEngine_data() {
+  void linkKeysReachTheEngine_data() {
     QTest::addColumn<QString>("line");
-    QTest::addColumn<bool>("fast");
-    QTest::addColumn<bool>("keep");
-    QTest::newRow("missing") << QString() << false << false;
-    QTest::newRow("FastLink=0") << QStringLiteral("FastLink=0\r\n") << false << false;
-    QTest::newRow("FastLink=1") << QStringLiteral("FastLink=1\r\n") << true << false;
-    QTest::newRow("KeepEeprom=0") << QStringLiteral("KeepEeprom=0\r\n") << false << false;
-    QTest::newRow("KeepEeprom=1") << QStringLiteral("KeepEeprom=1\r\n") << false << true;
+    QTest::addColumn<int>("kind");
+    QTest::newRow("missing") << QString() << int(TLinkKind::Default);
+    QTest::newRow("fast 0") << QStringLiteral("FastLink=0\r\n") << int(TLinkKind::Default);
+    QTest::newRow("fast 1") << QStringLiteral("FastLink=1\r\n") << int(TLinkKind::Fast);
+    QTest::newRow("ftdi 0") << QStringLiteral("FtdiLink=0\r\n") << int(TLinkKind::Default);
+    QTest::newRow("ftdi 1") << QStringLiteral("FtdiLink=1\r\n") << int(TLinkKind::BitBang);
+    // The bit-bang link is the more particular choice; both keys stay as written.
+    QTest::newRow("both") << QStringLiteral("FastLink=1\r\nFtdiLink=1\r\n") << int(TLinkKind::BitBang);
   }
 
-  void flagKeysReachTheEngine() {
+  void keepEepromKeyReachesTheEngine_data() {
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<bool>("keep");
+    QTest::newRow("missing") << QString() << false;
+    QTest::newRow("KeepEeprom=0") << QStringLiteral("KeepEeprom=0\r\n") << false;
+    QTest::newRow("KeepEeprom=1") << QStringLiteral("KeepEeprom=1\r\n") << true;
+  }
+
+  void keepEepromKeyReachesTheEngine() {
     QFETCH(QString, line);
-    QFETCH(bool, fast);
     QFETCH(bool, keep);
     const std::string stored = "[Config]\r\nComPort=0\r\nSelect=1\r\nCpuProgFile=\r\n" + line.toStdString();
     F->StoreSettingsText(stored);
     TMain& w = F->Open();
-    QCOMPARE(w.LinkKind() == TLinkKind::Fast, fast);
     QCOMPARE(w.Engine().KeepEeprom, keep);
+    QVERIFY(w.close());
+    QCOMPARE(QByteArray::fromStdString(F->SettingsFileText()), QByteArray::fromStdString(stored));
+  }
+
+  void linkKeysReachTheEngine() {
+    QFETCH(QString, line);
+    QFETCH(int, kind);
+    const std::string stored = "[Config]\r\nComPort=0\r\nSelect=1\r\nCpuProgFile=\r\n" + line.toStdString();
+    F->StoreSettingsText(stored);
+    TMain& w = F->Open();
+    QCOMPARE(int(w.LinkKind()), kind);
     QVERIFY(w.close());
     QCOMPARE(QByteArray::fromStdString(F->SettingsFileText()), QByteArray::fromStdString(stored));
   }

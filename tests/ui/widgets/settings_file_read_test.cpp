@@ -179,20 +179,31 @@ INSTANTIATE_TEST_SUITE_P(Lengths, SettingsFileReadTextLength,
                                            TextLengthCase{2047, 2047}, TextLengthCase{2048, 2047},
                                            TextLengthCase{100000, 2047}));
 
-// Only a 1 chooses the fast link; whatever else stands there keeps the
-// default link.
-TEST_F(SettingsFileRead, FastLinkIsOnForAOneOnly)
+// Only a 1 chooses the fast link or the bit-bang link; whatever else stands
+// there keeps the default link.
+TEST_F(SettingsFileRead, LinkSwitchesAreOnForAOneOnly)
 {
     const std::pair<const char*, bool> cases[] = {
         {"", false},
-        {"FastLink=0\n", false},
-        {"FastLink=1\n", true},
-        {"fastlink = 0x1\n", true},
-        {"FastLink=2\n", false},
-        {"FastLink=yes\n", false},
-        {"FastLink=\n", false},
+        {"KEY=0\n", false},
+        {"KEY=1\n", true},
+        {"key = 0x1\n", true},
+        {"KEY=2\n", false},
+        {"KEY=yes\n", false},
+        {"KEY=\n", false},
     };
-    for (const auto& [line, on] : cases) EXPECT_EQ(ReadText(std::string("[Config]\n") + line).FastLink, on) << line;
+    const std::pair<const char*, bool TSettings::*> keys[] = {{"FastLink", &TSettings::FastLink},
+                                                              {"FtdiLink", &TSettings::FtdiLink}};
+    for (const auto& [key, field] : keys) {
+        for (const auto& [pattern, on] : cases) {
+            std::string line = pattern;
+            for (const char* name : {"KEY", "key"})
+                if (const auto at = line.find(name); at != std::string::npos) line.replace(at, 3, key);
+            const TSettings read = ReadText("[Config]\n" + line);
+            EXPECT_EQ(read.*field, on) << line;
+            EXPECT_FALSE(read.FastLink && read.FtdiLink) << line;
+        }
+    }
 }
 
 // Keeping the EEPROM is off unless the file says 1, and apart from the link.

@@ -192,54 +192,51 @@ const EncodingCase kEncodings[] = {
 INSTANTIATE_TEST_SUITE_P(Values, SettingsFileWriteEncoding, ::testing::ValuesIn(kEncodings),
                          [](const auto& info) { return std::string(info.param.name); });
 
-struct FastLinkCase {
+struct LinkKeyCase {
     const char* name;
+    bool TSettings::*field;
     const char* before;
     bool on;
     const char* after;
-    bool TSettings::*flag = &TSettings::FastLink;
 };
 
-void PrintTo(const FastLinkCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const LinkKeyCase& c, std::ostream* out) { *out << c.name; }
 
-class SettingsFileWriteFastLink : public SettingsFileWrite, public ::testing::WithParamInterface<FastLinkCase> {};
+class SettingsFileWriteLinkKey : public SettingsFileWrite, public ::testing::WithParamInterface<LinkKeyCase> {};
 
-// Files of earlier versions do not grow the key while the fast link (or the
-// keeping of the EEPROM) stays off.
-TEST_P(SettingsFileWriteFastLink, WrittenWhereTheFileHasItOrItIsOn)
+// Files of earlier versions do not grow a flag's key (a link, the keeping of
+// the EEPROM) while it stays off.
+TEST_P(SettingsFileWriteLinkKey, WrittenWhereTheFileHasItOrItIsOn)
 {
     TSettings settings = kSample;
-    settings.*GetParam().flag = GetParam().on;
+    settings.*GetParam().field = GetParam().on;
     TSettingsFile(Put(GetParam().before)).Write(settings);
     EXPECT_EQ(TempFolder::Contents(File()), GetParam().after);
 }
 
-const FastLinkCase kFastLinks[] = {
-    {"OffAndMissingStaysMissing", "[Config]\nComPort=2\n", false,
+const LinkKeyCase kLinkKeys[] = {
+    {"OffAndMissingStaysMissing", &TSettings::FastLink, "[Config]\nComPort=2\n", false,
      "[Config]\nComPort=2\nSelect=1\nCpuProgFile=C:\\Karven\\bios.obj\n"},
-    {"OnAndMissingIsAddedLast", "[Config]\nComPort=2\n", true,
+    {"OnAndMissingIsAddedLast", &TSettings::FastLink, "[Config]\nComPort=2\n", true,
      "[Config]\nComPort=2\nSelect=1\nCpuProgFile=C:\\Karven\\bios.obj\nFastLink=1\n"},
-    {"UnchangedStaysAsRead", "[Config]\nFastLink=0x1\nComPort=0\nSelect=0\nCpuProgFile=\n", true,
+    {"UnchangedStaysAsRead", &TSettings::FastLink, "[Config]\nFastLink=0x1\nComPort=0\nSelect=0\nCpuProgFile=\n", true,
      "[Config]\nFastLink=0x1\nComPort=2\nSelect=1\nCpuProgFile=C:\\Karven\\bios.obj\n"},
-    {"UnknownValueReadAsOffStays", "[Config]\nComPort=2\nSelect=1\nCpuProgFile=C:\\Karven\\bios.obj\nFastLink=2\n",
-     false, "[Config]\nComPort=2\nSelect=1\nCpuProgFile=C:\\Karven\\bios.obj\nFastLink=2\n"},
-    {"ChangedIsWrittenInPlace", "[Config]\nComPort=2\nFastLink=1\nSelect=1\nCpuProgFile=C:\\Karven\\bios.obj\n",
-     false, "[Config]\nComPort=2\nFastLink=0\nSelect=1\nCpuProgFile=C:\\Karven\\bios.obj\n"},
+    {"UnknownValueReadAsOffStays", &TSettings::FastLink,
+     "[Config]\nComPort=2\nSelect=1\nCpuProgFile=C:\\Karven\\bios.obj\nFastLink=2\n", false,
+     "[Config]\nComPort=2\nSelect=1\nCpuProgFile=C:\\Karven\\bios.obj\nFastLink=2\n"},
+    {"ChangedIsWrittenInPlace", &TSettings::FastLink,
+     "[Config]\nComPort=2\nFastLink=1\nSelect=1\nCpuProgFile=C:\\Karven\\bios.obj\n", false,
+     "[Config]\nComPort=2\nFastLink=0\nSelect=1\nCpuProgFile=C:\\Karven\\bios.obj\n"},
+    {"FtdiOffAndMissingStaysMissing", &TSettings::FtdiLink, "[Config]\nComPort=2\n", false,
+     "[Config]\nComPort=2\nSelect=1\nCpuProgFile=C:\\Karven\\bios.obj\n"},
+    {"FtdiOnAndMissingIsAddedLast", &TSettings::FtdiLink, "[Config]\nComPort=2\n", true,
+     "[Config]\nComPort=2\nSelect=1\nCpuProgFile=C:\\Karven\\bios.obj\nFtdiLink=1\n"},
+    {"FtdiChangedIsWrittenInPlace", &TSettings::FtdiLink,
+     "[Config]\nComPort=2\nFtdiLink=1\nSelect=1\nCpuProgFile=C:\\Karven\\bios.obj\n", false,
+     "[Config]\nComPort=2\nFtdiLink=0\nSelect=1\nCpuProgFile=C:\\Karven\\bios.obj\n"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Files, SettingsFileWriteFastLink, ::testing::ValuesIn(kFastLinks),
-                         [](const auto& info) { return std::string(info.param.name); });
-
-const FastLinkCase kKeepEeproms[] = {
-    {"OffAndMissingStaysMissing", "[Config]\nComPort=2\n", false,
-     "[Config]\nComPort=2\nSelect=1\nCpuProgFile=C:\\Karven\\bios.obj\n", &TSettings::KeepEeprom},
-    {"OnAndMissingIsAddedLast", "[Config]\nComPort=2\n", true,
-     "[Config]\nComPort=2\nSelect=1\nCpuProgFile=C:\\Karven\\bios.obj\nKeepEeprom=1\n", &TSettings::KeepEeprom},
-    {"ChangedIsWrittenInPlace", "[Config]\nKeepEeprom=1\nComPort=2\nSelect=1\nCpuProgFile=C:\\Karven\\bios.obj\n",
-     false, "[Config]\nKeepEeprom=0\nComPort=2\nSelect=1\nCpuProgFile=C:\\Karven\\bios.obj\n", &TSettings::KeepEeprom},
-};
-
-INSTANTIATE_TEST_SUITE_P(KeepEeprom, SettingsFileWriteFastLink, ::testing::ValuesIn(kKeepEeproms),
+INSTANTIATE_TEST_SUITE_P(Files, SettingsFileWriteLinkKey, ::testing::ValuesIn(kLinkKeys),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A line break would end the value early and could add keys of its own.

@@ -1,0 +1,133 @@
+// The three links side by side on the full 4,096-word image of a simulated
+// 90S8515: the default link, the fast link and the bit-bang link on a
+// simulated FT232R, each at a cost of 250 us and 1 ms per line call (default
+// and fast link) or per USB transfer (bit-bang link). For each it prints the
+// time the update takes and its ratio to the floor that the controller sets
+// (4 ms write time a byte, 32.8 s for the image).
+//
+// The time is modelled on the virtual clock, not measured: in real time the
+// default link alone would take over an hour at 1 ms a call. The clock moves
+// by exactly what the update asks for (its sleeps and bit delays), by the
+// cost of every port call or USB transfer, and by one pin period for every
+// pin state the adapter puts out; the program's own computing adds nothing.
+// That is the time the update would take on a machine where those costs are
+// all there is. The wall time of the simulation itself is printed beside it.
+//
+//   link_bench [cost-in-us ...]    (default: 250 1000)
+
+#include "bench/bench_costs.h"
+#include "bench/bench_object_file.h"
+#include "bench/silent_window.h"
+#include "comport/com_port.h"
+#include "engine/bupdate.h"
+#include "engine/controller_table.h"
+#include "engine/links/make_link.h"
+#include "engine/procedures/update_procedure.h"
+#include "sim/avr_target.h"
+#include "sim/sim_backend.h"
+#include "sim/sim_board.h"
+#include "sim/sim_ft232r.h"
+#include "sim/virtual_clock.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+constexpr int ImageWords = 4096;
+constexpr std::int64_t ImageBytes = 2 * ImageWords;
+constexpr std::int64_t FloorMicros = ImageBytes * TAvrTarget::WriteBusyMicros;
+constexpr std::int64_t DefaultCosts[] = {250, 1000};
+// The goals at 1 ms a transfer.
+constexpr double BitBangFloorGoal = 1.2;
+constexpr double BitBangOverFastGoal = 10.0;
+
+struct TLinkRun {
+  const char* Name;
+  TLinkKind Kind;
+};
+
+constexpr TLinkRun Links[] = {{"default", TLinkKind::Default}, {"fast", TLinkKind::Fast}, {"bit-bang", TLinkKind::BitBang}};
+
+struct TRunResult {
+  bool Succeeded = false;
+  std::string Failure;
+  std::int64_t ModelledMicros = 0;
+  double WallSeconds = 0;
+  std::uint64_t Transfers = 0;  // port calls, or USB transfers
+};
+
+TRunResult RunOnce(const std::filesystem::path& objectFile, TLinkKind kind, std::int64_t costMicros) {
+  TVirtualClock clock;
+  TSimBackend backend(clock);
+  backend.SetCallCost([&clock, costMicros] { clock.Advance(costMicros); });
+  auto target = std::make_shared<TAvrTarget>(clock, TAvrPart::AT90S8515);
+  target->SetMinimumEdgeTime(TTiming::BitDelayMicros);
+  auto board = std::make_shared<TTargetBoard>(target);
+  backend.AddPort("COM1", board);
+  TSimFt232r adapter(AdvanceOf(clock), backend, "COM1", board);
+  adapter.SetTransferCost([&clock, costMicros] { clock.Advance(costMicros); });
+  TComPort port(backend);
+  port.SetPort("COM1");
+  TSilentWindow window(port, objectFile.string());
+  TBupdate engine(window, clock);
+  SetupCpuTable(engine);
+  const std::unique_ptr<TLink> link = MakeLink(kind, engine, &adapter);
+
+  TRunResult result;
+  const auto started = std::chrono::steady_clock::now();
+  const std::uint64_t callsBefore = backend.OperationCount();
+  const TOutcome outcome = RunUpdate(engine, *link);
+  result.WallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  result.ModelledMicros = clock.NowMicros();
+  result.Transfers = kind == TLinkKind::BitBang ? adapter.Transfers() : backend.OperationCount() - callsBefore;
+  const bool flashMatches = std::equal(target->Flash().begin(), target->Flash().end(), engine.FlashImage.begin());
+  result.Succeeded = outcome.Ok() && flashMatches && target->RefusedEdges() == 0;
+  if (!outcome.Ok()) result.Failure = OutcomeMessage(outcome);
+  else if (!flashMatches) result.Failure = "flash differs from the image";
+  else if (target->RefusedEdges() != 0) result.Failure = "the controller refused clock edges";
+  return result;
+}
+
+void PrintRow(std::int64_t cost, const char* link, const TRunResult& r, const TRunResult* fast) {
+  const double modelled = static_cast<double>(r.ModelledMicros);
+  std::printf("  %6lld us  %-8s %10.1f s %9.3f %12.2f %9.1f s", static_cast<long long>(cost), link, modelled / 1e6,
+              modelled / static_cast<double>(FloorMicros),
+              static_cast<double>(r.Transfers) / static_cast<double>(ImageBytes), r.WallSeconds);
+  if (fast != nullptr) std::printf(" %10.1f", static_cast<double>(fast->ModelledMicros) / modelled);
+  std::printf("%s\n", r.Succeeded ? "" : ("  FAILED: " + r.Failure).c_str());
+  std::fflush(stdout);
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::filesystem::path objectFile =
+      std::filesystem::temp_directory_path() / ("link_bench_" + std::to_string(std::random_device()()) + ".obj");
+  WriteObjectFile(objectFile, ImageWords);
+
+  std::printf("update of %d words (%lld bytes) on the simulated 90S8515, time modelled on the virtual clock\n",
+              ImageWords, static_cast<long long>(ImageBytes));
+  std::printf("floor: 4 ms a byte, %.1f s for the image\n", static_cast<double>(FloorMicros) / 1e6);
+  std::printf("goals at 1 ms a transfer: bit-bang within %.1f of the floor, at least %.0f times faster than fast\n\n",
+              BitBangFloorGoal, BitBangOverFastGoal);
+  std::printf("  %9s  %-8s %12s %9s %12s %11s %10s\n", "cost", "link", "modelled", "/ floor", "calls/byte",
+              "simulated", "fast / it");
+  int failures = 0;
+  for (const std::int64_t cost : CostsFromArguments(argc, argv, {std::begin(DefaultCosts), std::end(DefaultCosts)})) {
+    std::vector<TRunResult> results;
+    for (const TLinkRun& link : Links) {
+      results.push_back(RunOnce(objectFile, link.Kind, cost));
+      PrintRow(cost, link.Name, results.back(), link.Kind == TLinkKind::BitBang ? &results[1] : nullptr);
+      if (!results.back().Succeeded) ++failures;
+    }
+  }
+  std::filesystem::remove(objectFile);
+  std::printf("\ncalls/byte: port calls (default, fast) or USB transfers (bit-bang) per byte of the image.\n");
+  std::printf("simulated: the real time the simulation of the update took on this machine.\n");
+  return failures == 0 ? 0 : 1;
+}

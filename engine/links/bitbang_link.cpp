@@ -1,0 +1,113 @@
+#include "engine/links/bitbang_link.h"
+
+#include "comport/com_port.h"
+#include "comport/ecomport.h"
+#include "engine/bupdate.h"
+#include "engine/links/bitbang_writer.h"
+#include "engine/window_services.h"
+#include "ftdi/bitbang_adapter.h"
+#include "timing/timing.h"
+
+namespace {
+constexpr int TargetLevelSettleMs = 100;
+constexpr const char* NotAvailable = "FTDI link not available!\r";
+constexpr const char* AdapterFailed = "FTDI adapter failed";
+
+// What the user can do about it goes with the reason.
+std::string WhyNot(TAdapterOpen result, const std::string& reason) {
+  if (result != TAdapterOpen::NotFtdi) return reason;
+  return reason + "\rIt needs an FT232R USB adapter; switch FtdiLink off for this port.";
+}
+}  // namespace
+
+TBitBangLink::TBitBangLink(TBupdate& engine, TBitBangAdapter* adapter, std::size_t lag)
+    : Engine_(engine), Adapter_(adapter), Lag_(lag) {}
+
+// An update that ends by an exception (a stop request, a failing adapter)
+// still leaves the controller running at level 0, where the adapter can, and
+// gives the adapter back.
+TBitBangLink::~TBitBangLink() {
+  if (!Open_) return;
+  TPinProgram program = Wire_->Program();
+  program.Level(false);
+  std::vector<std::uint8_t> samples;
+  Wire_->Run(program, samples);
+  Close();
+}
+
+TOutcome TBitBangLink::Open() {
+  if (Adapter_ == nullptr) return PortOutcome(0, std::string(NotAvailable) + "This program cannot reach FTDI adapters.");
+  const std::string& port = Engine_.Main.Cport().Port();
+  if (const TAdapterOpen opened = Adapter_->Open(port); opened != TAdapterOpen::Opened)
+    return PortOutcome(0, NotAvailable + WhyNot(opened, Adapter_->ErrorText()));
+  Open_ = true;
+  Wire_ = std::make_unique<TBitBangWire>(*Adapter_, Engine_.Timing, Lag_);
+  if (const int error = Wire_->Start(); error != 0) {
+    const std::string reason = Adapter_->ErrorText();
+    Close();
+    return PortOutcome(error, std::string(AdapterFailed) + "!\r" + reason);
+  }
+  return {};
+}
+
+void TBitBangLink::Close() {
+  if (!Open_) return;
+  Open_ = false;
+  Adapter_->Close();
+}
+
+void TBitBangLink::Failed(int error) {
+  const std::string reason = Adapter_->ErrorText();
+  Close();
+  throw EComPort(std::string(AdapterFailed) + ": " + reason, error);
+}
+
+TBitBangWire& TBitBangLink::Wire() {
+  if (!Open_) throw EComPort(std::string(AdapterFailed) + ": not open", -1);
+  return *Wire_;
+}
+
+std::vector<std::uint8_t> TBitBangLink::Run(const TPinProgram& program) {
+  std::vector<std::uint8_t> samples;
+  if (const int error = Wire().Run(program, samples); error != 0) Failed(error);
+  return samples;
+}
+
+void TBitBangLink::TargetLineLevel(bool level) {
+  // After a failure the adapter is gone; the update's last level then has
+  // nothing to drive.
+  if (!Open_) return;
+  TPinProgram program = Wire().Program();
+  program.Level(level);
+  Run(program);
+  Engine_.Timing.SleepMs(TargetLevelSettleMs);
+}
+
+std::uint32_t TBitBangLink::Exchange(const TInstruction& bytes) {
+  TPinProgram program = Wire().Program();
+  const std::size_t first = program.Instruction(bytes);
+  const std::vector<std::uint8_t> samples = Run(program);
+  std::uint32_t received = 0;
+  for (std::size_t i = 0; i < bytes.size(); ++i) received = (received << 8) | program.Received(samples, first, i);
+  return received;
+}
+
+bool TBitBangLink::WriteByte(const TByteWrite& write) {
+  return WriteAll({write}, [](std::size_t) {}) == 1;
+}
+
+std::size_t TBitBangLink::WriteAll(const std::vector<TByteWrite>& bytes, const TByteStarting& starting) {
+  const TPinWriteOutcome outcome = WriteOverPins(Wire(), bytes, starting);
+  switch (outcome.Result) {
+    case TPinWriteResult::Written: return bytes.size();
+    case TPinWriteResult::Mismatch: return outcome.FailedAt;
+    case TPinWriteResult::AdapterFailed: break;
+  }
+  Failed(outcome.AdapterError);
+}
+
+void TBitBangLink::AfterWriteFailure() {
+  TPinProgram program = Wire().Program();
+  program.Park();
+  Run(program);
+}

@@ -1,0 +1,46 @@
+#pragma once
+// The bit-bang link: the same cable on an FTDI FT232R adapter driven in
+// synchronous bit-bang mode, so that a USB round trip carries whole
+// instructions and the waits between them as pin states, instead of one
+// line call (pin_program.h, bitbang_writer.h). It takes the adapter from
+// the serial driver for the update and gives it back at the end, however
+// the update ends; the serial port itself is not opened.
+//
+// The levels, the instructions and the messages are those of the default
+// link; a failing adapter ends the update with EComPort, as a failing serial
+// port does.
+
+#include "engine/links/bitbang_wire.h"
+#include "engine/links/link.h"
+
+#include <memory>
+
+class TBitBangAdapter;
+
+class TBitBangLink final : public TLink {
+public:
+  // `adapter` may be null where the program has no way to reach FTDI
+  // adapters; Open says so then. `lag`: see TPinProgram.
+  TBitBangLink(TBupdate& engine, TBitBangAdapter* adapter, std::size_t lag = 1);
+  ~TBitBangLink() override;
+
+  TOutcome Open() override;
+  void Close() override;
+  void TargetLineLevel(bool level) override;
+  std::uint32_t Exchange(const TInstruction& bytes) override;
+  bool WriteByte(const TByteWrite& write) override;
+  void AfterWriteFailure() override;
+  std::size_t WriteAll(const std::vector<TByteWrite>& bytes, const TByteStarting& starting) override;
+
+private:
+  // The wire, or EComPort when the adapter is not open (any more).
+  TBitBangWire& Wire();
+  std::vector<std::uint8_t> Run(const TPinProgram& program);
+  [[noreturn]] void Failed(int error);
+
+  TBupdate& Engine_;
+  TBitBangAdapter* Adapter_;
+  std::unique_ptr<TBitBangWire> Wire_;
+  std::size_t Lag_;
+  bool Open_ = false;
+};

@@ -1,0 +1,238 @@
+// Whole updates over the bit-bang link on a simulated FT232R: every
+// controller and image size, the controller's edge times, the same texts as
+// the other links, and the ways an update ends early.
+
+#include "comport/ecomport.h"
+#include "engine/controller_table.h"
+#include "engine/links/bitbang_link.h"
+#include "engine/procedures/identification.h"
+#include "engine/procedures/update_procedure.h"
+#include "ftdi/cable_pins.h"
+#include "sim/sim_ft232r.h"
+#include "tests/engine/engine_fixture.h"
+#include "tests/engine/object_file_writer.h"
+#include "tests/engine/temp_folder.h"
+
+#include <gmock/gmock.h>
+
+#include <algorithm>
+#include <limits>
+#include <numeric>
+
+namespace {
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::StartsWith;
+
+constexpr std::int64_t TransferCostMicros = 1000;
+
+class BitBangLinkTest : public TEngineTest {
+protected:
+  BitBangLinkTest() { SetupCpuTable(Engine); }
+
+  // The board hangs on the simulated adapter as well as on the port.
+  void AttachOnAdapter(std::shared_ptr<TSimBoard> board, const std::string& adapterPort = PortName) {
+    Attach(board);
+    Adapter = std::make_unique<TSimFt232r>(AdvanceOf(Clock), Backend, adapterPort, board);
+    Adapter->SetTransferCost([this] { Clock.Advance(TransferCostMicros); });
+  }
+
+  // A controller that refuses every edge and set-up shorter than the
+  // default link's bit delay.
+  TAvrTarget& AttachStrictTarget(TAvrPart part, TAvrLock lock = TAvrLock::None) {
+    Target = std::make_shared<TAvrTarget>(Clock, part, lock);
+    Target->SetMinimumEdgeTime(TTiming::BitDelayMicros);
+    AttachOnAdapter(std::make_shared<TTargetBoard>(Target));
+    return *Target;
+  }
+
+  // Words 0..highest; low bytes run through every value, high bytes include
+  // 0xFF and the 90S8515's polling value.
+  void WriteProgram(std::int32_t highest) {
+    static constexpr std::uint8_t HighBytes[] = {0x7F, 0xFF, 0x12, 0xA5};
+    TObjectFileWriter file;
+    for (std::int32_t w = 0; w <= highest; ++w)
+      file.Word(static_cast<std::uint32_t>(w), static_cast<std::uint16_t>(HighBytes[w % 4] << 8 | ((w * 37 + 11) & 0xFF)));
+    file.WriteTo(Folder / "program.obj");
+    Window.FileName = (Folder / "program.obj").string();
+  }
+
+  TOutcome Update(std::size_t lag = 1) {
+    TBitBangLink link(Engine, Adapter.get(), lag);
+    return RunUpdate(Engine, link);
+  }
+
+  void ExpectFlashHoldsTheImage() const {
+    const std::vector<std::uint8_t>& flash = Target->Flash();
+    const auto used = static_cast<std::ptrdiff_t>(2 * Engine.WordCount());
+    EXPECT_TRUE(std::equal(flash.begin(), flash.begin() + used, Engine.FlashImage.begin()));
+    EXPECT_TRUE(std::all_of(flash.begin() + used, flash.end(), [](std::uint8_t b) { return b == 0xFF; }));
+  }
+
+  // The serial port was never opened, and the adapter went back to it.
+  void ExpectAdapterGivenBack() const {
+    EXPECT_EQ(std::count(Window.Trace.begin(), Window.Trace.end(), "open"), 0);
+    EXPECT_TRUE(Adapter->SerialDriverAttached());
+  }
+
+  std::vector<std::string> BoxTexts() const {
+    std::vector<std::string> texts;
+    for (const TErrorBoxSeen& box : Window.ErrorBoxes) texts.push_back(box.Text);
+    return texts;
+  }
+
+  std::unique_ptr<TSimFt232r> Adapter;
+  TTempFolder Folder;
+};
+
+struct TProgramCase {
+  TAvrPart Part;
+  std::int32_t Highest;
+};
+
+void PrintTo(const TProgramCase& c, std::ostream* os) { *os << AvrPartInfo(c.Part).Name << " to word " << c.Highest; }
+
+class BitBangLinkProgramTest : public BitBangLinkTest, public ::testing::WithParamInterface<TProgramCase> {};
+
+TEST_P(BitBangLinkProgramTest, ProgramsAndVerifiesEveryWordWithinTheEdgeTimes) {
+  const TProgramCase c = GetParam();
+  AttachStrictTarget(c.Part);
+  WriteProgram(c.Highest);
+  const TOutcome outcome = Update();
+  ASSERT_TRUE(outcome.Ok()) << OutcomeMessage(outcome);
+  EXPECT_TRUE(Window.ErrorBoxes.empty());
+  ExpectFlashHoldsTheImage();
+  EXPECT_EQ(Target->RefusedEdges(), 0);
+  EXPECT_EQ(Target->EraseCount(), 1);
+  // The texts and memo lines of the other links: the enable's echo and the
+  // signature, read twice.
+  EXPECT_THAT(Window.StatusTexts, ElementsAre("Erasing Controller...", "", "Writing program memory..."));
+  const auto& signature = AvrPartInfo(c.Part).Signature;
+  const std::string signatureLine =
+      "00" + HexText(static_cast<std::uint32_t>(signature[0] << 16 | signature[1] << 8 | signature[2]), 6);
+  EXPECT_THAT(Window.Memo1, ElementsAre("Memo1", "00AC5300", signatureLine, signatureLine));
+  EXPECT_EQ(Window.GaugeMaxima.back(), c.Highest);
+  // The gauge at rest, every word on it in order, then the reset of the
+  // displays.
+  std::vector<int> words(static_cast<std::size_t>(c.Highest) + 3, 0);
+  std::iota(words.begin() + 1, words.end() - 1, 0);
+  EXPECT_EQ(Window.GaugePositions, words);
+  ExpectAdapterGivenBack();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryControllerAndSize, BitBangLinkProgramTest,
+    ::testing::Values(TProgramCase{TAvrPart::AT90S4414, 0}, TProgramCase{TAvrPart::AT90S4414, 2047},
+                      TProgramCase{TAvrPart::AT90S4434, 700}, TProgramCase{TAvrPart::AT90S4434, 2047},
+                      TProgramCase{TAvrPart::AT90S8515, 1}, TProgramCase{TAvrPart::AT90S8515, 4095},
+                      TProgramCase{TAvrPart::AT90S8535, 2500}, TProgramCase{TAvrPart::AT90S8535, 4095}));
+
+TEST_F(BitBangLinkTest, UnlocksALockedPartAsTheOtherLinksDo) {
+  AttachStrictTarget(TAvrPart::AT90S8535, TAvrLock::UntilErase);
+  WriteProgram(300);
+  ASSERT_TRUE(Update().Ok());
+  ExpectFlashHoldsTheImage();
+  EXPECT_EQ(Window.Memo1.size(), 7u);  // two attempts, three lines each
+  EXPECT_EQ(Target->EraseCount(), 2);
+}
+
+TEST_F(BitBangLinkTest, ASampleTakenInStepWithTheWritesReadsNothingRight) {
+  AttachStrictTarget(TAvrPart::AT90S8515);
+  WriteProgram(10);
+  EXPECT_EQ(Update(0).Kind, TOutcomeKind::NoAnswer);
+  EXPECT_THAT(BoxTexts(), ElementsAre(StartsWith("Sync Error: ")));
+  ExpectAdapterGivenBack();
+}
+
+struct TStuckCase {
+  const char* Name;
+  bool CtsOn;
+  const char* Box;
+};
+
+void PrintTo(const TStuckCase& c, std::ostream* os) { *os << c.Name; }
+
+class BitBangStuckMiso : public BitBangLinkTest, public ::testing::WithParamInterface<TStuckCase> {};
+
+TEST_P(BitBangStuckMiso, EndsInTheSyncErrorOfTheOtherLinks) {
+  TModemLines lines;
+  lines.CTS = GetParam().CtsOn;
+  AttachOnAdapter(std::make_shared<TFixedLines>(lines));
+  WriteProgram(10);
+  EXPECT_EQ(Update().Kind, TOutcomeKind::NoAnswer);
+  EXPECT_THAT(BoxTexts(), ElementsAre(GetParam().Box));
+  ExpectAdapterGivenBack();
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, BitBangStuckMiso,
+                         ::testing::Values(TStuckCase{"CtsOff", false, "Sync Error: \rFFFFFFFF"},
+                                           TStuckCase{"CtsOn", true, "Sync Error: \r00000000"}),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_F(BitBangLinkTest, APartThatNeverFinishesAWriteEndsInWriteErrorSoon) {
+  AttachStrictTarget(TAvrPart::AT90S8515).SetWriteTime(std::numeric_limits<std::int64_t>::max());
+  WriteProgram(100);
+  const std::int64_t started = Clock.NowMicros();
+  const TOutcome outcome = Update();
+  EXPECT_EQ(outcome.Kind, TOutcomeKind::Mismatch);
+  EXPECT_EQ(outcome.Address, 0);
+  EXPECT_THAT(BoxTexts(), ElementsAre("Write Error!"));
+  // The sync, the erase and the last level take 600 ms; the byte 20 ms.
+  EXPECT_LT(Clock.NowMicros() - started, 700'000);
+  ExpectAdapterGivenBack();
+}
+
+TEST_F(BitBangLinkTest, AnUnpluggedAdapterEndsTheUpdateWithAPortErrorAndIsGivenBack) {
+  AttachStrictTarget(TAvrPart::AT90S8515);
+  WriteProgram(2000);
+  Adapter->UnplugAfter(200'000);
+  try {
+    Update();
+    FAIL() << "the update went on without its adapter";
+  } catch (const EComPort& error) {
+    EXPECT_THAT(error.Text(), StartsWith("FTDI adapter failed: "));
+    EXPECT_EQ(error.ErrorCode(), TSimFt232r::ErrorNoDevice);
+  }
+  // Back on the serial driver as soon as it is plugged in again.
+  EXPECT_FALSE(Adapter->SerialDriverAttached());
+  Adapter->Replug();
+  EXPECT_TRUE(Adapter->SerialDriverAttached());
+  EXPECT_EQ(Backend.Open(PortName), 0);
+}
+
+TEST_F(BitBangLinkTest, AStopBetweenWordsLeavesTheControllerRunningAndTheAdapterGivenBack) {
+  AttachStrictTarget(TAvrPart::AT90S8515);
+  WriteProgram(200);
+  struct TStop {};
+  int pumps = 0;
+  Window.OnProcessMessages = [&] {
+    if (++pumps == 40) throw TStop{};
+  };
+  EXPECT_THROW(Update(), TStop);
+  ExpectAdapterGivenBack();
+  // Level 0 was the last pin state: RESET high, the controller runs.
+  EXPECT_FALSE(Target->Miso().has_value());
+}
+
+TEST_F(BitBangLinkTest, APortThatIsNoFtdiAdapterIsRefusedBeforeAnyLineMoves) {
+  AttachStrictTarget(TAvrPart::AT90S8515);
+  Adapter = std::make_unique<TSimFt232r>(AdvanceOf(Clock), Backend, "COM9", std::make_shared<TFixedLines>());
+  WriteProgram(10);
+  const TOutcome outcome = Update();
+  EXPECT_EQ(outcome.Kind, TOutcomeKind::PortError);
+  ASSERT_EQ(Window.ErrorBoxes.size(), 1u);
+  EXPECT_THAT(Window.ErrorBoxes[0].Text, StartsWith("FTDI link not available!\r"));
+  EXPECT_THAT(Window.ErrorBoxes[0].Text, HasSubstr("FtdiLink"));
+  EXPECT_EQ(Target->InstructionCount(), 0);
+  EXPECT_EQ(Adapter->Transfers(), 0u);
+}
+
+TEST_F(BitBangLinkTest, WithoutAnAdapterTheLinkSaysSo) {
+  AttachStrictTarget(TAvrPart::AT90S8515);
+  WriteProgram(10);
+  TBitBangLink link(Engine, nullptr);
+  EXPECT_EQ(RunUpdate(Engine, link).Kind, TOutcomeKind::PortError);
+  EXPECT_THAT(BoxTexts(), ElementsAre(StartsWith("FTDI link not available!\r")));
+}
+
+}  // namespace
