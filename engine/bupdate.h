@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 class TWindowServices;
@@ -39,6 +40,10 @@ public:
   // Program and verify over the fast link (fewer line calls, data polling)
   // instead of the default one; chosen by the caller before an update.
   bool FastLink = false;
+  // The program file's bytes when the caller has read them already (the
+  // command line reads its file once, before any port is opened); null to
+  // read the file named in EdProgFile.
+  std::shared_ptr<const std::string> ProgramBytes;
 
   std::int32_t WordCount() const { return HighestWordAddress + 1; }
 };

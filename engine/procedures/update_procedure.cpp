@@ -4,7 +4,6 @@
 #include "engine/bupdate.h"
 #include "engine/controller_table.h"
 #include "engine/links/fast_link.h"
-#include "engine/files/file_reader.h"
 #include "engine/procedures/identification.h"
 #include "engine/procedures/instructions.h"
 #include "engine/files/program_file.h"
@@ -75,7 +74,7 @@ bool ProgramController(TBupdate& engine) {
 }  // namespace
 
 bool RunUpdate(TBupdate& engine) {
-  if (!FileExists(engine.Main.ProgFileName())) {
+  if (!ProgramFilePresent(engine)) {
     ErrorBox(engine, "File not found!");
     return false;
   }
