@@ -1,17 +1,18 @@
 #include "app/cli/cli_environment.h"
 
 #include "app/cli/run_log.h"
+#include "app/cli/utf8_path.h"
 
 #include "app/demo_ports.h"
 #include "comport/com_port.h"
 #include "comport/platform_backend.h"
 #include "timing/real_timing.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <system_error>
-
 
 namespace {
 
@@ -52,6 +53,7 @@ public:
   ~TSimulatedEnvironment() override {
     for (auto& [port, ports] : Boards_)
       if (TAvrTarget* target = TargetOn(ports, port)) SaveFlash(port, *target);
+    if (const char* report = std::getenv(ReportVariable)) WriteReport(report);
   }
 
   TDeviceBackend& BackendFor(const std::string& port) override {
@@ -88,6 +90,29 @@ private:
     std::filesystem::create_directories(FlashFile(port).parent_path(), ignored);
     std::ofstream out(FlashFile(port), std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(target.Flash().data()), static_cast<std::streamsize>(target.Flash().size()));
+  }
+
+  // How the run left each simulated board, for tests of the real program,
+  // which can see a board no other way:
+  //   COM1 port=closed dtr=0 rts=0 break=1 flash-used=120
+  // flash-used counts the words up to the last one that is not erased.
+  static constexpr const char* ReportVariable = "KARVEN_SIM_REPORT";
+
+  void WriteReport(const char* utf8Name) const {
+    std::ofstream out(PathFromUtf8(utf8Name), std::ios::binary | std::ios::trunc);
+    for (const auto& [port, ports] : Boards_) {
+      const TSimOutputs lines = ports.Backend->Outputs();
+      out << port << " port=" << (ports.Backend->OpenPort().empty() ? "closed" : "open") << " dtr=" << lines.DTR
+          << " rts=" << lines.RTS << " break=" << lines.Break;
+      if (const TAvrTarget* target = TargetOn(ports, port)) out << " flash-used=" << UsedWords(target->Flash());
+      out << '\n';
+    }
+  }
+
+  static std::size_t UsedWords(const std::vector<std::uint8_t>& flash) {
+    std::size_t used = flash.size() / 2;
+    while (used > 0 && flash[2 * used - 1] == 0xFF && flash[2 * used - 2] == 0xFF) --used;
+    return used;
   }
 
   std::map<std::string, TDemoPorts> Boards_;

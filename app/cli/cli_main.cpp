@@ -3,9 +3,9 @@
 
 #include "app/cli/cli_environment.h"
 #include "app/cli/cli_run.h"
+#include "app/cli/stop_signals.h"
 
 #include <atomic>
-#include <csignal>
 #include <cstdio>
 #include <exception>
 #include <iostream>
@@ -24,15 +24,9 @@
 
 namespace {
 
-// The one piece of state a signal handler can reach.
+// Set from the signal handlers; they live as long as the process.
 std::atomic<bool> StopRequested{false};
-static_assert(std::atomic<bool>::is_always_lock_free);
-
-extern "C" void OnInterrupt(int) {
-  StopRequested.store(true);
-  // A second Ctrl+C ends the program at once, for a board that hangs.
-  std::signal(SIGINT, SIG_DFL);
-}
+std::atomic<TStopCause> StopCause{TStopCause::Interrupt};
 
 bool StdoutIsTerminal() {
 #ifdef _WIN32
@@ -72,8 +66,8 @@ std::vector<std::string> Arguments(int argc, char* argv[]) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-  std::signal(SIGINT, OnInterrupt);
-  TCliIo io{std::cout, std::cerr, StdoutIsTerminal(), StopRequested};
+  InstallStopSignals(StopRequested, StopCause);
+  TCliIo io{std::cout, std::cerr, StdoutIsTerminal(), StopRequested, &StopCause};
   std::unique_ptr<TCliEnvironment> environment;
   try {
     const TExitCode code = RunCliArguments(Arguments(argc, argv), io, [&](bool simulated) -> TCliEnvironment& {

@@ -137,8 +137,9 @@ Example:
   karven-cli program firmware.hex --port COM1 --port COM2 --log line3.log
   karven-cli --sim info --port COM1
 
-Ctrl+C stops a run at the next word, puts the lines to level 0 and closes
-the port. A second Ctrl+C ends the program at once.
+Ctrl+C, SIGTERM and SIGHUP stop a run at the next word, put the lines to
+level 0, close the port and write the log line. A second one, half a second
+or more after the first was acknowledged, ends the program at once.
 
 Exit codes:
   0    success
@@ -150,7 +151,9 @@ Exit codes:
   6    unknown controller, or locked where the flash must be read
   7    file too large for the controller's flash
   8    write error (program) or differing words (verify)
+  129  stopped by SIGHUP (the terminal or session went away)
   130  stopped by Ctrl+C
+  143  stopped by SIGTERM (kill, timeout)
 With several ports the exit code is that of the first port, in the order
 given, that failed.
 )";

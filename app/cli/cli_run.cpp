@@ -90,6 +90,17 @@ bool WriteLog(const TCliOptions& options, const std::vector<TBoardResult>& resul
   return AppendToLog(*options.LogFile, lines);
 }
 
+// A board stopped on request says which request it was, in its result,
+// on standard error and in the log.
+void NameTheStop(std::vector<TBoardResult>& results, const TCliIo& io) {
+  const TStopCause cause = io.StopCause ? io.StopCause->load() : TStopCause::Interrupt;
+  for (TBoardResult& result : results)
+    if (result.Code == TExitCode::Interrupted) {
+      result.Code = ExitCodeOf(cause);
+      result.Message = StoppedText(cause);
+    }
+}
+
 // The first board in the order given that failed decides.
 TExitCode RunResult(const std::vector<TBoardResult>& results) {
   for (const TBoardResult& result : results)
@@ -112,7 +123,8 @@ TExitCode RunCli(const TCliOptions& options, TCliEnvironment& environment, TCliI
   // The log names the time the boards were started.
   const std::string started = environment.UtcTimeText();
 
-  const std::vector<TBoardResult> results = RunBoards(options, environment, io);
+  std::vector<TBoardResult> results = RunBoards(options, environment, io);
+  NameTheStop(results, io);
   Report(options, results, io);
   TExitCode code = RunResult(results);
   if (options.LogFile) {

@@ -44,9 +44,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(TCliTest, HelpNamesEveryCommandAndExitCode) {
   EXPECT_EQ(Run({"--help"}), 0);
-  for (const char* word : {"ports", "info", "program", "verify", "read", "--port", "--log", "--sim", "--fast", "Ctrl+C", "130"})
+  for (const char* word : {"ports", "info", "program", "verify", "read", "--port", "--log", "--sim", "--fast", "Ctrl+C", "SIGTERM", "SIGHUP"})
     EXPECT_NE(Out.find(word), std::string::npos) << word;
-  for (int code : {0, 1, 2, 3, 4, 5, 6, 7, 8}) EXPECT_NE(Out.find("\n  " + std::to_string(code) + " "), std::string::npos) << code;
+  for (int code : {0, 1, 2, 3, 4, 5, 6, 7, 8, 129, 130, 143}) EXPECT_NE(Out.find("\n  " + std::to_string(code) + " "), std::string::npos) << code;
 }
 
 TEST_F(TCliTest, PortsListsWhatTheWindowWouldOneALine) {
