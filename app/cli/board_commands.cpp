@@ -1,6 +1,7 @@
 #include "app/cli/board_commands.h"
 
 #include "app/cli/board_window.h"
+#include "app/cli/program_input.h"
 #include "app/cli/utf8_path.h"
 #include "comport/com_port.h"
 #include "engine/bupdate.h"
@@ -88,7 +89,7 @@ std::string DifferenceText(const TWordDifference& d) {
 }
 
 void Verify(TBupdate& engine, TBoardResult& result) {
-  if (!FileExists(engine.Main.ProgFileName())) throw TBoardFailure{TExitCode::File, "File not found!"};
+  if (!ProgramFilePresent(engine)) throw TBoardFailure{TExitCode::File, "File not found!"};
   OpenPort(engine);
   const TCpuType& cpu = Identify(engine);
   engine.Main.SetGaugeVisible(true);
@@ -129,7 +130,8 @@ void Read(TBupdate& engine, TBoardResult& result) {
   const std::vector<std::uint8_t> flash = ReadFlash(engine, cpu.FlashWords);
   EndSteps(engine);
   result.Words = cpu.FlashWords;
-  WriteFileWhole(engine.Main.ProgFileName(), WriteIntelHex(flash));
+  if (IsStdStream(engine.Main.ProgFileName())) result.Output = WriteIntelHex(flash);
+  else WriteFileWhole(engine.Main.ProgFileName(), WriteIntelHex(flash));
 }
 
 void RunCommand(TBupdate& engine, TBoardWindow& window, TCliCommand command, TBoardResult& result) {
@@ -159,6 +161,7 @@ TBoardResult RunBoardJob(const TBoardJob& job) {
   TBoardWindow window(port, *job.Timing, *job.Display, job.Board, *job.Stop, job.File);
   TBupdate engine(window, *job.Timing);
   engine.FastLink = job.FastLink;
+  engine.ProgramBytes = job.FileBytes;
   SetupCpuTable(engine);
   try {
     RunCommand(engine, window, job.Command, result);

@@ -1,6 +1,7 @@
 #include "app/cli/cli_environment.h"
 
 #include "app/cli/run_log.h"
+#include "app/cli/serial_group.h"
 #include "app/cli/utf8_path.h"
 
 #include "app/demo_ports.h"
@@ -34,6 +35,8 @@ protected:
 
 class TMachineEnvironment final : public TPerBoard {
 public:
+  std::string PortAccessHint() override { return SerialGroupHint("/dev"); }
+
   TDeviceBackend& BackendFor(const std::string& port) override {
     auto& backend = Backends_[port];
     if (!backend) backend = CreatePlatformBackend();

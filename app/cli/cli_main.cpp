@@ -19,6 +19,7 @@
 // After windows.h, which leaves it out under WIN32_LEAN_AND_MEAN.
 #include <shellapi.h>
 #else
+#include <sys/ioctl.h>
 #include <unistd.h>
 #endif
 
@@ -38,6 +39,18 @@ bool StdoutIsTerminal() {
   return GetConsoleMode(console, &mode) && SetConsoleMode(console, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING);
 #else
   return isatty(fileno(stdout)) != 0;
+#endif
+}
+
+// The terminal's columns now, 0 when standard output is no terminal.
+int TerminalWidth() {
+#ifdef _WIN32
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  if (!GetConsoleScreenBufferInfo(GetStdHandle(STD_OUTPUT_HANDLE), &info)) return 0;
+  return info.srWindow.Right - info.srWindow.Left + 1;
+#else
+  winsize size{};
+  return ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 ? size.ws_col : 0;
 #endif
 }
 
@@ -67,7 +80,7 @@ std::vector<std::string> Arguments(int argc, char* argv[]) {
 
 int main(int argc, char* argv[]) {
   InstallStopSignals(StopRequested, StopCause);
-  TCliIo io{std::cout, std::cerr, StdoutIsTerminal(), StopRequested, &StopCause};
+  TCliIo io{std::cout, std::cerr, StdoutIsTerminal(), StopRequested, &StopCause, TerminalWidth};
   std::unique_ptr<TCliEnvironment> environment;
   try {
     const TExitCode code = RunCliArguments(Arguments(argc, argv), io, [&](bool simulated) -> TCliEnvironment& {

@@ -48,6 +48,10 @@ bool IsOption(const std::string& arg, const char* name) {
 // The checks that need the whole line: what each command takes.
 std::string CheckCombination(const TCliOptions& o, const TCommandName& command, bool fileGiven) {
   if (command.TakesFile && !fileGiven) return std::string(command.Name) + " needs a file name";
+  // Only the update writes; info, verify and read never use the link.
+  if (o.FastLink && o.Command != TCliCommand::Program) return "--fast is for program only: " + std::string(command.Name) + " does not use it";
+  if (o.LogFile && *o.LogFile == "-") return "--log needs a file name: the log is not written to standard output";
+  if (o.Json && o.Command == TCliCommand::Read && o.File == "-") return "--json and read - would both write to standard output";
   if (o.Command == TCliCommand::Ports) return o.Ports.empty() ? "" : "ports takes no --port";
   if (o.Ports.empty()) return std::string(command.Name) + " needs --port";
   if (o.Command == TCliCommand::Read && o.Ports.size() > 1) return "read takes one --port: each board would write the same file";
@@ -65,9 +69,26 @@ TCliParse ParseCliArguments(const std::vector<std::string>& args) {
   TCliOptions& o = parse.Options;
   const TCommandName* command = nullptr;
   bool fileGiven = false;
+  bool optionsEnded = false;
   for (std::size_t i = 0; i < args.size() && parse.Error.empty(); ++i) {
     const std::string& arg = args[i];
-    if (arg == "--help" || arg == "-h") {
+    const bool option = !optionsEnded && arg.size() > 1 && arg[0] == '-';
+    if (!option) {
+      // A command, then its file: "-" is standard input or output, and
+      // after "--" a name may start with '-'.
+      if (!command) {
+        command = FindCommand(arg);
+        if (!command) parse.Error = "unknown command " + arg;
+        else o.Command = command->Command;
+      } else if (command->TakesFile && !fileGiven) {
+        o.File = arg;
+        fileGiven = true;
+      } else {
+        parse.Error = "unexpected argument " + arg;
+      }
+    } else if (arg == "--") {
+      optionsEnded = true;
+    } else if (arg == "--help" || arg == "-h") {
       o.Help = true;
     } else if (arg == "--version") {
       o.Version = true;
@@ -75,21 +96,16 @@ TCliParse ParseCliArguments(const std::vector<std::string>& args) {
       o.Simulated = true;
     } else if (arg == "--fast") {
       o.FastLink = true;
+    } else if (arg == "--quiet") {
+      o.Quiet = true;
+    } else if (arg == "--json") {
+      o.Json = true;
     } else if (IsOption(arg, "--port")) {
       if (auto value = OptionValue(args, i, "--port", parse.Error)) o.Ports.push_back(std::move(*value));
     } else if (IsOption(arg, "--log")) {
       if (auto value = OptionValue(args, i, "--log", parse.Error)) o.LogFile = std::move(*value);
-    } else if (arg.size() > 1 && arg[0] == '-') {
-      parse.Error = "unknown option " + arg;
-    } else if (!command) {
-      command = FindCommand(arg);
-      if (!command) parse.Error = "unknown command " + arg;
-      else o.Command = command->Command;
-    } else if (command->TakesFile && !fileGiven) {
-      o.File = arg;
-      fileGiven = true;
     } else {
-      parse.Error = "unexpected argument " + arg;
+      parse.Error = "unknown option " + arg;
     }
   }
   if (!parse.Error.empty() || o.Help || o.Version) return parse;
@@ -99,9 +115,14 @@ TCliParse ParseCliArguments(const std::vector<std::string>& args) {
 }
 
 bool SamePortName(const std::string& a, const std::string& b) {
+#ifdef _WIN32
+  // Windows' device names ignore case.
   return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
     return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
   });
+#else
+  return a == b;
+#endif
 }
 
 std::string CliHelpText() {
@@ -116,16 +137,24 @@ Usage:
   karven-cli read    OUT.hex --port PORT    save the whole flash as Intel HEX
 
 FILE is an AVR assembler object file (.obj) or an Intel HEX file; the
-content decides, not the name.
+content decides, not the name. It is read once, before any port is opened,
+and must be a regular file of at most 8 MiB; - reads it from standard input.
+read - writes the HEX text to standard output. After --, a name may start
+with -.
 
 Options:
-  --port PORT   the serial port (COM1, or on Linux also ttyUSB0); give it
+  --port PORT   the serial port (COM1, or on Linux also ttyUSB0; as the
+                system names it, so on Linux in its own case); give it
                 several times to work on several boards at once, each with
                 its own result (not for read)
   --log FILE    append one line per board: time, port, controller, file,
                 its SHA-256, words, result
   --fast        program over the fast link: fewer line calls and polling
                 instead of fixed waits; worth it on USB-serial adapters
+                (program only: the other commands never use it)
+  --quiet       no progress and no OK lines; failures and reports still show
+  --json        one JSON object per board on standard output, one a line:
+                the log's fields, the exit code and the duration; no progress
   --sim         use the demo's simulated ports instead of the machine's:
                 COM1 a 90S8515, COM2 a loop-back plug, COM3 a 90S8535 that
                 answers as locked until it is erased, COM4 nothing attached;

@@ -9,11 +9,13 @@ enum class TCliCommand { None, Ports, Info, Program, Verify, Read };
 
 struct TCliOptions {
   TCliCommand Command = TCliCommand::None;
-  std::string File;                   // program, verify: the input; read: the output
+  std::string File;                   // program, verify: the input; read: the output; "-" standard input or output
   std::vector<std::string> Ports;     // in the order given
   std::optional<std::string> LogFile;
   bool Simulated = false;             // the demo's simulated ports instead of the machine's
-  bool FastLink = false;              // program and verify over the fast link
+  bool FastLink = false;              // program over the fast link
+  bool Quiet = false;                 // no progress, no "OK" lines
+  bool Json = false;                  // one JSON object per board on standard output, no progress
   bool Help = false;
   bool Version = false;
 };
@@ -26,7 +28,8 @@ struct TCliParse {
 // `args` without the program name.
 TCliParse ParseCliArguments(const std::vector<std::string>& args);
 
-// Port names as the component compares them: "com1" is COM1.
+// Port names as the system compares them: "com1" is COM1 on Windows, and
+// another name elsewhere.
 bool SamePortName(const std::string& a, const std::string& b);
 
 std::string CliHelpText();
