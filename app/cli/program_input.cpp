@@ -79,7 +79,8 @@ TProgramInput ReadAll(int fd, const std::string& name, const std::atomic<bool>* 
     if (stop) {
       pollfd ready{fd, POLLIN, 0};
       if (stop->load()) return {TStatus::Stopped, nullptr, {}};
-      if (poll(&ready, 1, 100) == 0) continue;
+      // Nothing yet, or a signal came: look at the stop request again.
+      if (poll(&ready, 1, 100) <= 0) continue;
     }
     const std::size_t want = std::min(sizeof buffer, MaxProgramFileBytes + 1 - bytes.size());
     if (want == 0) break;

@@ -48,7 +48,8 @@ TCliProcess::TCliProcess(const std::vector<std::string>& args, const std::filesy
   } else if (pipe(out) != 0) {
     throw std::runtime_error("no pipe");
   }
-  if (pipe(err) != 0) throw std::runtime_error("no pipe");
+  int in[2] = {-1, -1};
+  if (pipe(err) != 0 || pipe(in) != 0) throw std::runtime_error("no pipe");
 
   std::vector<std::string> words{KARVEN_CLI_PROGRAM, "--sim"};
   words.insert(words.end(), args.begin(), args.end());
@@ -61,7 +62,8 @@ TCliProcess::TCliProcess(const std::vector<std::string>& args, const std::filesy
     setpgid(0, 0);
     dup2(out[1], STDOUT_FILENO);
     dup2(err[1], STDERR_FILENO);
-    for (int fd : {out[0], out[1], err[0], err[1]}) close(fd);
+    dup2(in[0], STDIN_FILENO);
+    for (int fd : {out[0], out[1], err[0], err[1], in[0], in[1]}) close(fd);
     std::vector<char*> argv;
     for (std::string& word : words) argv.push_back(word.data());
     argv.push_back(nullptr);
@@ -75,8 +77,12 @@ TCliProcess::TCliProcess(const std::vector<std::string>& args, const std::filesy
   setpgid(Pid_, Pid_);
   close(out[1]);
   close(err[1]);
+  close(in[0]);
   Out_ = out[0];
   Err_ = err[0];
+  In_ = in[1];
+  // A child that stops reading must not end the test with SIGPIPE.
+  signal(SIGPIPE, SIG_IGN);
 }
 
 TCliProcess::~TCliProcess() {
@@ -84,7 +90,7 @@ TCliProcess::~TCliProcess() {
     kill(-Pid_, SIGKILL);
     waitpid(Pid_, nullptr, 0);
   }
-  for (int fd : {Out_, Err_})
+  for (int fd : {Out_, Err_, In_})
     if (fd >= 0) close(fd);
 }
 
@@ -109,8 +115,15 @@ void TCliProcess::CloseOutput() {
   Out_ = -1;
 }
 
-void TCliProcess::SetColumns(int columns) {
-  if (Out_ >= 0) SetWidth(Out_, columns);
+void TCliProcess::GiveInput(const std::string& text) {
+  for (std::size_t at = 0; In_ >= 0 && at < text.size();) {
+    const ssize_t n = write(In_, text.data() + at, text.size() - at);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    at += static_cast<std::size_t>(n);
+  }
+  if (In_ >= 0) close(In_);
+  In_ = -1;
 }
 
 void TCliProcess::Signal(int signal) const { kill(Pid_, signal); }

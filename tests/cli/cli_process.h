@@ -1,8 +1,8 @@
 #pragma once
 // The real karven-cli as a child process over the simulated ports, for what
 // only a process shows: signals, closed pipes, a terminal's width. Its
-// standard output goes to a pipe or to a pseudo-terminal, standard error to
-// a pipe; every wait is bounded, and a child still running when the test
+// standard output goes to a pipe or to a pseudo-terminal, standard input
+// and standard error to pipes; every wait is bounded, and a child still running when the test
 // ends is killed.
 
 #include <chrono>
@@ -36,8 +36,8 @@ public:
   const std::string& Output() const { return Output_; }
   // Closes the reading end: the child's next write meets a closed pipe.
   void CloseOutput();
-  // Changes the terminal's width, as a resized window does.
-  void SetColumns(int columns);
+  // Standard input is a pipe: this writes to it, then closes it.
+  void GiveInput(const std::string& text);
 
   void Signal(int signal) const;
   // To every process of the child's group, as a terminal's Ctrl+C does.
@@ -59,6 +59,7 @@ private:
   int Pid_ = -1;
   int Out_ = -1;
   int Err_ = -1;
+  int In_ = -1;
   bool Reaped_ = false;
   std::string Output_;
   std::string Errors_;
