@@ -174,7 +174,8 @@ Exit codes:
   0    success
   1    unexpected failure
   2    bad arguments, or a port name that names no port
-  3    file: missing, unreadable, not a program file; output or log not writable
+  3    file: missing, unreadable, not a regular or program file; output or
+       log not writable
   4    port: cannot be opened, or a line operation failed
   5    no answer: no controller answered in step (Sync Error)
   6    unknown controller, or locked where the flash must be read
