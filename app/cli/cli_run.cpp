@@ -37,9 +37,11 @@ TExitCode ListPorts(TCliEnvironment& environment, TCliIo& io) {
   try {
     const std::vector<std::string> names = environment.ListPorts();
     for (const std::string& name : names) io.Out << name << '\n';
+    // On standard error: a script reading the list one name a line must
+    // not take the sentence for a port.
     if (names.empty()) {
-      io.Out << "no serial ports found\n";
-      if (const std::string hint = environment.PortAccessHint(); !hint.empty()) io.Out << hint << '\n';
+      io.Err << "no serial ports found\n";
+      if (const std::string hint = environment.PortAccessHint(); !hint.empty()) io.Err << hint << '\n';
     }
     return TExitCode::Ok;
   } catch (const EComPort& error) {
@@ -47,8 +49,8 @@ TExitCode ListPorts(TCliEnvironment& environment, TCliIo& io) {
   }
 }
 
-// The SHA-256 of a file read, for the log, "-" when it cannot be read (the
-// run reports why).
+// The SHA-256 of the file read wrote, for the log; "-" when it cannot be
+// read back.
 std::string FileSha256(const std::string& utf8Name) {
   std::ifstream in(PathFromUtf8(utf8Name), std::ios::binary);
   if (!in) return "-";

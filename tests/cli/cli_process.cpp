@@ -1,5 +1,8 @@
 #include "tests/cli/cli_process.h"
 
+#include "tests/engine/hex_text.h"
+
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
@@ -161,4 +164,14 @@ TChildStatus TCliProcess::Wait(std::chrono::milliseconds limit) {
 std::string TCliProcess::Report() const {
   std::ifstream in(Folder_ / "sim-report.txt", std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::string ProgramText(int words) {
+  std::string text;
+  for (int at = 0; at < 2 * words; at += 16) {
+    std::vector<std::uint8_t> bytes;
+    for (int i = at; i < std::min(at + 16, 2 * words); ++i) bytes.push_back(static_cast<std::uint8_t>(i % 251));
+    text += HexData(static_cast<std::uint16_t>(at), bytes);
+  }
+  return text + HexEnd();
 }

@@ -6,6 +6,7 @@
 // ends is killed.
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -64,3 +65,7 @@ private:
   std::string Output_;
   std::string Errors_;
 };
+
+// The HEX text of `words` program words, none of them erased (0xFFFF), so
+// that the simulation's count of used words tells how far a write came.
+std::string ProgramText(int words);

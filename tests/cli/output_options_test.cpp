@@ -56,7 +56,8 @@ TEST_F(TCliTest, JsonGivesOneObjectPerBoardWithTheLogsFieldsAndTheDurationAndNot
 TEST_F(TCliTest, PortsWithNoneSaysSo) {
   Environment.NoPorts = true;
   EXPECT_EQ(Run({"ports"}), 0);
-  EXPECT_EQ(Out, "no serial ports found\nserial ports belong to the group dialout\n");
+  EXPECT_EQ(Out, "");
+  EXPECT_EQ(Err, "no serial ports found\nserial ports belong to the group dialout\n");
 }
 
 #ifndef _WIN32

@@ -4,7 +4,6 @@
 // the log line written and the documented exit status.
 
 #include "tests/cli/cli_process.h"
-#include "tests/engine/hex_text.h"
 #include "tests/engine/temp_folder.h"
 
 #include <gmock/gmock.h>
@@ -19,18 +18,6 @@
 
 namespace {
 using ::testing::HasSubstr;
-
-// `words` program words, none of them erased (0xFFFF), so that the
-// simulation's count of used words tells how far the write came.
-std::string ProgramText(int words) {
-  std::string text;
-  for (int at = 0; at < 2 * words; at += 16) {
-    std::vector<std::uint8_t> bytes;
-    for (int i = at; i < std::min(at + 16, 2 * words); ++i) bytes.push_back(static_cast<std::uint8_t>(i % 251));
-    text += HexData(static_cast<std::uint16_t>(at), bytes);
-  }
-  return text + HexEnd();
-}
 
 class SignalTest : public ::testing::Test {
 protected:

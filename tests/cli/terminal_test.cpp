@@ -4,7 +4,6 @@
 // standard input given as "-".
 
 #include "tests/cli/cli_process.h"
-#include "tests/engine/hex_text.h"
 #include "tests/engine/temp_folder.h"
 
 #include <gmock/gmock.h>
@@ -73,16 +72,6 @@ private:
   std::size_t Row_ = 0;
   std::size_t Column_ = 0;
 };
-
-std::string ProgramText(int words) {
-  std::string text;
-  for (int at = 0; at < 2 * words; at += 16) {
-    std::vector<std::uint8_t> bytes;
-    for (int i = at; i < std::min(at + 16, 2 * words); ++i) bytes.push_back(static_cast<std::uint8_t>(i % 253));
-    text += HexData(static_cast<std::uint16_t>(at), bytes);
-  }
-  return text + HexEnd();
-}
 
 TEST(CliTerminal, TheBarsOfTwoBoardsLeaveNoStaleLinesOnAnEightyColumnTerminal) {
   TTempFolder folder;
