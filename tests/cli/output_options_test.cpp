@@ -2,6 +2,7 @@
 
 #include "tests/cli/cli_fixture.h"
 
+#include "app/cli/json_result.h"
 #include "app/cli/progress_display.h"
 #include "app/cli/serial_group.h"
 #include "app/cli/sha256.h"
@@ -35,10 +36,11 @@ TEST_F(TCliTest, QuietShowsNeitherProgressNorOkButStillTheFailuresAndReports) {
 
 TEST_F(TCliTest, JsonGivesOneObjectPerBoardWithTheLogsFieldsAndTheDurationAndNothingElse) {
   const std::string hex = ProgramHex(30);
-  const std::string file = WriteFile("fw\"1\".hex", hex);
+  const std::string file = WriteFile("firmware.hex", hex);
   EXPECT_EQ(Run({"program", file, "--port", "COM1", "--port", "COM4", "--json"}, true), 5);
+  // Windows' folder names hold backslashes.
   std::string escapedFile;
-  for (char c : file) escapedFile += c == '"' ? std::string("\\\"") : std::string(1, c);
+  for (char c : file) escapedFile += c == '\\' ? std::string("\\\\") : std::string(1, c);
   const std::string sha = Sha256Hex(hex);
   const std::regex expected(
       "\\{\"time\":\"2026-01-02T03:04:05Z\",\"port\":\"COM1\",\"controller\":\"90S8515\",\"file\":\"" +
@@ -51,6 +53,13 @@ TEST_F(TCliTest, JsonGivesOneObjectPerBoardWithTheLogsFieldsAndTheDurationAndNot
 
   EXPECT_EQ(Run({"info", "--port", "COM1", "--json"}), 0);
   EXPECT_THAT(Out, HasSubstr(",\"report\":\"  Signature:  1E9301\\u000a  Controller: 90S8515\\u000a"));
+}
+
+TEST(JsonResult, EscapesWhatJsonAsksAndPassesUtf8) {
+  TLogEntry entry{"t", "COM1", "", "C:\\fw \"1\".hex", "", 0, 3, "HEX-Error line 2:\tbad\x01 \xc3\xa9"};
+  EXPECT_EQ(JsonResultLine(entry, 2'500'000, ""),
+            "{\"time\":\"t\",\"port\":\"COM1\",\"controller\":null,\"file\":\"C:\\\\fw \\\"1\\\".hex\",\"sha256\":null,"
+            "\"words\":null,\"code\":3,\"result\":\"ERROR\",\"message\":\"HEX-Error line 2:\\u0009bad\\u0001 \xc3\xa9\",\"duration_ms\":2500}\n");
 }
 
 TEST_F(TCliTest, PortsWithNoneSaysSo) {
