@@ -54,6 +54,10 @@ public:
   std::string EepromSaveName;
   // Program both lock bits after a successful update.
   bool LockAfterUpdate = false;
+  // The program file's bytes when the caller has read them already (the
+  // command line reads its file once, before any port is opened); null to
+  // read the file named in EdProgFile.
+  std::shared_ptr<const std::string> ProgramBytes;
 
   std::int32_t WordCount() const { return HighestWordAddress + 1; }
 

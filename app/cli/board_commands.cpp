@@ -59,10 +59,10 @@ TOutcome Verify(TBupdate& engine, TBoardResult& result) {
   return verified.Outcome;
 }
 
-TOutcome Read(TBupdate& engine, const std::string& utf8Name) {
+TOutcome Read(TBupdate& engine, const std::string& utf8Name, TBoardResult& result) {
   const TReadResult read = RunRead(engine);
   if (!read.Outcome.Ok()) return read.Outcome;
-  TOutcome written = WriteOutputFile(utf8Name, WriteIntelHex(read.Flash));
+  TOutcome written = WriteOutputFile(utf8Name, WriteIntelHex(read.Flash), result.Output);
   written.Words = read.Outcome.Words;
   return written;
 }
@@ -73,7 +73,7 @@ TOutcome RunCommand(TBupdate& engine, const TBoardJob& job, TBoardResult& result
     case TCliCommand::Info: return Info(engine, result);
     case TCliCommand::Program: return Program(engine, job);
     case TCliCommand::Verify: return Verify(engine, result);
-    case TCliCommand::Read: return Read(engine, job.File);
+    case TCliCommand::Read: return Read(engine, job.File, result);
     default: return {};
   }
 }
@@ -106,6 +106,7 @@ TBoardResult RunBoardJob(const TBoardJob& job) {
   port.SetPort(job.Port);
   TBoardWindow window(port, *job.Timing, *job.Display, job.Board, *job.Stop, job.File);
   TBupdate engine(window, *job.Timing);
+  engine.ProgramBytes = job.FileBytes;
   SetupCpuTable(engine);
   SetEepromOptions(engine, job);
   try {

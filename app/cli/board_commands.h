@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 class TBitBangAdapter;
@@ -19,6 +20,8 @@ struct TBoardJob {
   TCliCommand Command = TCliCommand::None;
   std::string Port;
   std::string File;
+  // program, verify: the file's bytes, read once before any board started
+  std::shared_ptr<const std::string> FileBytes;
   bool FastLink = false;
   bool FtdiLink = false;
   TBitBangAdapter* Adapter = nullptr;  // the FTDI adapter access, where there is one
@@ -41,6 +44,8 @@ struct TBoardResult {
   std::string Controller;  // the controller's name, once known
   std::int32_t Words = 0;  // words programmed, compared or read
   std::string Report;      // what info and verify tell on success or mismatch
+  std::string Output;      // read to standard output ("-"): the HEX text
+  std::int64_t DurationMicros = 0;  // from the start of the board's run to its end
 };
 
 TBoardResult RunBoardJob(const TBoardJob& job);

@@ -26,6 +26,8 @@ public:
   virtual std::vector<std::string> ListPorts() = 0;
   // The time of day for the log, as 2026-12-13T12:34:56Z.
   virtual std::string UtcTimeText() = 0;
+  // What may keep the user from seeing ports, said when none is listed.
+  virtual std::string PortAccessHint() { return {}; }
 };
 
 // The machine's serial ports on the steady clock.

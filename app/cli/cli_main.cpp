@@ -3,10 +3,10 @@
 
 #include "app/cli/cli_environment.h"
 #include "app/cli/cli_run.h"
+#include "app/cli/stop_signals.h"
 #include "engine/files/utf8_path.h"
 
 #include <atomic>
-#include <csignal>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -21,20 +21,15 @@
 // After windows.h, which leaves it out under WIN32_LEAN_AND_MEAN.
 #include <shellapi.h>
 #else
+#include <sys/ioctl.h>
 #include <unistd.h>
 #endif
 
 namespace {
 
-// The one piece of state a signal handler can reach.
+// Set from the signal handlers; they live as long as the process.
 std::atomic<bool> StopRequested{false};
-static_assert(std::atomic<bool>::is_always_lock_free);
-
-extern "C" void OnInterrupt(int) {
-  StopRequested.store(true);
-  // A second Ctrl+C ends the program at once, for a board that hangs.
-  std::signal(SIGINT, SIG_DFL);
-}
+std::atomic<TStopCause> StopCause{TStopCause::Interrupt};
 
 bool StdoutIsTerminal() {
 #ifdef _WIN32
@@ -46,6 +41,18 @@ bool StdoutIsTerminal() {
   return GetConsoleMode(console, &mode) && SetConsoleMode(console, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING);
 #else
   return isatty(fileno(stdout)) != 0;
+#endif
+}
+
+// The terminal's columns now, 0 when standard output is no terminal.
+int TerminalWidth() {
+#ifdef _WIN32
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  if (!GetConsoleScreenBufferInfo(GetStdHandle(STD_OUTPUT_HANDLE), &info)) return 0;
+  return info.srWindow.Right - info.srWindow.Left + 1;
+#else
+  winsize size{};
+  return ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 ? size.ws_col : 0;
 #endif
 }
 
@@ -69,8 +76,8 @@ std::vector<std::string> Arguments(int argc, char* argv[]) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-  std::signal(SIGINT, OnInterrupt);
-  TCliIo io{std::cout, std::cerr, StdoutIsTerminal(), StopRequested};
+  InstallStopSignals(StopRequested, StopCause);
+  TCliIo io{std::cout, std::cerr, StdoutIsTerminal(), StopRequested, &StopCause, TerminalWidth};
   std::unique_ptr<TCliEnvironment> environment;
   try {
     const TExitCode code = RunCliArguments(Arguments(argc, argv), io, [&](bool simulated) -> TCliEnvironment& {

@@ -9,7 +9,7 @@ enum class TCliCommand { None, Ports, Info, Program, Verify, Read };
 
 struct TCliOptions {
   TCliCommand Command = TCliCommand::None;
-  std::string File;                   // program, verify: the input; read: the output
+  std::string File;                   // program, verify: the input; read: the output; "-" standard input or output
   std::vector<std::string> Ports;     // in the order given
   std::optional<std::string> LogFile;
   bool Simulated = false;             // the demo's simulated ports instead of the machine's
@@ -19,6 +19,8 @@ struct TCliOptions {
   bool LoseEeprom = false;            // with KeepEeprom: erase a locked controller all the same
   bool Lock = false;                  // program: set the lock bits after a successful program
   bool FtdiLink = false;              // program over the bit-bang link on an FTDI adapter
+  bool Quiet = false;                 // no progress, no "OK" lines
+  bool Json = false;                  // one JSON object per board on standard output, no progress
   bool Help = false;
   bool Version = false;
 };
@@ -31,7 +33,8 @@ struct TCliParse {
 // `args` without the program name.
 TCliParse ParseCliArguments(const std::vector<std::string>& args);
 
-// Port names as the component compares them: "com1" is COM1.
+// Port names as the system compares them: "com1" is COM1 on Windows, and
+// another name elsewhere.
 bool SamePortName(const std::string& a, const std::string& b);
 
 std::string CliHelpText();

@@ -3,6 +3,8 @@
 #include "app/cli/board_commands.h"
 #include "app/cli/cli_environment.h"
 #include "app/cli/eeprom_commands.h"
+#include "app/cli/json_result.h"
+#include "app/cli/program_input.h"
 #include "app/cli/progress_display.h"
 #include "app/cli/run_log.h"
 #include "app/cli/sha256.h"
@@ -34,15 +36,22 @@ std::string UnknownPortName(const TCliOptions& options, TCliEnvironment& environ
 
 TExitCode ListPorts(TCliEnvironment& environment, TCliIo& io) {
   try {
-    for (const std::string& name : environment.ListPorts()) io.Out << name << '\n';
+    const std::vector<std::string> names = environment.ListPorts();
+    for (const std::string& name : names) io.Out << name << '\n';
+    // On standard error: a script reading the list one name a line must
+    // not take the sentence for a port.
+    if (names.empty()) {
+      io.Err << "no serial ports found\n";
+      if (const std::string hint = environment.PortAccessHint(); !hint.empty()) io.Err << hint << '\n';
+    }
     return TExitCode::Ok;
   } catch (const EComPort& error) {
     return Refuse(io, TExitCode::Port, error.what());
   }
 }
 
-// The SHA-256 of a file for the log, "-" when it cannot be read (the run
-// reports why).
+// The SHA-256 of the file read wrote, for the log; "-" when it cannot be
+// read back.
 std::string FileSha256(const std::string& utf8Name) {
   std::ifstream in(PathFromUtf8(utf8Name), std::ios::binary);
   if (!in) return "-";
@@ -51,12 +60,35 @@ std::string FileSha256(const std::string& utf8Name) {
   return in.bad() ? "-" : Sha256Hex(bytes.str());
 }
 
-std::vector<TBoardResult> RunBoards(const TCliOptions& options, TCliEnvironment& environment, TCliIo& io) {
-  TProgressDisplay display(io.Out, io.Terminal, options.Ports);
+// A stream that takes everything and shows nothing: the progress of a
+// quiet or a JSON run.
+class TNoOutput final : public std::ostream {
+public:
+  TNoOutput() : std::ostream(nullptr) {}
+};
+
+// Where the progress goes: nowhere for --quiet and --json, to standard
+// error (as plain lines) when standard output carries the HEX text of read -.
+struct TProgressTarget {
+  std::ostream& Out;
+  bool Terminal;
+};
+
+TProgressTarget ProgressTarget(const TCliOptions& options, TCliIo& io, TNoOutput& none) {
+  if (options.Quiet || options.Json) return {none, false};
+  if (options.Command == TCliCommand::Read && IsStdStream(options.File)) return {io.Err, false};
+  return {io.Out, io.Terminal};
+}
+
+std::vector<TBoardResult> RunBoards(const TCliOptions& options, const std::shared_ptr<const std::string>& fileBytes,
+                                    TCliEnvironment& environment, TCliIo& io) {
+  TNoOutput none;
+  const TProgressTarget target = ProgressTarget(options, io, none);
+  TProgressDisplay display(target.Out, target.Terminal, options.Ports, target.Terminal ? io.Width : nullptr);
   std::vector<TBoardJob> jobs;
   // The environment is asked on this thread only; the boards then share nothing.
   for (std::size_t i = 0; i < options.Ports.size(); ++i)
-    jobs.push_back({options.Command, options.Ports[i], options.File, options.FastLink, options.FtdiLink,
+    jobs.push_back({options.Command, options.Ports[i], options.File, fileBytes, options.FastLink, options.FtdiLink,
                     environment.AdapterFor(options.Ports[i]), &environment.BackendFor(options.Ports[i]),
                     &environment.TimingFor(options.Ports[i]), &display, i, &io.Stop, options.Eeprom, options.KeepEeprom,
                     options.LoseEeprom, options.Lock,
@@ -65,6 +97,7 @@ std::vector<TBoardResult> RunBoards(const TCliOptions& options, TCliEnvironment&
   std::vector<std::thread> threads;
   for (std::size_t i = 0; i < jobs.size(); ++i)
     threads.emplace_back([&, i] {
+      const std::int64_t start = jobs[i].Timing->NowMicros();
       // Nothing may leave a board's thread: that would end the whole run.
       try {
         results[i] = RunBoardJob(jobs[i]);
@@ -72,7 +105,9 @@ std::vector<TBoardResult> RunBoards(const TCliOptions& options, TCliEnvironment&
         results[i].Code = TExitCode::Internal;
         results[i].Message = error.what();
       }
-      display.Finish(i, results[i].Code == TExitCode::Ok ? "OK" : results[i].Message);
+      results[i].DurationMicros = jobs[i].Timing->NowMicros() - start;
+      if (results[i].Code != TExitCode::Ok) display.Finish(i, results[i].Message);
+      else if (!options.Quiet) display.Finish(i, "OK");
     });
   for (std::thread& thread : threads) thread.join();
   return results;
@@ -80,18 +115,47 @@ std::vector<TBoardResult> RunBoards(const TCliOptions& options, TCliEnvironment&
 
 void Report(const TCliOptions& options, const std::vector<TBoardResult>& results, TCliIo& io) {
   for (std::size_t i = 0; i < results.size(); ++i) {
-    if (!results[i].Report.empty()) io.Out << options.Ports[i] << ":\n" << results[i].Report;
+    // With --json, standard output holds JSON only; the report is in it.
+    if (!results[i].Report.empty() && !options.Json) io.Out << options.Ports[i] << ":\n" << results[i].Report;
     if (results[i].Code != TExitCode::Ok) io.Err << ProgramName << ": " << options.Ports[i] << ": " << results[i].Message << '\n';
   }
 }
 
-bool WriteLog(const TCliOptions& options, const std::vector<TBoardResult>& results, const std::string& time,
-              const std::string& fileSha) {
-  std::string lines;
+// The file as the log names it.
+std::string FileField(const TCliOptions& options) {
+  if (!IsStdStream(options.File)) return options.File;
+  return options.Command == TCliCommand::Read ? "(standard output)" : "(standard input)";
+}
+
+std::vector<TLogEntry> LogEntries(const TCliOptions& options, const std::vector<TBoardResult>& results, const std::string& time,
+                                  const std::string& fileSha) {
+  std::vector<TLogEntry> entries;
   for (std::size_t i = 0; i < results.size(); ++i)
-    lines += LogLine({time, options.Ports[i], results[i].Controller, options.File, fileSha, results[i].Words,
-                      static_cast<int>(results[i].Code), results[i].Message});
-  return AppendToLog(*options.LogFile, lines);
+    entries.push_back({time, options.Ports[i], results[i].Controller, FileField(options), fileSha, results[i].Words,
+                       static_cast<int>(results[i].Code), results[i].Message});
+  return entries;
+}
+
+bool WriteLog(const std::string& logFile, const std::vector<TLogEntry>& entries) {
+  std::string lines;
+  for (const TLogEntry& entry : entries) lines += LogLine(entry);
+  return AppendToLog(logFile, lines);
+}
+
+void WriteJson(const std::vector<TLogEntry>& entries, const std::vector<TBoardResult>& results, TCliIo& io) {
+  for (std::size_t i = 0; i < entries.size(); ++i) io.Out << JsonResultLine(entries[i], results[i].DurationMicros, results[i].Report);
+  io.Out << std::flush;
+}
+
+// A board stopped on request says which request it was, in its result,
+// on standard error and in the log.
+void NameTheStop(std::vector<TBoardResult>& results, const TCliIo& io) {
+  const TStopCause cause = io.StopCause ? io.StopCause->load() : TStopCause::Interrupt;
+  for (TBoardResult& result : results)
+    if (result.Code == TExitCode::Interrupted) {
+      result.Code = ExitCodeOf(cause);
+      result.Message = StoppedText(cause);
+    }
 }
 
 // The first board in the order given that failed decides.
@@ -99,6 +163,18 @@ TExitCode RunResult(const std::vector<TBoardResult>& results) {
   for (const TBoardResult& result : results)
     if (result.Code != TExitCode::Ok) return result.Code;
   return TExitCode::Ok;
+}
+
+
+TExitCode StopCode(const TCliIo& io) { return ExitCodeOf(io.StopCause ? io.StopCause->load() : TStopCause::Interrupt); }
+
+// The SHA-256 for the log: of the bytes programmed or compared, or of the
+// file read wrote.
+std::string LogSha(const TCliOptions& options, const std::shared_ptr<const std::string>& fileBytes,
+                   const std::vector<TBoardResult>& results, TExitCode code) {
+  if (fileBytes) return Sha256Hex(*fileBytes);
+  if (options.Command != TCliCommand::Read || code != TExitCode::Ok) return "";
+  return IsStdStream(options.File) ? Sha256Hex(results.front().Output) : FileSha256(options.File);
 }
 
 }  // namespace
@@ -109,23 +185,32 @@ TExitCode RunCli(const TCliOptions& options, TCliEnvironment& environment, TCliI
     return Refuse(io, TExitCode::Usage, "no port is named " + port + " (see: " + ProgramName + " ports)");
   // Checked before any board is touched: a run that cannot be logged must
   // not program a line's boards untraced.
-  if (options.LogFile && !LogWritable(*options.LogFile))
+  if (options.LogFile && !LogIsFileOrMissing(*options.LogFile))
+    return Refuse(io, TExitCode::File, "the log " + *options.LogFile + " is not a regular file");
+  if (options.LogFile && !AppendToLog(*options.LogFile, ""))
     return Refuse(io, TExitCode::File, "cannot append to the log " + *options.LogFile);
-  const bool readsFile = options.Command == TCliCommand::Program || options.Command == TCliCommand::Verify;
-  const std::string inputSha = readsFile ? FileSha256(options.File) : "";
+  std::shared_ptr<const std::string> fileBytes;
+  if (options.Command == TCliCommand::Program || options.Command == TCliCommand::Verify) {
+    const TProgramInput input = ReadProgramInput(options.File, io.Stop);
+    if (input.Status == TProgramInput::TStatus::Refused) return Refuse(io, TExitCode::File, input.Why);
+    fileBytes = input.Bytes;
+  }
+  // A stop asked for before any board started touches none.
+  if (io.Stop.load()) return StopCode(io);
   // The log names the time the boards were started.
   const std::string started = environment.UtcTimeText();
 
-  const std::vector<TBoardResult> results = RunBoards(options, environment, io);
+  std::vector<TBoardResult> results = RunBoards(options, fileBytes, environment, io);
+  NameTheStop(results, io);
   Report(options, results, io);
   TExitCode code = RunResult(results);
-  if (options.LogFile) {
-    const bool wroteFile = options.Command == TCliCommand::Read && code == TExitCode::Ok;
-    const std::string sha = readsFile ? inputSha : wroteFile ? FileSha256(options.File) : "";
-    if (!WriteLog(options, results, started, sha)) {
-      io.Err << ProgramName << ": cannot append to the log " << *options.LogFile << '\n';
-      if (code == TExitCode::Ok) code = TExitCode::File;
-    }
+  if (options.Command == TCliCommand::Read && IsStdStream(options.File) && code == TExitCode::Ok)
+    io.Out << results.front().Output << std::flush;
+  const std::vector<TLogEntry> entries = LogEntries(options, results, started, LogSha(options, fileBytes, results, code));
+  if (options.Json) WriteJson(entries, results, io);
+  if (options.LogFile && !WriteLog(*options.LogFile, entries)) {
+    io.Err << ProgramName << ": cannot append to the log " << *options.LogFile << '\n';
+    if (code == TExitCode::Ok) code = TExitCode::File;
   }
   return code;
 }

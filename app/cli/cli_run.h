@@ -4,6 +4,7 @@
 
 #include "app/cli/cli_options.h"
 #include "app/cli/exit_codes.h"
+#include "app/cli/stop_cause.h"
 
 #include <atomic>
 #include <functional>
@@ -17,7 +18,11 @@ struct TCliIo {
   std::ostream& Out;
   std::ostream& Err;
   bool Terminal = false;          // Out is a terminal: live progress bars
-  const std::atomic<bool>& Stop;  // set by Ctrl+C
+  const std::atomic<bool>& Stop;  // set by Ctrl+C, SIGTERM or SIGHUP
+  const std::atomic<TStopCause>* StopCause = nullptr;  // which of them; Ctrl+C when null
+  // The terminal's width in columns at this moment, 0 when unknown; asked
+  // at every redraw of the bars, so that they follow a resized window.
+  std::function<int()> Width{};
 };
 
 // Picks the machine's ports or the simulated ones once the arguments are read.

@@ -14,10 +14,10 @@
 namespace {
 constexpr std::size_t DifferencesShown = 8;
 
-TOutcome ReadToFile(TBupdate& engine, const TBoardJob& job) {
+TOutcome ReadToFile(TBupdate& engine, const TBoardJob& job, TBoardResult& result) {
   const TEepromResult read = RunEepromRead(engine);
   if (!read.Outcome.Ok()) return read.Outcome;
-  TOutcome written = WriteOutputFile(job.File, EepromHexText(read.Bytes));
+  TOutcome written = WriteOutputFile(job.File, EepromHexText(read.Bytes), result.Output);
   written.Words = read.Outcome.Words;
   return written;
 }
@@ -44,7 +44,7 @@ TOutcome Verify(TBupdate& engine, const TBoardJob& job, TBoardResult& result) {
 
 TOutcome RunEepromJob(TBupdate& engine, const TBoardJob& job, TBoardResult& result) {
   switch (job.Command) {
-    case TCliCommand::Read: return ReadToFile(engine, job);
+    case TCliCommand::Read: return ReadToFile(engine, job, result);
     case TCliCommand::Program: return Program(engine, job);
     case TCliCommand::Verify: return Verify(engine, job, result);
     default: return {};

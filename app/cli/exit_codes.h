@@ -13,5 +13,7 @@ enum class TExitCode : int {
   Controller = 6,    // unknown controller, or locked where its flash must be read
   TooLarge = 7,      // the file does not fit the controller's flash
   Mismatch = 8,      // a byte read back different (program) or words differ (verify)
+  HungUp = 129,      // stopped by SIGHUP (the session went away), as shells report it
   Interrupted = 130, // stopped by Ctrl+C, as shells report SIGINT
+  Terminated = 143,  // stopped by SIGTERM, as shells report it
 };

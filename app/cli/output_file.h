@@ -7,5 +7,7 @@
 
 #include <string>
 
-// Ok, or a FileError with the system's reason.
-TOutcome WriteOutputFile(const std::string& utf8Name, const std::string& text);
+// Ok, or a FileError with the system's reason. The name "-" stands for
+// standard output: the text then goes to `standardOutput`, which the run
+// prints once the boards are done.
+TOutcome WriteOutputFile(const std::string& utf8Name, const std::string& text, std::string& standardOutput);

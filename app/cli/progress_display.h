@@ -5,6 +5,7 @@
 // output stays short. Boards report from their own threads.
 
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <ostream>
 #include <string>
@@ -12,7 +13,10 @@
 
 class TProgressDisplay {
 public:
-  TProgressDisplay(std::ostream& out, bool terminal, std::vector<std::string> ports);
+  // `width` tells the terminal's columns at each redraw (0 or no function:
+  // unknown); each bar is fitted into one line of them, since a line that
+  // wraps would leave a stale copy behind at the next redraw.
+  TProgressDisplay(std::ostream& out, bool terminal, std::vector<std::string> ports, std::function<int()> width = nullptr);
 
   // A new step of board `board` ("Writing program memory..."): its clock
   // starts again.
@@ -36,13 +40,14 @@ private:
     std::string Result;
   };
 
-  std::string RowText(const TRow& row) const;
+  std::string RowText(const TRow& row, std::size_t columns) const;
   void Redraw();
   void PlainLine(const TRow& row);
 
   std::mutex Mutex_;
   std::ostream& Out_;
   bool Terminal_;
+  std::function<int()> Width_;
   std::vector<TRow> Rows_;
   bool Drawn_ = false;
 };

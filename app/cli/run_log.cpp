@@ -6,6 +6,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <system_error>
 
 namespace {
 // A tab or a line end inside a field would split the line.
@@ -24,7 +25,16 @@ std::string LogLine(const TLogEntry& e) {
          (e.Words > 0 ? std::to_string(e.Words) : "-") + '\t' + Field(result) + '\n';
 }
 
+bool LogIsFileOrMissing(const std::string& utf8Name) {
+  std::error_code error;
+  const std::filesystem::file_status status = std::filesystem::status(PathFromUtf8(utf8Name), error);
+  return status.type() == std::filesystem::file_type::regular || status.type() == std::filesystem::file_type::not_found;
+}
+
 bool AppendToLog(const std::string& utf8Name, const std::string& lines) {
+  // Opening a FIFO that nobody reads would wait for ever, and a device is
+  // no log: only a file is appended to (and made when missing).
+  if (!LogIsFileOrMissing(utf8Name)) return false;
   std::ofstream out(PathFromUtf8(utf8Name), std::ios::binary | std::ios::app);
   out << lines;
   out.flush();

@@ -21,7 +21,10 @@ struct TLogEntry {
 
 std::string LogLine(const TLogEntry& entry);
 
-// Appends `lines` to the file in one write; false when it cannot.
+// Whether the name is that of a regular file (through links) or of nothing yet.
+bool LogIsFileOrMissing(const std::string& utf8Name);
+// Appends `lines` to the file in one write; false when it cannot, or when
+// the name is not that of a regular file.
 bool AppendToLog(const std::string& utf8Name, const std::string& lines);
 // Whether the log can be appended to, asked before any board is touched.
 bool LogWritable(const std::string& utf8Name);

@@ -1,10 +1,10 @@
 #include "engine/files/eeprom_file.h"
 
-#include "app/cli/utf8_path.h"
 #include "engine/files/atomic_file.h"
 #include "engine/files/intel_hex.h"
 #include "engine/files/intel_hex_writer.h"
 #include "engine/files/program_file.h"
+#include "engine/files/utf8_path.h"
 
 #include <array>
 #include <cstdio>
@@ -43,10 +43,10 @@ TEepromFileResult LoadEepromFile(const std::string& utf8Name, int eepromBytes) {
   if (!std::filesystem::is_regular_file(path, error)) return {{}, Refusal("cannot read " + utf8Name)};
   if (std::filesystem::file_size(path, error) > MaxEepromFileBytes || error)
     return {{}, Refusal(utf8Name + " is far too large for an EEPROM image")};
-  if (!LooksLikeIntelHex(utf8Name))
-    return {{}, Refusal(utf8Name + " is not an Intel HEX file (an object file holds the flash only)")};
   const std::optional<std::string> text = ReadWholeFile(path);
   if (!text) return {{}, Refusal("cannot read " + utf8Name)};
+  if (!LooksLikeIntelHex(*text))
+    return {{}, Refusal(utf8Name + " is not an Intel HEX file (an object file holds the flash only)")};
 
   // Read twice, into an image of 0x00 and one of 0xFF: a byte that the file
   // gives is the same in both, whatever its value.

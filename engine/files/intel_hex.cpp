@@ -151,9 +151,10 @@ private:
   bool Ended_ = false;
 };
 
-// The line without its line end and the blanks some editors leave after it.
-std::string_view TrimLineEnd(std::string_view line) {
+// The line without its line end and the blanks some editors leave around it.
+std::string_view TrimBlanks(std::string_view line) {
   while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t')) line.remove_suffix(1);
+  while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
   return line;
 }
 }  // namespace
@@ -167,7 +168,7 @@ THexParseResult ParseIntelHex(std::string_view text, std::span<std::uint8_t> ima
     const std::string_view raw = text.substr(0, end);
     text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
     ++line;
-    const std::string_view content = TrimLineEnd(raw);
+    const std::string_view content = TrimBlanks(raw);
     if (content.empty()) continue;
     std::string why;
     const std::optional<TRecord> record = DecodeLine(content, why);

@@ -21,5 +21,6 @@ struct THexParseResult {
 // the line) a malformed line, a bad checksum, an unknown record type, data
 // at 64 KiB or above, a byte given twice with different values, a text that
 // ends without an end record, and a text with no data at all. Lines after
-// the end record are not read; empty lines are skipped.
+// the end record are not read; empty lines are skipped, and blanks around
+// a record are not part of it.
 THexParseResult ParseIntelHex(std::string_view text, std::span<std::uint8_t> image);

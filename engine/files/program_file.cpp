@@ -4,7 +4,9 @@
 #include "engine/files/file_error_words.h"
 #include "engine/files/file_reader.h"
 #include "engine/files/intel_hex.h"
+#include "engine/files/memory_file_reader.h"
 #include "engine/files/object_file.h"
+#include "engine/files/object_file_opener.h"
 #include "engine/window_services.h"
 
 #include <algorithm>
@@ -13,29 +15,13 @@
 #include <vector>
 
 namespace {
-// A HEX file of 64 KiB in records of one byte is under a megabyte; anything
-// far beyond that is not a program for these controllers.
-constexpr std::size_t MaxHexFileBytes = 8u << 20;
 constexpr std::size_t ReadChunk = 64u << 10;
-constexpr std::size_t SniffBytes = 256;
+// Editors on Windows like to start a text file with it.
+constexpr std::string_view Utf8ByteOrderMark = "\xEF\xBB\xBF";
 
-// Reads the file from its start, at most `limit` + 1 bytes (so the caller
-// sees that it is longer). 0 or the file layer's error number.
-int ReadFileStart(const std::string& name, std::size_t limit, std::string& text) {
-  int error = 0;
-  std::unique_ptr<TFileReader> file = OpenFileForReading(name, error);
-  if (!file) return error != 0 ? error : ObjectFileError::ShortRead;
-  std::vector<std::uint8_t> buffer(ReadChunk);
-  for (;;) {
-    std::size_t got = 0;
-    const std::size_t want = std::min(buffer.size(), limit + 1 - text.size());
-    if (want == 0) break;
-    error = file->Read(buffer.data(), want, got);
-    if (error != 0 || got == 0) break;
-    text.append(reinterpret_cast<const char*>(buffer.data()), got);
-  }
-  const int closeError = file->Close();
-  return error != 0 ? error : closeError;
+std::string_view WithoutByteOrderMark(std::string_view bytes) {
+  if (bytes.starts_with(Utf8ByteOrderMark)) bytes.remove_prefix(Utf8ByteOrderMark.size());
+  return bytes;
 }
 
 // The box's given text first; the reason on the line under it, as the HEX
@@ -47,34 +33,64 @@ TProgramFileResult IoError(std::int32_t error) {
   return {error, message};
 }
 
-TProgramFileResult LoadIntelHex(TBupdate& engine, const std::string& name) {
-  std::string text;
-  if (const int error = ReadFileStart(name, MaxHexFileBytes, text)) return IoError(error);
-  if (text.size() > MaxHexFileBytes) return {HexFileError::TooLarge, "HEX-Error:\rthe file is larger than 8 MiB"};
+TProgramFileResult LoadIntelHex(TBupdate& engine, std::string_view text) {
+  engine.FlashImage.fill(0xFF);
+  engine.HighestWordAddress = 0;
   const THexParseResult parsed = ParseIntelHex(text, engine.FlashImage);
   if (!parsed.Ok) return {HexFileError::BadContent, "HEX-Error line " + std::to_string(parsed.Line) + ":\r" + parsed.What};
   // A word of which only the high byte was given still counts as written.
   engine.HighestWordAddress = parsed.HighestByte / 2;
   return {};
 }
+
+TProgramFileResult LoadObjectBytes(TBupdate& engine, const std::string& bytes) {
+  const std::int32_t error = LoadObjectFileFrom(engine, [&bytes](const std::string&, int& openError) {
+    openError = 0;
+    return OpenBytesForReading(bytes);
+  });
+  return error == 0 ? TProgramFileResult{} : IoError(error);
+}
 }  // namespace
 
-bool LooksLikeIntelHex(const std::string& utf8Name) {
-  std::string start;
-  if (ReadFileStart(utf8Name, SniffBytes, start) != 0) return false;
-  const std::size_t first = start.find_first_not_of(" \t\r\n");
-  return first != std::string::npos && start[first] == ':';
+bool LooksLikeIntelHex(std::string_view bytes) {
+  const std::string_view text = WithoutByteOrderMark(bytes);
+  const std::size_t first = text.find_first_not_of(" \t\r\n");
+  return first != std::string_view::npos && text[first] == ':';
+}
+
+int ReadProgramFile(const std::string& utf8Name, std::string& bytes) {
+  bytes.clear();
+  int error = 0;
+  std::unique_ptr<TFileReader> file = OpenFileForReading(utf8Name, error);
+  if (!file) return error != 0 ? error : ObjectFileError::ShortRead;
+  std::vector<std::uint8_t> buffer(ReadChunk);
+  for (;;) {
+    std::size_t got = 0;
+    const std::size_t want = std::min(buffer.size(), MaxProgramFileBytes + 1 - bytes.size());
+    if (want == 0) break;
+    error = file->Read(buffer.data(), want, got);
+    if (error != 0 || got == 0) break;
+    bytes.append(reinterpret_cast<const char*>(buffer.data()), got);
+  }
+  const int closeError = file->Close();
+  return error != 0 ? error : closeError;
+}
+
+TProgramFileResult LoadProgramBytes(TBupdate& engine, const std::string& bytes) {
+  const bool hex = LooksLikeIntelHex(bytes);
+  if (bytes.size() > MaxProgramFileBytes)
+    return {HexFileError::TooLarge, hex ? "HEX-Error:\rthe file is larger than 8 MiB" : "I/O-Error:\rthe file is larger than 8 MiB"};
+  if (hex) return LoadIntelHex(engine, WithoutByteOrderMark(bytes));
+  return LoadObjectBytes(engine, bytes);
 }
 
 TProgramFileResult LoadProgramFile(TBupdate& engine) {
-  const std::string name = engine.Main.ProgFileName();
-  // A file that cannot even be opened takes the object file's road, which
-  // reports the system's error number as it always has.
-  if (!LooksLikeIntelHex(name)) {
-    const std::int32_t error = LoadObjectFile(engine);
-    return error == 0 ? TProgramFileResult{} : IoError(error);
-  }
-  engine.FlashImage.fill(0xFF);
-  engine.HighestWordAddress = 0;
-  return LoadIntelHex(engine, name);
+  if (engine.ProgramBytes) return LoadProgramBytes(engine, *engine.ProgramBytes);
+  std::string bytes;
+  if (const int error = ReadProgramFile(engine.Main.ProgFileName(), bytes)) return IoError(error);
+  return LoadProgramBytes(engine, bytes);
+}
+
+bool ProgramFilePresent(const TBupdate& engine) {
+  return engine.ProgramBytes != nullptr || FileExists(engine.Main.ProgFileName());
 }

@@ -1,16 +1,25 @@
 #pragma once
 // The one way the update fills the flash image: from an AVR assembler object
 // file or from an Intel HEX file, told apart by the file's content, so the
-// checks after the load do not care which reader ran.
+// checks after the load do not care which reader ran. The file is read
+// once, whole, and the image is filled from those bytes.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 class TBupdate;
 
+// A HEX file of 64 KiB in records of one byte is under a megabyte, and an
+// object file of 32,768 words under 300 KiB; anything far beyond that is
+// not a program for these controllers. Reading stops here, so that an
+// endless source costs no more than this.
+inline constexpr std::size_t MaxProgramFileBytes = 8u << 20;
+
 namespace HexFileError {
 inline constexpr std::int32_t BadContent = 110;  // the text broke a rule of the format
-inline constexpr std::int32_t TooLarge = 111;    // far larger than any HEX file of 64 KiB
+inline constexpr std::int32_t TooLarge = 111;    // larger than MaxProgramFileBytes
 }  // namespace HexFileError
 
 struct TProgramFileResult {
@@ -25,10 +34,22 @@ struct TProgramFileResult {
   bool Ok() const { return Error == 0; }
 };
 
-// True when the file's first character other than blanks and line ends is
-// ':', the start of a HEX record; an object file starts with a 32-bit offset.
-bool LooksLikeIntelHex(const std::string& utf8Name);
+// True when the first character after a UTF-8 byte-order mark and any
+// blanks and line ends is ':', the start of a HEX record; an object file
+// starts with a 32-bit offset.
+bool LooksLikeIntelHex(std::string_view bytes);
 
-// Loads the file named in EdProgFile into the flash image and sets the
-// highest word address, as LoadObjectFile does for object files.
+// Reads the file from its start, at most MaxProgramFileBytes + 1 bytes (so
+// that the caller sees it is longer). 0 or the file layer's error number.
+int ReadProgramFile(const std::string& utf8Name, std::string& bytes);
+
+// Fills the flash image and the highest word address from a program file's
+// bytes, whichever of the two formats they hold.
+TProgramFileResult LoadProgramBytes(TBupdate& engine, const std::string& bytes);
+
+// Loads the program into the flash image: the engine's ProgramBytes when
+// the caller read the file already, otherwise the file named in EdProgFile.
 TProgramFileResult LoadProgramFile(TBupdate& engine);
+
+// Whether there is a program to load: bytes given, or an existing file.
+bool ProgramFilePresent(const TBupdate& engine);

@@ -1,6 +1,6 @@
 #include "engine/procedures/eeprom_keep.h"
 
-#include "app/cli/utf8_path.h"
+#include "engine/files/utf8_path.h"
 #include "engine/bupdate.h"
 #include "engine/files/atomic_file.h"
 #include "engine/files/eeprom_file.h"

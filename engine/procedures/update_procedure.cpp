@@ -5,6 +5,7 @@
 #include "engine/procedures/eeprom_keep.h"
 #include "engine/links/link.h"
 #include "engine/files/file_reader.h"
+#include "engine/files/program_file.h"
 #include "engine/procedures/identification.h"
 #include "engine/procedures/instructions.h"
 #include "engine/procedures/session.h"
@@ -84,7 +85,7 @@ TOutcome Reported(TBupdate& engine, TOutcome outcome) {
 }  // namespace
 
 TOutcome RunUpdate(TBupdate& engine, TLink& link) {
-  if (!FileExists(engine.Main.ProgFileName())) return Reported(engine, Outcome(TOutcomeKind::FileNotFound));
+  if (!ProgramFilePresent(engine)) return Reported(engine, Outcome(TOutcomeKind::FileNotFound));
   TLinkInUse inUse(engine, link);
   if (TOutcome opened = OpenPort(engine); !opened.Ok()) return Reported(engine, opened);
 

@@ -1,7 +1,7 @@
 #include "engine/procedures/verify_procedure.h"
 
 #include "engine/bupdate.h"
-#include "engine/files/file_reader.h"
+#include "engine/files/program_file.h"
 #include "engine/procedures/session.h"
 #include "engine/window_services.h"
 
@@ -22,7 +22,7 @@ TOutcome LoadAndCompare(TBupdate& engine, std::size_t keepFirst, TFlashCompariso
 
 TVerifyResult RunVerify(TBupdate& engine, std::size_t keepFirst) {
   TVerifyResult result;
-  if (!FileExists(engine.Main.ProgFileName())) {
+  if (!ProgramFilePresent(engine)) {
     result.Outcome = Outcome(TOutcomeKind::FileNotFound);
     return result;
   }

@@ -12,6 +12,13 @@ struct TUsageCase {
   const char* Says;
 };
 
+#ifdef _WIN32
+const TUsageCase SamePortInAnotherCase{"the same port in another case", {"info", "--port", "COM1", "--port", "com1"}, "com1 is given twice"};
+#else
+// Device names keep their case here: com1 names no port.
+const TUsageCase SamePortInAnotherCase{"a port in another case", {"info", "--port", "COM1", "--port", "com1"}, "no port is named com1"};
+#endif
+
 class UsageTest : public TCliTest, public ::testing::WithParamInterface<TUsageCase> {};
 
 TEST_P(UsageTest, IsRefusedWithExitCode2AndTouchesNoPort) {
@@ -31,7 +38,14 @@ INSTANTIATE_TEST_SUITE_P(
                       TUsageCase{"ports with a port", {"ports", "--port", "COM1"}, "ports takes no --port"},
                       TUsageCase{"read from two boards", {"read", "o.hex", "--port", "COM1", "--port", "COM3"}, "read takes one --port"},
                       TUsageCase{"the same port twice", {"program", "a.hex", "--port", "COM1", "--port=COM1"}, "COM1 is given twice"},
-                      TUsageCase{"the same port in another case", {"info", "--port", "COM1", "--port", "com1"}, "com1 is given twice"},
+                      SamePortInAnotherCase,
+                      TUsageCase{"fast for verify", {"verify", "a.hex", "--port", "COM1", "--fast"}, "--fast is for program only"},
+                      TUsageCase{"fast for read", {"read", "o.hex", "--port", "COM1", "--fast"}, "--fast is for program only"},
+                      TUsageCase{"fast for info", {"info", "--port", "COM1", "--fast"}, "--fast is for program only"},
+                      TUsageCase{"fast for ports", {"ports", "--fast"}, "--fast is for program only"},
+                      TUsageCase{"a log on standard output", {"info", "--port", "COM1", "--log", "-"}, "--log needs a file name"},
+                      TUsageCase{"json and read to standard output", {"read", "-", "--port", "COM1", "--json"}, "would both write"},
+                      TUsageCase{"an option after the end of options", {"program", "--", "a.hex", "--port", "COM1"}, "unexpected argument --port"},
                       // The port component would make any unknown name COM1:
                       // a typing slip must not drive another port's lines.
                       TUsageCase{"a name that is no port", {"info", "--port", "COM1x"}, "no port is named COM1x"},
@@ -44,9 +58,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(TCliTest, HelpNamesEveryCommandAndExitCode) {
   EXPECT_EQ(Run({"--help"}), 0);
-  for (const char* word : {"ports", "info", "program", "verify", "read", "--port", "--log", "--sim", "--fast", "--ftdi", "Ctrl+C", "130"})
+  for (const char* word : {"ports", "info", "program", "verify", "read", "--port", "--log", "--sim", "--fast", "--ftdi", "--eeprom",
+                           "--keep-eeprom", "--lock", "--quiet", "--json", "Ctrl+C", "SIGTERM", "SIGHUP"})
     EXPECT_NE(Out.find(word), std::string::npos) << word;
-  for (int code : {0, 1, 2, 3, 4, 5, 6, 7, 8}) EXPECT_NE(Out.find("\n  " + std::to_string(code) + " "), std::string::npos) << code;
+  for (int code : {0, 1, 2, 3, 4, 5, 6, 7, 8, 129, 130, 143}) EXPECT_NE(Out.find("\n  " + std::to_string(code) + " "), std::string::npos) << code;
 }
 
 TEST_F(TCliTest, PortsListsWhatTheWindowWouldOneALine) {
@@ -54,8 +69,23 @@ TEST_F(TCliTest, PortsListsWhatTheWindowWouldOneALine) {
   EXPECT_EQ(Out, "COM1\nCOM2\nCOM3\nCOM4\nCOM5\nCOM6\nCOM7\n");
 }
 
-TEST_F(TCliTest, APortNameInAnotherCaseIsTheSamePort) {
+// As the system names its ports: Windows ignores case, Linux does not.
+TEST_F(TCliTest, APortNameInAnotherCaseIsTheSamePortOnlyWhereTheSystemSaysSo) {
+#ifdef _WIN32
   EXPECT_EQ(Run({"info", "--port", "com1"}), 0) << Err;
+#else
+  EXPECT_EQ(Run({"info", "--port", "com1"}), 2) << Err;
+  EXPECT_EQ(Environment.Target("COM1").InstructionCount(), 0);
+#endif
+}
+
+TEST(CliArguments, AfterTheEndOfOptionsANameMayStartWithADash) {
+  const TCliParse parse = ParseCliArguments({"program", "--port", "COM1", "--", "-firmware.hex"});
+  EXPECT_EQ(parse.Error, "");
+  EXPECT_EQ(parse.Options.File, "-firmware.hex");
+  EXPECT_EQ(ParseCliArguments({"program", "--port", "COM1", "-firmware.hex"}).Error, "unknown option -firmware.hex");
+  // A lone dash is standard input, no option.
+  EXPECT_EQ(ParseCliArguments({"verify", "-", "--port", "COM1"}).Options.File, "-");
 }
 
 }  // namespace

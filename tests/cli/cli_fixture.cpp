@@ -9,7 +9,7 @@
 int TCliTest::Run(const std::vector<std::string>& args, bool terminal) {
   std::ostringstream out;
   std::ostringstream err;
-  TCliIo io{out, err, terminal, Stop};
+  TCliIo io{out, err, terminal, Stop, &Cause};
   const TExitCode code = RunCliArguments(args, io, [this](bool) -> TCliEnvironment& { return Environment; });
   Out = out.str();
   Err = err.str();

@@ -32,6 +32,7 @@ protected:
   TTempFolder Folder;
   TSimEnvironment Environment;
   std::atomic<bool> Stop{false};
+  std::atomic<TStopCause> Cause{TStopCause::Interrupt};
   std::string Out;
   std::string Err;
 };

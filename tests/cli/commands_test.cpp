@@ -100,7 +100,6 @@ class ProgramFailureTest : public TCliTest, public ::testing::WithParamInterface
 protected:
   // The file each case programs: good unless the case is about the file.
   std::string FileFor(const std::string& name) {
-    if (name == "missing file") return PathOf("missing.hex");
     if (name == "broken HEX file") return WriteFile("bad.hex", HexData(0, {1, 2}) + ":0100000001FF\n" + HexEnd());
     if (name == "file larger than the flash") return WriteFile("big.hex", HexData(0x2000, {1, 2}) + HexEnd());
     if (name == "short object file") return WriteFile("short.obj", std::string("\0\0\0", 3));
@@ -118,8 +117,7 @@ TEST_P(ProgramFailureTest, EndsWithTheClassExitCodeAndTheUpdatesText) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cli, ProgramFailureTest,
-    ::testing::Values(TFailureCase{"missing file", "COM1", 3, "File not found!"},
-                      TFailureCase{"broken HEX file", "COM1", 3, "HEX-Error line 2: checksum FF should be FE"},
+    ::testing::Values(TFailureCase{"broken HEX file", "COM1", 3, "HEX-Error line 2: checksum FF should be FE"},
                       TFailureCase{"short object file", "COM1", 3, "I/O-Error #100"},
                       TFailureCase{"port held by another program", "COM5", 4, "Unable to open com port (error 5)"},
                       TFailureCase{"nothing attached", "COM4", 5, "Sync Error: FFFFFFFF"},

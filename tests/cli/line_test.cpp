@@ -8,6 +8,7 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <tuple>
 
 namespace {
 using ::testing::HasSubstr;
@@ -64,6 +65,25 @@ TEST_F(TCliTest, CtrlCInAWriteStopsAtTheNextWordWithLevelZeroAndThePortClosed) {
   EXPECT_TRUE(backend.Outputs().Break);
   EXPECT_THAT(Err, HasSubstr("COM1: Stopped by Ctrl+C"));
   EXPECT_THAT(ReadFile("line.log"), HasSubstr("\tERROR 130 Stopped by Ctrl+C\n"));
+}
+
+// SIGTERM and SIGHUP stop as Ctrl+C does; the board's result, the log and
+// the exit status name the one that came.
+TEST_F(TCliTest, EachStopRequestIsNamedInTheResultTheLogAndTheExitStatus) {
+  const std::string file = WriteFile("firmware.hex", ProgramHex(40));
+  for (const auto& [cause, code, text] : {std::tuple{TStopCause::Terminate, 143, "Stopped by SIGTERM"},
+                                          std::tuple{TStopCause::Hangup, 129, "Stopped by SIGHUP"},
+                                          std::tuple{TStopCause::Interrupt, 130, "Stopped by Ctrl+C"}}) {
+    Stop = false;
+    Cause = cause;
+    TSteppedClock& clock = Environment.Rig("COM1").Clock;
+    clock.ByteWritesSeen = 0;
+    clock.ActAtByteWrite = 11;
+    clock.Act = [this] { Stop = true; };
+    EXPECT_EQ(Run({"program", file, "--port", "COM1", "--log", PathOf("line.log")}), code) << text;
+    EXPECT_THAT(Err, HasSubstr(std::string("COM1: ") + text));
+    EXPECT_THAT(ReadFile("line.log"), HasSubstr("\tERROR " + std::to_string(code) + " " + text + "\n"));
+  }
 }
 
 TEST_F(TCliTest, PlainOutputHasALineAtEachStepAndEveryTenthOfTheWay) {

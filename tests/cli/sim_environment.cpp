@@ -17,6 +17,7 @@ void TSteppedClock::SleepMs(int ms) {
 
 std::vector<std::string> TSimEnvironment::ListPorts() {
   std::vector<std::string> names;
+  if (NoPorts) return names;
   EnumComPorts(BackendFor("list"), names);
   return names;
 }

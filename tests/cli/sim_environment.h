@@ -46,7 +46,18 @@ public:
   TTiming& TimingFor(const std::string& port) override { return Rig(port).Clock; }
   TBitBangAdapter* AdapterFor(const std::string& port) override { return Rig(port).Ports.Com1Adapter.get(); }
   std::vector<std::string> ListPorts() override;
-  std::string UtcTimeText() override { return Time; }
+  // Asked once a run, after its checks and before the boards start.
+  std::string UtcTimeText() override {
+    if (BeforeBoards) BeforeBoards();
+    return Time;
+  }
+
+  // Runs when the time is asked for: a way to act between a run's checks
+  // and its boards.
+  std::function<void()> BeforeBoards;
+  // The system lists no port at all.
+  bool NoPorts = false;
+  std::string PortAccessHint() override { return NoPorts ? "serial ports belong to the group dialout" : ""; }
 
   TRig& Rig(const std::string& port);
   // The controller on a port of the board set made for that port.

@@ -34,8 +34,13 @@ expect() {
 expect 0 "$@" --sim program first.obj --port COM1
 expect 0 "$@" --sim verify first.obj --port COM1
 expect 8 "$@" --sim verify second.hex --port COM1
-# The port named in small letters is the same board, and keeps its result.
-expect 0 "$@" --sim program second.hex --port com1
+# A port name is taken as the system takes it: on Windows "com1" is the
+# same board and keeps its result; on Linux names are exact and it is no port.
+case "$*" in
+  *.exe*) expect 0 "$@" --sim program second.hex --port com1 ;;
+  *) expect 2 "$@" --sim program second.hex --port com1
+     expect 0 "$@" --sim program second.hex --port COM1 ;;
+esac
 expect 0 "$@" --sim verify second.hex --port COM1
 expect 0 "$@" --sim read back.hex --port COM1
 [ -s back.hex ] || { echo "FAIL: read wrote nothing" >&2; failures=$((failures + 1)); }

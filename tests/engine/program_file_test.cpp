@@ -14,7 +14,10 @@
 #include <gmock/gmock.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <memory>
 
 namespace {
 using ::testing::ElementsAre;
@@ -114,17 +117,70 @@ TEST_F(HexUpdateTest, ALoadThatFailsSaysWhyUnderTheErrorNumber) {
   EXPECT_FALSE(SystemErrorText(missing.Error).empty());
 }
 
-TEST(ProgramFileKind, AHexFileIsKnownByItsFirstCharacterAfterBlankLines) {
-  TTempFolder folder;
-  const auto write = [&](const std::string& name, const std::string& bytes) {
-    std::ofstream(folder / name, std::ios::binary) << bytes;
-    return (folder / name).string();
-  };
-  EXPECT_TRUE(LooksLikeIntelHex(write("a", ":00000001FF\n")));
-  EXPECT_TRUE(LooksLikeIntelHex(write("b", "\r\n  :00000001FF\r\n")));
-  EXPECT_FALSE(LooksLikeIntelHex(write("c", std::string("\0\0\0\x20\0\0\0\x1a\x09\x01", 10))));
-  EXPECT_FALSE(LooksLikeIntelHex(write("d", "")));
-  EXPECT_FALSE(LooksLikeIntelHex((folder / "missing").string()));
+TEST(ProgramFileKind, AHexFileIsKnownByItsFirstCharacterAfterAByteOrderMarkAndBlanks) {
+  EXPECT_TRUE(LooksLikeIntelHex(":00000001FF\n"));
+  EXPECT_TRUE(LooksLikeIntelHex("\r\n  :00000001FF\r\n"));
+  EXPECT_TRUE(LooksLikeIntelHex("\xEF\xBB\xBF:00000001FF\r\n"));
+  EXPECT_TRUE(LooksLikeIntelHex(std::string(300, '\n') + std::string(100, ' ') + ":00000001FF\n"));
+  EXPECT_FALSE(LooksLikeIntelHex(std::string("\0\0\0\x20\0\0\0\x1a\x09\x01", 10)));
+  EXPECT_FALSE(LooksLikeIntelHex(""));
+  EXPECT_FALSE(LooksLikeIntelHex("\xEF\xBB\xBF"));
 }
+
+// What editors leave before the first record is no reason to take the text
+// for an object file.
+TEST_F(HexUpdateTest, AByteOrderMarkOrLongBlanksBeforeTheFirstRecordStillProgramTheFile) {
+  AttachTarget(TAvrPart::AT90S8515);
+  const std::string records = HexData(0x0000, {0x0C, 0x94}) + HexEnd();
+  for (const std::string& start : {std::string("\xEF\xBB\xBF"), std::string(300, '\n'), std::string(200, ' ') + "\r\n\t  ",
+                                   "\xEF\xBB\xBF" + std::string(257, '\n')}) {
+    WriteText(start + records);
+    RunUpdate(Engine);
+    EXPECT_THAT(BoxTexts(), ElementsAre()) << start.size();
+    EXPECT_EQ(Target->Flash()[1], 0x94) << start.size();
+    Window.ErrorBoxes.clear();
+  }
+}
+
+TEST_F(HexUpdateTest, TheBytesGivenAreProgrammedWithoutTheFileBeingRead) {
+  AttachTarget(TAvrPart::AT90S8515);
+  Window.FileName = (Folder / "gone.hex").string();
+  Engine.ProgramBytes = std::make_shared<const std::string>(HexData(0x0000, {0x21, 0x43}) + HexEnd());
+  RunUpdate(Engine);
+  EXPECT_THAT(BoxTexts(), ElementsAre());
+  EXPECT_EQ(Target->Flash()[0], 0x21);
+  EXPECT_EQ(Target->Flash()[1], 0x43);
+
+  // An object file as bytes loads through the same reader as from disk.
+  const std::filesystem::path object = Folder / "program.obj";
+  TObjectFileWriter().Word(0, 0x6655).WriteTo(object);
+  std::ifstream in(object, std::ios::binary);
+  Engine.ProgramBytes = std::make_shared<const std::string>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  RunUpdate(Engine);
+  EXPECT_THAT(BoxTexts(), ElementsAre());
+  EXPECT_EQ(Target->Flash()[0], 0x55);
+  EXPECT_EQ(Target->Flash()[1], 0x66);
+}
+
+TEST(ProgramFileRead, AMissingFileGivesTheSystemsNumber) {
+  TTempFolder folder;
+  std::string bytes;
+  EXPECT_EQ(ReadProgramFile((folder / "missing").string(), bytes), ENOENT);
+}
+
+#ifndef _WIN32
+// An endless source costs no more than the cap, and is then refused.
+TEST_F(HexUpdateTest, AnEndlessFileIsReadOnlyUpToTheCapAndRefusedBeforeTheErase) {
+  std::string bytes;
+  EXPECT_EQ(ReadProgramFile("/dev/zero", bytes), 0);
+  EXPECT_EQ(bytes.size(), MaxProgramFileBytes + 1);
+
+  AttachTarget(TAvrPart::AT90S8515);
+  Window.FileName = "/dev/zero";
+  RunUpdate(Engine);
+  EXPECT_THAT(BoxTexts(), ElementsAre("I/O-Error:\rthe file is larger than 8 MiB"));
+  EXPECT_EQ(Target->EraseCount(), 0);
+}
+#endif
 
 }  // namespace
