@@ -8,6 +8,7 @@
 #include "engine/bupdate.h"
 #include "engine/controller_table.h"
 #include "engine/files/intel_hex_writer.h"
+#include "engine/files/program_file.h"
 #include "engine/links/make_link.h"
 #include "engine/procedures/identification.h"
 #include "engine/procedures/info_procedure.h"
@@ -67,8 +68,17 @@ TOutcome Read(TBupdate& engine, const std::string& utf8Name, TBoardResult& resul
   return written;
 }
 
+// A file that cannot be programmed is found before the board is touched:
+// resetting and syncing a board only to refuse its file would stop a
+// running device for nothing. The update loads the same bytes again.
+bool ReadsProgramFile(const TBoardJob& job) {
+  return !job.Eeprom && (job.Command == TCliCommand::Program || job.Command == TCliCommand::Verify);
+}
+
 TOutcome RunCommand(TBupdate& engine, const TBoardJob& job, TBoardResult& result) {
   if (job.Eeprom) return RunEepromJob(engine, job, result);
+  if (ReadsProgramFile(job) && ProgramFilePresent(engine))
+    if (TOutcome loaded = LoadFile(engine); !loaded.Ok()) return loaded;
   switch (job.Command) {
     case TCliCommand::Info: return Info(engine, result);
     case TCliCommand::Program: return Program(engine, job);

@@ -48,9 +48,12 @@ private:
   TPlannedByte Plan(TPinProgram& program, std::size_t index) {
     const TByteWrite& b = Bytes_[index];
     TPlannedByte planned{index, TPlanKind::Polled, {}, 0};
-    if (b.Value() == ErasedByte) {
+    // An erased cell already holds 0xFF; a value that reads the same as a
+    // byte still being written (the flash's polling value, either of the
+    // EEPROM's two) cannot be polled and gets the fixed wait.
+    if (b.CellErased && b.Value() == ErasedByte) {
       planned.Kind = TPlanKind::ReadOnly;
-    } else if (b.Value() == b.PollValue) {
+    } else if (b.Value() == b.PollValue || b.Value() == b.AutoErasePollValue) {
       planned.Kind = TPlanKind::FixedWait;
       program.Instruction(b.Write);
       program.Hold(static_cast<std::size_t>(b.WriteTimeMs * MicrosPerMs / TTiming::BitDelayMicros));

@@ -113,6 +113,10 @@ TEST_P(ProgramFailureTest, EndsWithTheClassExitCodeAndTheUpdatesText) {
   EXPECT_EQ(Run({"program", FileFor(c.Name), "--port", c.Port}), c.Code);
   EXPECT_THAT(Err, HasSubstr(std::string(c.Port) + ": " + c.Says));
   EXPECT_EQ(Environment.Rig(c.Port).Ports.Backend->OpenPort(), "");
+  // A file that cannot be programmed is refused before the board is reset.
+  if (c.Code == 3) {
+    EXPECT_EQ(Environment.Rig(c.Port).Ports.Backend->OperationCount(), 0u) << c.Name;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

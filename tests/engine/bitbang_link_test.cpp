@@ -127,6 +127,28 @@ INSTANTIATE_TEST_SUITE_P(
                       TProgramCase{TAvrPart::AT90S8515, 1}, TProgramCase{TAvrPart::AT90S8515, 4095},
                       TProgramCase{TAvrPart::AT90S8535, 2500}, TProgramCase{TAvrPart::AT90S8535, 4095}));
 
+// The EEPROM kept across an update goes back over the bit-bang link too,
+// including the values that read the same as a byte still being written
+// (0x80 and 0x7F on the 90S4414/8515, 0x00 and 0xFF on the 90S4434/8535):
+// those cannot be polled and must get the fixed wait.
+TEST_F(BitBangLinkTest, KeepsTheEepromAcrossTheUpdateWithItsPollingValues) {
+  for (const TAvrPart part : {TAvrPart::AT90S4414, TAvrPart::AT90S8535}) {
+    AttachStrictTarget(part);
+    std::vector<std::uint8_t> stored(Target->Eeprom().size());
+    const std::uint8_t pattern[] = {0x80, 0x7F, 0x00, 0xFF, 0x5A};
+    for (std::size_t i = 0; i < stored.size(); ++i) stored[i] = pattern[i % std::size(pattern)];
+    Target->SetEeprom(stored);
+    WriteProgram(200);
+    Engine.KeepEeprom = true;
+    const TOutcome outcome = Update();
+    ASSERT_TRUE(outcome.Ok()) << OutcomeMessage(outcome);
+    ExpectFlashHoldsTheImage();
+    EXPECT_EQ(Target->Eeprom(), stored) << AvrPartInfo(part).Name;
+    EXPECT_EQ(Target->RefusedEdges(), 0);
+    ExpectAdapterGivenBack();
+  }
+}
+
 TEST_F(BitBangLinkTest, UnlocksALockedPartAsTheOtherLinksDo) {
   AttachStrictTarget(TAvrPart::AT90S8535, TAvrLock::UntilErase);
   WriteProgram(300);
