@@ -3,14 +3,15 @@
 // can program (the highest word inside the image).
 
 #include "engine/bupdate.h"
+#include "engine/files/memory_file_reader.h"
 #include "engine/files/object_file.h"
 #include "engine/files/object_file_opener.h"
 #include "tests/engine/recording_window.h"
-#include "tests/fuzz/memory_file_reader.h"
 #include "timing/timing.h"
 
 #include <cstdlib>
 #include <memory>
+#include <string_view>
 
 namespace {
 class TNoTime final : public TTiming {
@@ -31,10 +32,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static TRecordingWindow window;
   static TNoTime timing;
   auto engine = std::make_unique<TBupdate>(window, timing);
-  const std::span<const std::uint8_t> bytes(data, size);
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   const std::int32_t result = LoadObjectFileFrom(*engine, [bytes](const std::string&, int& error) {
     error = 0;
-    return std::make_unique<TMemoryFileReader>(bytes);
+    return OpenBytesForReading(bytes);
   });
   if (!KnownResult(result)) std::abort();
   if (engine->HighestWordAddress < 0 || engine->HighestWordAddress > TBupdate::MaxWordAddress) std::abort();
