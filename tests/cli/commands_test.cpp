@@ -194,12 +194,21 @@ TEST_F(TCliTest, ReadIntoAFolderThatDoesNotExistIsAFileFailureWithTheSystemsReas
 
 // Through the one whole-file writer, which keeps the access rights of the
 // file it replaces and leaves nothing beside it.
+// Windows keeps no owner and group rights, only a read-only flag: the rights
+// are checked where the system has them.
 TEST_F(TCliTest, ReadReplacesTheFileKeepingItsRights) {
   const std::string out = WriteFile("out.hex", "old");
-  std::filesystem::permissions(out, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  const auto rights = std::filesystem::perms::owner_read | std::filesystem::perms::owner_write;
+#ifndef _WIN32
+  std::filesystem::permissions(out, rights);
+#endif
   ASSERT_EQ(Run({"read", out, "--port", "COM1"}), 0) << Err;
   EXPECT_EQ(ReadFile("out.hex").substr(0, 9), ":10000000");
-  EXPECT_EQ(std::filesystem::status(out).permissions(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+#ifndef _WIN32
+  EXPECT_EQ(std::filesystem::status(out).permissions(), rights);
+#else
+  (void)rights;
+#endif
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Folder.Path()), std::filesystem::directory_iterator()), 1);
 }
 
