@@ -360,7 +360,6 @@ void TMain::Startup() {
     Engine_->KeepEeprom = settings.KeepEeprom;
     FastLinkSetting_ = settings.FastLink;
     FtdiLinkSetting_ = settings.FtdiLink;
-    LinkKind_ = settings.FtdiLink ? TLinkKind::BitBang : settings.FastLink ? TLinkKind::Fast : TLinkKind::Default;
     ShownPort_ = cbPort->currentIndex();
     ShownPage_ = PgCtrl->currentIndex();
     SettingsRead_ = true;
@@ -479,7 +478,7 @@ void TMain::RunUpdateGuarded() {
   SetUpdateLock(true);
   bool programmed = false;
   Guarded([this, &programmed] {
-    const std::unique_ptr<TLink> link = MakeLink(LinkKind_, *Engine_, FtdiAdapter_);
+    const std::unique_ptr<TLink> link = MakeLink(LinkKind(), *Engine_, FtdiAdapter_);
     programmed = RunUpdate(*Engine_, *link).Ok();
   });
   SetUpdateLock(false);

@@ -58,7 +58,9 @@ public:
   // then that link refuses every port.
   void SetFtdiAdapter(TBitBangAdapter* adapter) { FtdiAdapter_ = adapter; }
   // The link the next update uses, from the settings file.
-  TLinkKind LinkKind() const { return LinkKind_; }
+  TLinkKind LinkKind() const {
+    return FtdiLinkSetting_ ? TLinkKind::BitBang : FastLinkSetting_ ? TLinkKind::Fast : TLinkKind::Default;
+  }
   const std::filesystem::path& SettingsPath() const { return SettingsPath_; }
   // 0 "I/O Test", 1 "Bios-Update", -1 when the stored page named neither.
   int ActivePageIndex() const;
@@ -184,7 +186,6 @@ private:
   QPointer<QObject> LastKeyReceiver_;
 
   std::unique_ptr<TBupdate> Engine_;
-  TLinkKind LinkKind_ = TLinkKind::Default;
   // Both switches as read, so that writing the settings keeps them.
   bool FastLinkSetting_ = false;
   bool FtdiLinkSetting_ = false;
