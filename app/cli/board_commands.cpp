@@ -42,8 +42,7 @@ TOutcome Info(TBupdate& engine, TBoardResult& result) {
 }
 
 TOutcome Program(TBupdate& engine, const TBoardJob& job) {
-  const TLinkKind kind = job.FtdiLink ? TLinkKind::BitBang : job.FastLink ? TLinkKind::Fast : TLinkKind::Default;
-  const std::unique_ptr<TLink> link = MakeLink(kind, engine, job.Adapter);
+  const std::unique_ptr<TLink> link = MakeLink(job.Link, engine, job.Adapter);
   return RunUpdate(engine, *link);
 }
 

@@ -5,6 +5,7 @@
 
 #include "app/cli/cli_options.h"
 #include "app/cli/exit_codes.h"
+#include "engine/links/link.h"
 
 #include <atomic>
 #include <cstdint>
@@ -22,8 +23,7 @@ struct TBoardJob {
   std::string File;
   // program, verify: the file's bytes, read once before any board started
   std::shared_ptr<const std::string> FileBytes;
-  bool FastLink = false;
-  bool FtdiLink = false;
+  TLinkKind Link = TLinkKind::Default;  // how program reaches the controller
   TBitBangAdapter* Adapter = nullptr;  // the FTDI adapter access, where there is one
   TDeviceBackend* Backend = nullptr;
   TTiming* Timing = nullptr;

@@ -71,6 +71,7 @@ std::string CheckCombination(const TCliOptions& o, const TCommandName& command, 
   if (std::string eeprom = CheckEepromOptions(o); !eeprom.empty()) return eeprom;
   // Only the update writes; info, verify and read never use the link.
   if (o.FastLink && o.Command != TCliCommand::Program) return "--fast is for program only: " + std::string(command.Name) + " does not use it";
+  if (o.FtdiLink && o.Command != TCliCommand::Program) return "--ftdi is for program only: " + std::string(command.Name) + " does not use it";
   if (o.LogFile && *o.LogFile == "-") return "--log needs a file name: the log is not written to standard output";
   if (o.Json && o.Command == TCliCommand::Read && o.File == "-") return "--json and read - would both write to standard output";
   if (o.Command == TCliCommand::Ports) return o.Ports.empty() ? "" : "ports takes no --port";

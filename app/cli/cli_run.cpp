@@ -80,6 +80,12 @@ TProgressTarget ProgressTarget(const TCliOptions& options, TCliIo& io, TNoOutput
   return {io.Out, io.Terminal};
 }
 
+// The options refuse --fast together with --ftdi.
+TLinkKind LinkKindOf(const TCliOptions& options) {
+  if (options.FtdiLink) return TLinkKind::BitBang;
+  return options.FastLink ? TLinkKind::Fast : TLinkKind::Default;
+}
+
 std::vector<TBoardResult> RunBoards(const TCliOptions& options, const std::shared_ptr<const std::string>& fileBytes,
                                     TCliEnvironment& environment, TCliIo& io) {
   TNoOutput none;
@@ -88,7 +94,7 @@ std::vector<TBoardResult> RunBoards(const TCliOptions& options, const std::share
   std::vector<TBoardJob> jobs;
   // The environment is asked on this thread only; the boards then share nothing.
   for (std::size_t i = 0; i < options.Ports.size(); ++i)
-    jobs.push_back({options.Command, options.Ports[i], options.File, fileBytes, options.FastLink, options.FtdiLink,
+    jobs.push_back({options.Command, options.Ports[i], options.File, fileBytes, LinkKindOf(options),
                     environment.AdapterFor(options.Ports[i]), &environment.BackendFor(options.Ports[i]),
                     &environment.TimingFor(options.Ports[i]), &display, i, &io.Stop, options.Eeprom, options.KeepEeprom,
                     options.LoseEeprom, options.Lock,

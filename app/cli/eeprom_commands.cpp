@@ -23,7 +23,7 @@ TOutcome ReadToFile(TBupdate& engine, const TBoardJob& job, TBoardResult& result
 }
 
 TOutcome Program(TBupdate& engine, const TBoardJob& job) {
-  const std::unique_ptr<TLink> link = MakeLink(job.FastLink ? TLinkKind::Fast : TLinkKind::Default, engine);
+  const std::unique_ptr<TLink> link = MakeLink(job.Link, engine, job.Adapter);
   TLinkInUse inUse(engine, *link);
   return RunEepromProgram(engine, job.File, job.Lock).Outcome;
 }

@@ -43,6 +43,8 @@ INSTANTIATE_TEST_SUITE_P(
                       TUsageCase{"fast for read", {"read", "o.hex", "--port", "COM1", "--fast"}, "--fast is for program only"},
                       TUsageCase{"fast for info", {"info", "--port", "COM1", "--fast"}, "--fast is for program only"},
                       TUsageCase{"fast for ports", {"ports", "--fast"}, "--fast is for program only"},
+                      TUsageCase{"ftdi for verify", {"verify", "a.hex", "--port", "COM1", "--ftdi"}, "--ftdi is for program only"},
+                      TUsageCase{"ftdi for info", {"info", "--port", "COM1", "--ftdi"}, "--ftdi is for program only"},
                       TUsageCase{"a log on standard output", {"info", "--port", "COM1", "--log", "-"}, "--log needs a file name"},
                       TUsageCase{"json and read to standard output", {"read", "-", "--port", "COM1", "--json"}, "would both write"},
                       TUsageCase{"an option after the end of options", {"program", "--", "a.hex", "--port", "COM1"}, "unexpected argument --port"},

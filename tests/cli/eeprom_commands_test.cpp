@@ -48,9 +48,9 @@ TEST_F(TEepromCliTest, ReadSavesTheWholeEepromAndVerifyComparesIt) {
   EXPECT_EQ(Com1().EraseCount(), 0);
 }
 
-TEST_F(TEepromCliTest, ProgramWritesTheFilesBytesWithoutErasingOnBothLinks) {
+TEST_F(TEepromCliTest, ProgramWritesTheFilesBytesWithoutErasingOnEveryLink) {
   Com1().SetFlash({0x12, 0x34});
-  for (const char* link : {"", "--fast"}) {
+  for (const char* link : {"", "--fast", "--ftdi"}) {
     Com1().SetEeprom({0x01, 0x02, 0x03});
     const std::string file = WriteFile("data.eep", HexData(0x0001, {0x80, 0x7F}) + HexData(0x01FF, {0x5A}) + HexEnd());
     std::vector<std::string> args{"program", "--eeprom", file, "--port", "COM1"};
