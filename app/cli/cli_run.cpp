@@ -10,6 +10,7 @@
 #include "app/cli/sha256.h"
 #include "app/cli/utf8_path.h"
 #include "comport/com_port.h"
+#include "engine/files/atomic_file.h"
 
 #include <algorithm>
 #include <fstream>
@@ -86,6 +87,15 @@ TLinkKind LinkKindOf(const TCliOptions& options) {
   return options.FastLink ? TLinkKind::Fast : TLinkKind::Default;
 }
 
+// A board stopped on request says which request it was: on its row, on
+// standard error and in the log.
+void NameTheStop(TBoardResult& result, const TCliIo& io) {
+  if (result.Code != TExitCode::Interrupted) return;
+  const TStopCause cause = io.StopCause ? io.StopCause->load() : TStopCause::Interrupt;
+  result.Code = ExitCodeOf(cause);
+  result.Message = StoppedText(cause);
+}
+
 std::vector<TBoardResult> RunBoards(const TCliOptions& options, const std::shared_ptr<const std::string>& fileBytes,
                                     TCliEnvironment& environment, TCliIo& io) {
   TNoOutput none;
@@ -111,6 +121,7 @@ std::vector<TBoardResult> RunBoards(const TCliOptions& options, const std::share
         results[i].Code = TExitCode::Internal;
         results[i].Message = error.what();
       }
+      NameTheStop(results[i], io);
       results[i].DurationMicros = jobs[i].Timing->NowMicros() - start;
       if (results[i].Code != TExitCode::Ok) display.Finish(i, results[i].Message);
       else if (!options.Quiet) display.Finish(i, "OK");
@@ -153,17 +164,6 @@ void WriteJson(const std::vector<TLogEntry>& entries, const std::vector<TBoardRe
   io.Out << std::flush;
 }
 
-// A board stopped on request says which request it was, in its result,
-// on standard error and in the log.
-void NameTheStop(std::vector<TBoardResult>& results, const TCliIo& io) {
-  const TStopCause cause = io.StopCause ? io.StopCause->load() : TStopCause::Interrupt;
-  for (TBoardResult& result : results)
-    if (result.Code == TExitCode::Interrupted) {
-      result.Code = ExitCodeOf(cause);
-      result.Message = StoppedText(cause);
-    }
-}
-
 // The first board in the order given that failed decides.
 TExitCode RunResult(const std::vector<TBoardResult>& results) {
   for (const TBoardResult& result : results)
@@ -195,6 +195,10 @@ TExitCode RunCli(const TCliOptions& options, TCliEnvironment& environment, TCliI
     return Refuse(io, TExitCode::File, "the log " + *options.LogFile + " is not a regular file");
   if (options.LogFile && !AppendToLog(*options.LogFile, ""))
     return Refuse(io, TExitCode::File, "cannot append to the log " + *options.LogFile);
+  // Likewise an output that would be refused only after the whole read.
+  if (options.Command == TCliCommand::Read && !IsStdStream(options.File))
+    if (const std::string refusal = ReplaceRefusal(PathFromUtf8(options.File)); !refusal.empty())
+      return Refuse(io, TExitCode::File, refusal);
   std::shared_ptr<const std::string> fileBytes;
   if (options.Command == TCliCommand::Program || options.Command == TCliCommand::Verify) {
     const TProgramInput input = ReadProgramInput(options.File, io.Stop);
@@ -206,8 +210,7 @@ TExitCode RunCli(const TCliOptions& options, TCliEnvironment& environment, TCliI
   // The log names the time the boards were started.
   const std::string started = environment.UtcTimeText();
 
-  std::vector<TBoardResult> results = RunBoards(options, fileBytes, environment, io);
-  NameTheStop(results, io);
+  const std::vector<TBoardResult> results = RunBoards(options, fileBytes, environment, io);
   Report(options, results, io);
   TExitCode code = RunResult(results);
   if (options.Command == TCliCommand::Read && IsStdStream(options.File) && code == TExitCode::Ok)

@@ -15,6 +15,6 @@ TOutcome WriteOutputFile(const std::string& utf8Name, const std::string& text, s
     ReplaceFile(PathFromUtf8(utf8Name), text);
     return {};
   } catch (const std::system_error& error) {
-    return FileOutcome(error.code().value(), "Cannot write " + utf8Name + ": " + error.code().message());
+    return FileOutcome(error.code().value(), "Cannot write " + utf8Name + ": " + error.what());
   }
 }

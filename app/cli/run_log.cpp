@@ -41,8 +41,6 @@ bool AppendToLog(const std::string& utf8Name, const std::string& lines) {
   return static_cast<bool>(out);
 }
 
-bool LogWritable(const std::string& utf8Name) { return AppendToLog(utf8Name, ""); }
-
 std::string UtcNowText() {
   const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
   // Called on the main thread only, so gmtime's shared result is safe here.

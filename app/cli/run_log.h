@@ -26,8 +26,6 @@ bool LogIsFileOrMissing(const std::string& utf8Name);
 // Appends `lines` to the file in one write; false when it cannot, or when
 // the name is not that of a regular file.
 bool AppendToLog(const std::string& utf8Name, const std::string& lines);
-// Whether the log can be appended to, asked before any board is touched.
-bool LogWritable(const std::string& utf8Name);
 
 // The time of day on the system clock, as 2026-12-13T12:34:56Z.
 std::string UtcNowText();

@@ -110,20 +110,13 @@ void TakeRightsOf(const fs::path& target, const fs::path& temp)
     if (!ec && fs::exists(status)) fs::permissions(temp, status.permissions(), ec);
 }
 
-// Only a regular file, or nothing at all, may be replaced: renaming over a
-// device node, a pipe or a link would swap the system's object (or the link
-// itself) for a plain file.
 void RefuseAnythingButAFile(const fs::path& target)
 {
     std::error_code ec;
-    const fs::file_status status = fs::symlink_status(target, ec);
+    (void)fs::symlink_status(target, ec);
     if (ec && ec != std::errc::no_such_file_or_directory) throw std::system_error(ec);
-    if (!fs::exists(status) || fs::is_regular_file(status)) return;
-    const char* what = fs::is_symlink(status)     ? "a symbolic link"
-                       : fs::is_directory(status) ? "a folder"
-                                                  : "a device or pipe";
-    throw std::system_error(std::make_error_code(std::errc::invalid_argument),
-                            "\"" + Utf8FromPath(target) + "\" is " + what + ", not a regular file; it is not replaced");
+    if (const std::string refusal = ReplaceRefusal(target); !refusal.empty())
+        throw std::system_error(std::make_error_code(std::errc::invalid_argument), refusal);
 }
 
 void RemoveQuietly(const fs::path& path)
@@ -133,6 +126,20 @@ void RemoveQuietly(const fs::path& path)
 }
 
 }  // namespace
+
+// Only a regular file, or nothing at all, may be replaced: renaming over a
+// device node, a pipe or a link would swap the system's object (or the link
+// itself) for a plain file.
+std::string ReplaceRefusal(const fs::path& target)
+{
+    std::error_code ec;
+    const fs::file_status status = fs::symlink_status(target, ec);
+    if (ec || !fs::exists(status) || fs::is_regular_file(status)) return {};
+    const char* what = fs::is_symlink(status)     ? "a symbolic link"
+                       : fs::is_directory(status) ? "a folder"
+                                                  : "a device or pipe";
+    return "\"" + Utf8FromPath(target) + "\" is " + what + ", not a regular file; it is not replaced";
+}
 
 int CreateNewFile(const fs::path& path)
 {

@@ -23,6 +23,10 @@ std::optional<std::string> ReadWholeFile(const std::filesystem::path& path, TLin
 // std::system_error tells why.
 void ReplaceFile(const std::filesystem::path& target, const std::string& bytes);
 
+// Why ReplaceFile would refuse the name (a link, folder, device or pipe
+// stands there); empty when it would not.
+std::string ReplaceRefusal(const std::filesystem::path& target);
+
 // Whether a new file can be created in the folder, found by creating one and
 // removing it again: rights, read-only mounts and missing folders all count.
 bool FolderAcceptsNewFiles(const std::filesystem::path& folder);

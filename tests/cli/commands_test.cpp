@@ -194,6 +194,23 @@ TEST_F(TCliTest, ReadIntoAFolderThatDoesNotExistIsAFileFailureWithTheSystemsReas
 
 // Through the one whole-file writer, which keeps the access rights of the
 // file it replaces and leaves nothing beside it.
+#ifndef _WIN32
+// A link or a device named as the output is refused before the board is
+// read, and stays as it was.
+TEST_F(TCliTest, ReadRefusesAnOutputThatIsNoRegularFileBeforeTouchingTheBoard) {
+  const std::string victim = WriteFile("victim.txt", "keep");
+  const std::string link = (std::filesystem::path(Folder.Path()) / "out.hex").string();
+  std::filesystem::create_symlink(victim, link);
+  for (const std::string& out : {link, std::string("/dev/null")}) {
+    EXPECT_EQ(Run({"read", out, "--port", "COM1"}), 3) << out;
+    EXPECT_THAT(Err, HasSubstr("not a regular file")) << out;
+  }
+  EXPECT_EQ(Environment.Rig("COM1").Ports.Backend->OperationCount(), 0u);
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  EXPECT_EQ(ReadFile("victim.txt"), "keep");
+}
+#endif
+
 // Windows keeps no owner and group rights, only a read-only flag: the rights
 // are checked where the system has them.
 TEST_F(TCliTest, ReadReplacesTheFileKeepingItsRights) {
