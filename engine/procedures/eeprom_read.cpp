@@ -20,10 +20,12 @@ void NextByte(TBupdate& engine, int address) {
 }
 }  // namespace
 
+TInstruction ReadEepromInstruction(std::uint16_t address) {
+  return {ReadEepromOp, static_cast<std::uint8_t>(address >> 8), static_cast<std::uint8_t>(address & 0xFF), 0x00};
+}
+
 std::uint8_t ReadEepromByte(TLink& link, std::uint16_t address) {
-  const TInstruction read{ReadEepromOp, static_cast<std::uint8_t>(address >> 8), static_cast<std::uint8_t>(address & 0xFF), 0x00};
-  // The answer comes out while the fourth byte goes in.
-  return static_cast<std::uint8_t>(link.Exchange(read) & 0xFF);
+  return static_cast<std::uint8_t>(link.Exchange(ReadEepromInstruction(address)) & 0xFF);
 }
 
 std::vector<std::uint8_t> ReadEeprom(TBupdate& engine, TLink& link, int bytes) {

@@ -3,6 +3,7 @@
 // or writing: for saving it before an erase and for checking it after.
 
 #include "engine/files/eeprom_file.h"
+#include "engine/links/link.h"
 
 #include <cstdint>
 #include <vector>
@@ -10,6 +11,9 @@
 class TBupdate;
 class TLink;
 
+// Read EEPROM Memory of `address`; the answer comes out while its fourth
+// byte goes in.
+TInstruction ReadEepromInstruction(std::uint16_t address);
 std::uint8_t ReadEepromByte(TLink& link, std::uint16_t address);
 
 // Bytes 0..bytes-1 with "Reading EEPROM..." in the status bar and the gauge

@@ -12,7 +12,6 @@
 namespace {
 constexpr std::uint8_t ErasedByte = 0xFF;
 constexpr std::uint8_t WriteEepromOp = 0xC0;
-constexpr std::uint8_t ReadEepromOp = 0xA0;
 
 TInstruction Instruction(std::uint8_t op, int address, std::uint8_t data) {
   return {op, static_cast<std::uint8_t>(address >> 8), static_cast<std::uint8_t>(address & 0xFF), data};
@@ -43,7 +42,7 @@ TEepromWriteResult WriteEepromImage(TBupdate& engine, TLink& link, const TEeprom
   for (const auto& [address, value] : bytes) {
     engine.Main.SetGaugeProgress(address);
     engine.Main.ProcessMessages();
-    const TByteWrite write{Instruction(WriteEepromOp, address, value), Instruction(ReadEepromOp, address, 0x00),
+    const TByteWrite write{Instruction(WriteEepromOp, address, value), ReadEepromInstruction(static_cast<std::uint16_t>(address)),
                            cpu.EepromPoll[1], EepromWriteWaitMs, cpu.EepromPoll[0], afterErase};
     if (!link.WriteByte(write)) {
       link.AfterWriteFailure();
