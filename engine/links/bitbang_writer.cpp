@@ -21,6 +21,7 @@ struct TPlannedByte {
   std::size_t Index = 0;  // into the bytes
   TPlanKind Kind = TPlanKind::ReadOnly;
   std::vector<std::size_t> Reads;  // first states of its read instructions
+  std::size_t WriteEnd = 0;        // the state after its write's last one
 };
 
 class TPinWriter {
@@ -55,13 +56,15 @@ private:
 
   TPlannedByte Plan(TPinProgram& program, std::size_t index, std::size_t polls) {
     const TByteWrite& b = Bytes_[index];
-    TPlannedByte planned{index, KindOf(b), {}};
+    TPlannedByte planned{index, KindOf(b), {}, 0};
     if (planned.Kind == TPlanKind::FixedWait) {
       program.Instruction(b.Write);
+      planned.WriteEnd = program.Size();
       const std::int64_t waitMicros = std::max<std::int64_t>(b.WriteTimeMs * MicrosPerMs, LongestWriteMicros);
       program.Hold(Wire_.StatesFor(waitMicros));
     } else if (planned.Kind == TPlanKind::Polled) {
       program.Instruction(b.Write);
+      planned.WriteEnd = program.Size();
       for (std::size_t poll = 1; poll < polls; ++poll) planned.Reads.push_back(program.Instruction(b.Read));
     }
     planned.Reads.push_back(program.Instruction(b.Read));
@@ -84,7 +87,13 @@ private:
         if (planned.Kind == TPlanKind::Polled) slowest = std::max(slowest.value_or(0), *firstMatch);
         continue;
       }
-      if (planned.Kind == TPlanKind::ReadOnly || !WriteAgain(planned.Index)) return Fail(planned.Index);
+      if (planned.Kind == TPlanKind::ReadOnly) return Fail(planned.Index);
+      // The part may still be busy with the last write of the transfer.
+      const std::size_t lastWriteEnd = std::max_element(plan.begin(), plan.end(), [](const auto& a, const auto& b) {
+                                         return a.WriteEnd < b.WriteEnd;
+                                       })->WriteEnd;
+      const std::size_t since = program.Size() - std::max(planned.WriteEnd, lastWriteEnd) + Wire_.LastGapStates();
+      if (!WriteAgain(planned.Index, since)) return Fail(planned.Index);
       return Failed_ ? std::nullopt : std::optional<std::size_t>(planned.Index + 1);
     }
     // The next transfer polls as long as this one's slowest byte needed:
@@ -98,9 +107,14 @@ private:
   // A byte not seen in the reads planned for it: late, or refused because
   // the part was still busy. Written again in a transfer of its own and read
   // until the timeout; the read that shows it tells how long the part takes
-  // now, and the following bytes get as many reads as that.
-  bool WriteAgain(std::size_t index) {
+  // now, and the following bytes get as many reads as that. The new write
+  // goes out once the transfer's last write must be done (the longest write
+  // time after it, `sinceWrite` states of which have passed): a part still
+  // busy would refuse the new one, and its reads would time nothing.
+  bool WriteAgain(std::size_t index, std::size_t sinceWrite) {
     TPinProgram program = Wire_.Program();
+    const std::size_t settle = Wire_.StatesFor(LongestWriteMicros);
+    if (settle > sinceWrite) program.Hold(settle - sinceWrite);
     const std::size_t polls = PollsCovering(PollTimeoutMicros, Wire_.StateMicros());
     const TPlannedByte again = Plan(program, index, polls);
     std::vector<std::uint8_t> samples;

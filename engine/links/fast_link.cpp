@@ -30,13 +30,13 @@ constexpr std::int64_t MicrosPerMs = 1'000;
 bool TFastLink::PollUntilWritten(const TByteWrite& write, std::int64_t sendMicros, std::int64_t timeoutMicros) {
   const std::int64_t written = Engine_.Timing.NowMicros();
   // Polling before the part can be done only keeps a processor busy and the
-  // port calls going, so the link sleeps through three quarters of the last
+  // port calls going, so the link sleeps through seven eighths of the last
   // byte's time. Sleeping less than the last time lets the estimate come
   // down again when the part is faster; polling after the sleep keeps it up
   // with a slower one. A read takes about as long as the write took to send
   // and its answer comes at its end. Whole milliseconds only: a sleep that
   // overshoots costs more than a poll.
-  if (const std::int64_t quiet = LastWriteMicros_ * 3 / 4 - sendMicros; quiet >= MicrosPerMs)
+  if (const std::int64_t quiet = LastWriteMicros_ * 7 / 8 - sendMicros; quiet >= MicrosPerMs)
     Engine_.Timing.SleepMs(static_cast<int>(quiet / MicrosPerMs));
   const std::int64_t deadline = written + timeoutMicros;
   for (;;) {

@@ -358,7 +358,7 @@ TEST_F(FastWriteTest, PollsEachByteUntilWrittenSkipsErasedBytesAndWaitsOutThePol
                                Bytes{0x40, 0x00, 0x01, 0x7F}, Bytes{0x20, 0x00, 0x01, 0x00},  // waited out
                                Bytes{0x48, 0x00, 0x01, 0x7F}, Bytes{0x28, 0x00, 0x01, 0x00}));
   // The polled byte first sleeps through most of a 5 V part's write time.
-  EXPECT_EQ(Clock.SleptMicros() - sleptBefore, 2000 + 2 * LongestWriteMicros);
+  EXPECT_EQ(Clock.SleptMicros() - sleptBefore, 3000 + 2 * LongestWriteMicros);
   EXPECT_GT(SentInstructions(Backend.Log()).size(), sent.size()) << "the first byte was polled more than once";
 }
 
@@ -444,9 +444,9 @@ INSTANTIATE_TEST_SUITE_P(
                          34'000},
         // High byte of word 8 is the polling value 0x7F; with bit 0 stuck the
         // cell ends as 0x7E, which only a read after the write time sees; it
-        // is written and waited out twice.
+        // is written and waited out twice, after the word's polled low byte.
         TFastFailureCase{"AStuckBitUnderThePollingValueIsAWriteError",
-                         [](TAvrTarget& t) { t.SetStuckLow(2 * 8 + 1, 0x01); }, 8, 18'000, 21'000},
+                         [](TAvrTarget& t) { t.SetStuckLow(2 * 8 + 1, 0x01); }, 8, 22'000, 25'000},
         // Word 9 is left erased and is not written: the read after the erase
         // still finds the stuck bit.
         TFastFailureCase{"AStuckBitUnderAnErasedByteIsAWriteError",
