@@ -6,8 +6,9 @@
 // at their lowest supply voltage. For each it prints the time the update
 // takes and its ratio to the floor that the controller sets (its write time
 // a byte: 32.8 s for the image at 4 ms, 73.7 s at 9 ms). The default link's
-// fixed 5 ms wait is too short for the slow part: its row there shows the
-// Write Error it ends in, as expected.
+// fixed 5 ms wait is shorter than the slow part's write; at these costs its
+// read-back alone outlasts the write, so it passes, but a failure of it there
+// is not counted against the benchmark.
 //
 // The time is modelled on the virtual clock, not measured: in real time the
 // default link alone would take over an hour at 1 ms a call. The clock moves
