@@ -3,7 +3,6 @@
 // among them, and each byte costs about the part's own write time, not a
 // fixed guess of it.
 
-#include "engine/controller_table.h"
 #include "engine/links/bitbang_link.h"
 #include "engine/links/fast_link.h"
 #include "engine/links/write_timing.h"
@@ -40,8 +39,6 @@ void PrintTo(const TWriteTimeCase& c, std::ostream* os) {
 
 class LinkOnPart : public TEngineTest {
 protected:
-  LinkOnPart() { SetupCpuTable(Engine); }
-
   // A part that refuses any edge sooner than the bit delay, on the port and
   // on an FT232R behind it.
   void AttachPart(TAvrPart part, std::int64_t writeMicros) {
@@ -56,9 +53,9 @@ protected:
 
   void MakeLink(TLinkUnderTest kind) {
     if (kind == TLinkUnderTest::Fast)
-      Link = std::make_unique<TFastLink>(Engine);
+      Link = std::make_unique<TFastLink>(Port, Clock);
     else
-      Link = std::make_unique<TBitBangLink>(Engine, Adapter.get());
+      Link = std::make_unique<TBitBangLink>(Port, Adapter.get(), Clock);
   }
 
   // Programming mode, enabled and erased, as the update leaves the part
