@@ -26,8 +26,17 @@ endfunction()
 
 set(man_dir ${CMAKE_CURRENT_BINARY_DIR}/man)
 file(MAKE_DIRECTORY ${man_dir})
+# karven-cli(1) is written from the command line's option table, so that it
+# names every option that --help does; the other pages are kept by hand.
+add_custom_command(OUTPUT ${man_dir}/karven-cli.1
+  COMMAND karven-cli-manual ${CMAKE_CURRENT_LIST_DIR}/man/karven-cli.1.in ${man_dir}/karven-cli.1
+  DEPENDS karven-cli-manual ${CMAKE_CURRENT_LIST_DIR}/man/karven-cli.1.in VERBATIM)
 foreach(program IN LISTS programs)
-  karven_gzip(${CMAKE_CURRENT_LIST_DIR}/man/${program}.1 ${man_dir}/${program}.1.gz)
+  set(page ${CMAKE_CURRENT_LIST_DIR}/man/${program}.1)
+  if(program STREQUAL "karven-cli")
+    set(page ${man_dir}/karven-cli.1)
+  endif()
+  karven_gzip(${page} ${man_dir}/${program}.1.gz)
   install(FILES ${man_dir}/${program}.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endforeach()
 

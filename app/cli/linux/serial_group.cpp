@@ -1,13 +1,5 @@
 #include "app/cli/serial_group.h"
 
-#ifdef _WIN32
-
-std::string SerialPortGroup(const std::string&) { return {}; }
-bool InGroup(const std::string&) { return false; }
-std::string SerialGroupHint(const std::string&) { return {}; }
-
-#else
-
 #include <array>
 #include <filesystem>
 #include <grp.h>
@@ -58,5 +50,3 @@ std::string SerialGroupHint(const std::string& devDir) {
   return "serial ports belong to the group " + group + ", and you are not in it (sudo usermod -aG " + group +
          " $USER, then log in again)";
 }
-
-#endif
