@@ -61,7 +61,8 @@ std::string HelpOptions() {
 
 std::string HelpExitCodes() {
   std::string text = "Exit codes:\n";
-  for (const TCliExitSpec& exit : CliExitCodes()) text += Row(std::to_string(static_cast<int>(exit.Code)), exit.Means, 7);
+  for (const TCliExitSpec& exit : CliExitCodes())
+    text += Row(std::to_string(static_cast<int>(exit.Code)), exit.Means, 7);
   return text + "With several ports the exit code is that of the first port, in the order\ngiven, that failed.\n";
 }
 

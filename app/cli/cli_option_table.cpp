@@ -86,8 +86,8 @@ const std::array<TCliOptionSpec, 15> Options{{
     {"--help", "-h", nullptr, AnyCommand, nullptr, "this text", &TCliOptions::Help, nullptr},
     {"--version", nullptr, nullptr, AnyCommand, nullptr, "the version", &TCliOptions::Version, nullptr},
     {"-", nullptr, nullptr, WithFile, nullptr,
-     "as FILE: standard input; as OUT.hex of read: standard output (the progress then goes to standard error)",
-     nullptr, nullptr},
+     "as FILE: standard input; as OUT.hex of read: standard output (the progress then goes to standard error)", nullptr,
+     nullptr},
     {"--", nullptr, nullptr, AnyCommand, nullptr, "ends the options: a later name may start with -", nullptr, nullptr},
 }};
 

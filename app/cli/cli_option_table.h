@@ -36,7 +36,7 @@ struct TCliOptionSpec {
   // The refusal when given with another command: %o stands for the option,
   // %c for the command. Null when it goes with every command.
   const char* Misplaced;
-  const char* Help;  // plain sentences, wrapped where they are shown
+  const char* Help;                               // plain sentences, wrapped where they are shown
   bool TCliOptions::*Flag;                        // a switch sets this
   void (*Take)(TCliOptions&, std::string value);  // an option with a value hands it here
 };

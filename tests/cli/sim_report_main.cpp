@@ -41,7 +41,6 @@ int main(int argc, char* argv[]) {
     if (target) report << " flash-used=" << UsedWords(target->Flash());
     report << '\n' << std::flush;
   };
-  return RunCliProgram(args, [&](bool simulated) {
-    return simulated ? MakeSimulatedEnvironment(seeBoard) : MakeMachineEnvironment();
-  });
+  return RunCliProgram(
+      args, [&](bool simulated) { return simulated ? MakeSimulatedEnvironment(seeBoard) : MakeMachineEnvironment(); });
 }

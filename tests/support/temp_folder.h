@@ -16,7 +16,8 @@ public:
   TTempFolder() {
     std::random_device random;
     do {
-      Path_ = std::filesystem::temp_directory_path() / ("karven-tests-" + std::to_string(random()) + std::to_string(random()));
+      Path_ = std::filesystem::temp_directory_path() /
+              ("karven-tests-" + std::to_string(random()) + std::to_string(random()));
     } while (!std::filesystem::create_directory(Path_));
   }
   ~TTempFolder() {

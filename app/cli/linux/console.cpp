@@ -1,8 +1,8 @@
 #include "app/cli/console.h"
 
-#include <cstdio>
 #include <sys/ioctl.h>
 #include <unistd.h>
+#include <cstdio>
 
 bool StdoutIsTerminal() { return isatty(fileno(stdout)) != 0; }
 

@@ -2,10 +2,10 @@
 
 #include "app/cli/stop_request.h"
 
+#include <unistd.h>
 #include <cerrno>
 #include <csignal>
 #include <ctime>
-#include <unistd.h>
 
 namespace {
 

@@ -2,10 +2,10 @@
 
 #include "engine/files/utf8_path.h"
 
-#include <cstdio>
-#include <filesystem>
 #include <io.h>
 #include <windows.h>
+#include <cstdio>
+#include <filesystem>
 // After windows.h, which leaves it out under WIN32_LEAN_AND_MEAN.
 #include <shellapi.h>
 
