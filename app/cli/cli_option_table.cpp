@@ -83,8 +83,8 @@ const std::array<TCliOptionSpec, 15> Options{{
      "loop-back plug, COM3 a 90S8535 that answers as locked until it is erased, COM4 nothing attached; the simulated "
      "flash and EEPROM are kept from one run to the next",
      &TCliOptions::Simulated, nullptr},
-    {"--help", "-h", nullptr, AnyCommand, nullptr, "this text", &TCliOptions::Help, nullptr},
-    {"--version", nullptr, nullptr, AnyCommand, nullptr, "the version", &TCliOptions::Version, nullptr},
+    {"--help", "-h", nullptr, AnyCommand, nullptr, "print this help", &TCliOptions::Help, nullptr},
+    {"--version", nullptr, nullptr, AnyCommand, nullptr, "print the version", &TCliOptions::Version, nullptr},
     {"-", nullptr, nullptr, WithFile, nullptr,
      "as FILE: standard input; as OUT.hex of read: standard output (the progress then goes to standard error)", nullptr,
      nullptr},
