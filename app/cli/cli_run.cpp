@@ -122,7 +122,8 @@ std::vector<TBoardResult> RunBoards(const TCliOptions& options, const std::share
                     .LoseEeprom = options.LoseEeprom,
                     .Lock = options.Lock,
                     .EepromSaveName = options.KeepEeprom ? EepromSaveNameFor(options.File, port, options.Ports.size() > 1)
-                                                         : ""});
+                                                         : "",
+                    .Words = io.Words});
   }
   std::vector<TBoardResult> results(jobs.size());
   std::vector<std::thread> threads;
