@@ -1,7 +1,7 @@
 # One command each, on a fresh Debian 12 machine:
 #   make test   build and run every test (installs what is missing first)
-#   make run    build and start the tool
-#   make demo   the same window over simulated ports
+#   make run    build and start the tool (the tool only, no tests)
+#   make demo   the same window over simulated ports (the demo only)
 #   make windows  the Windows programs and their zip (build-windows/)
 #   make package  the Debian package (build-package/karven-tool_*.deb)
 #   make fuzz   each program file reader under libFuzzer for FUZZ_SECONDS (build-fuzz/)
@@ -68,18 +68,24 @@ package:
 	cmake -S . -B $(PACKAGE_BUILD) $(CMAKE_GEN) -DKARVEN_BUILD_TESTS=OFF -DKARVEN_BUILD_BENCH=OFF
 	cmake --build $(PACKAGE_BUILD) -j $(JOBS) --target package
 
-run: build
+# Each of these builds what it starts and nothing more: a fresh clone opens
+# the demo without building every test first.
+run: configure
+	cmake --build $(BUILD) -j $(JOBS) --target karven-tool
 	$(ISOLATE) $(BUILD)/app/karven-tool
 
-demo: build
+demo: configure
+	cmake --build $(BUILD) -j $(JOBS) --target karven-demo
 	$(ISOLATE) $(BUILD)/app/karven-demo
 
-bench: build
+bench: configure
+	cmake --build $(BUILD) -j $(JOBS) --target update_bench cli_bench link_bench
 	$(ISOLATE) $(BUILD)/bench/update_bench
 	$(ISOLATE) $(BUILD)/bench/cli_bench
 	$(ISOLATE) $(BUILD)/bench/link_bench
 
-screenshots: build
+screenshots: configure
+	cmake --build $(BUILD) -j $(JOBS) --target karven-screenshots
 	$(ISOLATE) env QT_QPA_PLATFORM=offscreen $(BUILD)/app/karven-screenshots docs
 
 clean:

@@ -6,7 +6,8 @@
 # installed tool and demo offscreen (inside isolate-serial) and lets each run
 # for a few seconds, and asks the installed command-line programmer about a
 # simulated controller; checks that the package carries a manual page for
-# each program, the copyright and the changelog, and that its description
+# each program, the copyright and the changelog, that karven-cli(1) names
+# every option of karven-cli --help, and that its description
 # names the command-line programmer, and that lintian finds nothing to warn
 # about; then removes the package and checks that nothing of its
 # files is left. Fails when a step fails or a program does not keep running.
@@ -87,6 +88,19 @@ check_lintian() {
   echo "deb-check: lintian finds no error or warning"
 }
 
+# Every option that the installed karven-cli's --help names must be in its
+# manual page as well; both come from one table, and this catches a page
+# that was written or packaged some other way.
+check_manual_options() {
+  local page=/usr/share/man/man1/karven-cli.1.gz text option missing=0
+  text=$(gzip -dc "$page" | sed -e 's/\\-/-/g' -e 's/\\f[BIR]//g')
+  while read -r option; do
+    grep -qF -- "$option" <<<"$text" || { echo "deb-check: --help names $option, karven-cli(1) does not" >&2; missing=1; }
+  done < <(/usr/bin/karven-cli --help | grep -oE -- '(^|[ ,(])--?[a-z][a-z-]*' | sed 's/^[ ,(]//' | sort -u)
+  [ "$missing" -eq 0 ] && echo "deb-check: karven-cli(1) names every option of --help"
+  return "$missing"
+}
+
 # Installed, the manual page must be found the way a user asks for it.
 check_manual_installed() {
   local page=/usr/share/man/man1/karven-cli.1.gz
@@ -109,6 +123,7 @@ echo "== installing $(basename "$deb")"
 DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "$deb"
 files=$(dpkg-query -L karven-tool | sort)
 check_manual_installed || status=1
+check_manual_options || status=1
 # The bit-bang link needs FTDI adapters open to the serial ports' group.
 rule=/lib/udev/rules.d/60-karven-ftdi.rules
 grep -qx "$rule" <<<"$files" || { echo "deb-check: $rule is not in the package" >&2; status=1; }

@@ -7,7 +7,7 @@ set -euo pipefail
 # fonts-liberation2: Liberation Sans has Arial's metrics, the nearest to the
 # window's own font, so the fixed-width labels and boxes hold their texts.
 # libftdi1-dev: the bit-bang link reaches FTDI adapters through it.
-packages=(cmake ninja-build g++ make libgtest-dev libgmock-dev libbenchmark-dev
+packages=(cmake ninja-build g++ make libgtest-dev libgmock-dev
           qt6-base-dev libsimpleini-dev libftdi1-dev pkg-config avra fonts-dejavu-core fonts-liberation2)
 if [ "${1:-}" = windows ]; then
   # The smoke run drives the demo in a virtual X server and photographs it;
@@ -30,5 +30,8 @@ done
 sudo=""
 [ "$(id -u)" = 0 ] || sudo=sudo
 echo "Installing: ${missing[*]}"
-$sudo apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# Another apt (an unattended upgrade, a second setup) may hold the package
+# manager's lock: wait for it, up to APT_LOCK_SECONDS, rather than fail.
+lock=(-o "DPkg::Lock::Timeout=${APT_LOCK_SECONDS:-600}")
+$sudo apt-get "${lock[@]}" update -qq
+DEBIAN_FRONTEND=noninteractive $sudo apt-get "${lock[@]}" install -y -qq --no-install-recommends "${missing[@]}"

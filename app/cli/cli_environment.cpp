@@ -3,19 +3,17 @@
 #include "app/cli/run_log.h"
 #include "app/cli/sim_flash_store.h"
 #include "app/cli/serial_group.h"
-#include "app/cli/utf8_path.h"
 #include "app/demo_ports.h"
 #include "comport/com_port.h"
 #include "comport/platform_backend.h"
 #include "ftdi/platform_adapter.h"
 #include "timing/real_timing.h"
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <map>
 #include <system_error>
+#include <utility>
 
 namespace {
 
@@ -64,10 +62,13 @@ private:
 // "com1" is the board on COM1 where the system takes it for COM1.
 class TSimulatedEnvironment final : public TPerBoard {
 public:
+  explicit TSimulatedEnvironment(TSimBoardSeen atEnd) : AtEnd_(std::move(atEnd)) {}
+
   ~TSimulatedEnvironment() override {
     for (auto& [port, ports] : Boards_)
       if (TAvrTarget* target = TargetOn(ports, port)) Keep([&] { Save(port, *target); }, port);
-    if (const char* report = std::getenv(ReportVariable)) WriteReport(report);
+    if (AtEnd_)
+      for (const auto& [port, ports] : Boards_) AtEnd_(port, ports, TargetOn(ports, port));
   }
 
   TDeviceBackend& BackendFor(const std::string& given) override {
@@ -129,33 +130,13 @@ private:
   }();
   std::filesystem::path Folder_;
 
-  // How the run left each simulated board, for tests of the real program,
-  // which can see a board no other way:
-  //   COM1 port=closed dtr=0 rts=0 break=1 flash-used=120
-  // flash-used counts the words up to the last one that is not erased.
-  static constexpr const char* ReportVariable = "KARVEN_SIM_REPORT";
-
-  void WriteReport(const char* utf8Name) const {
-    std::ofstream out(PathFromUtf8(utf8Name), std::ios::binary | std::ios::trunc);
-    for (const auto& [port, ports] : Boards_) {
-      const TSimOutputs lines = ports.Backend->Outputs();
-      out << port << " port=" << (ports.Backend->OpenPort().empty() ? "closed" : "open") << " dtr=" << lines.DTR
-          << " rts=" << lines.RTS << " break=" << lines.Break;
-      if (const TAvrTarget* target = TargetOn(ports, port)) out << " flash-used=" << UsedWords(target->Flash());
-      out << '\n';
-    }
-  }
-
-  static std::size_t UsedWords(const std::vector<std::uint8_t>& flash) {
-    std::size_t used = flash.size() / 2;
-    while (used > 0 && flash[2 * used - 1] == 0xFF && flash[2 * used - 2] == 0xFF) --used;
-    return used;
-  }
-
+  TSimBoardSeen AtEnd_;
   std::map<std::string, TDemoPorts> Boards_;
 };
 
 }  // namespace
 
 std::unique_ptr<TCliEnvironment> MakeMachineEnvironment() { return std::make_unique<TMachineEnvironment>(); }
-std::unique_ptr<TCliEnvironment> MakeSimulatedEnvironment() { return std::make_unique<TSimulatedEnvironment>(); }
+std::unique_ptr<TCliEnvironment> MakeSimulatedEnvironment(TSimBoardSeen atEnd) {
+  return std::make_unique<TSimulatedEnvironment>(std::move(atEnd));
+}

@@ -8,6 +8,7 @@
 #include "ftdi/bitbang_adapter.h"
 #include "timing/timing.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -32,6 +33,14 @@ public:
 
 // The machine's serial ports on the steady clock.
 std::unique_ptr<TCliEnvironment> MakeMachineEnvironment();
+
+struct TDemoPorts;
+class TAvrTarget;
+// Shown each simulated board as the run left it, once the run is over; the
+// target is null on a port with no controller. The program passes none: a
+// test's build of it looks at the boards this way.
+using TSimBoardSeen = std::function<void(const std::string& port, const TDemoPorts& ports, const TAvrTarget* target)>;
+
 // The demo's simulated ports on the steady clock, a set per board; the
 // simulated flash is kept in the temporary folder between runs.
-std::unique_ptr<TCliEnvironment> MakeSimulatedEnvironment();
+std::unique_ptr<TCliEnvironment> MakeSimulatedEnvironment(TSimBoardSeen atEnd = {});

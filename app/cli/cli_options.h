@@ -36,5 +36,3 @@ TCliParse ParseCliArguments(const std::vector<std::string>& args);
 // Port names as the system compares them: "com1" is COM1 on Windows, and
 // another name elsewhere.
 bool SamePortName(const std::string& a, const std::string& b);
-
-std::string CliHelpText();

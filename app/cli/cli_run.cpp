@@ -2,6 +2,7 @@
 
 #include "app/cli/board_commands.h"
 #include "app/cli/cli_environment.h"
+#include "app/cli/cli_help.h"
 #include "app/cli/eeprom_commands.h"
 #include "app/cli/json_result.h"
 #include "app/cli/program_input.h"
@@ -103,13 +104,27 @@ std::vector<TBoardResult> RunBoards(const TCliOptions& options, const std::share
   TProgressDisplay display(target.Out, target.Terminal, options.Ports, target.Terminal ? io.Width : nullptr);
   std::vector<TBoardJob> jobs;
   // The environment is asked on this thread only; the boards then share nothing.
-  for (std::size_t i = 0; i < options.Ports.size(); ++i)
-    jobs.push_back({options.Command, options.Ports[i], options.File, fileBytes, LinkKindOf(options),
-                    environment.AdapterFor(options.Ports[i]), &environment.BackendFor(options.Ports[i]),
-                    &environment.TimingFor(options.Ports[i]), &display, i, &io.Stop, options.Eeprom, options.KeepEeprom,
-                    options.LoseEeprom, options.Lock,
-                    options.KeepEeprom ? EepromSaveNameFor(options.File, options.Ports[i], options.Ports.size() > 1) : ""});
-  for (TBoardJob& job : jobs) job.Words = io.Words;
+  for (std::size_t i = 0; i < options.Ports.size(); ++i) {
+    const std::string& port = options.Ports[i];
+    jobs.push_back({.Command = options.Command,
+                    .Port = port,
+                    .File = options.File,
+                    .FileBytes = fileBytes,
+                    .Link = LinkKindOf(options),
+                    .Adapter = environment.AdapterFor(port),
+                    .Backend = &environment.BackendFor(port),
+                    .Timing = &environment.TimingFor(port),
+                    .Display = &display,
+                    .Board = i,
+                    .Stop = &io.Stop,
+                    .Eeprom = options.Eeprom,
+                    .KeepEeprom = options.KeepEeprom,
+                    .LoseEeprom = options.LoseEeprom,
+                    .Lock = options.Lock,
+                    .EepromSaveName = options.KeepEeprom ? EepromSaveNameFor(options.File, port, options.Ports.size() > 1)
+                                                         : "",
+                    .Words = io.Words});
+  }
   std::vector<TBoardResult> results(jobs.size());
   std::vector<std::thread> threads;
   for (std::size_t i = 0; i < jobs.size(); ++i)

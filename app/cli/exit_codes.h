@@ -1,7 +1,8 @@
 #pragma once
 // The command-line programmer's exit codes, one per class of failure, so
 // that a script on a production line can tell a bad cable from a bad file.
-// The help text and the README list them; keep the three in step.
+// Each has its meaning in the command line's table (cli_option_table.cpp),
+// from which --help and the manual page list them; the README lists them too.
 
 enum class TExitCode : int {
   Ok = 0,

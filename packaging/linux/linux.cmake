@@ -3,8 +3,8 @@
 # /usr/share/doc/karven-tool, and Debian's own Qt 6 as its dependencies.
 include(GNUInstallDirs)
 install(TARGETS ${programs} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-foreach(program karven-tool karven-demo)
-  if(TARGET ${program})
+foreach(program IN LISTS programs)
+  if(NOT program STREQUAL "karven-cli")
     install(FILES ${CMAKE_CURRENT_LIST_DIR}/${program}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
   endif()
 endforeach()
@@ -26,8 +26,17 @@ endfunction()
 
 set(man_dir ${CMAKE_CURRENT_BINARY_DIR}/man)
 file(MAKE_DIRECTORY ${man_dir})
+# karven-cli(1) is written from the command line's option table, so that it
+# names every option that --help does; the other pages are kept by hand.
+add_custom_command(OUTPUT ${man_dir}/karven-cli.1
+  COMMAND karven-cli-manual ${CMAKE_CURRENT_LIST_DIR}/man/karven-cli.1.in ${man_dir}/karven-cli.1
+  DEPENDS karven-cli-manual ${CMAKE_CURRENT_LIST_DIR}/man/karven-cli.1.in VERBATIM)
 foreach(program IN LISTS programs)
-  karven_gzip(${CMAKE_CURRENT_LIST_DIR}/man/${program}.1 ${man_dir}/${program}.1.gz)
+  set(page ${CMAKE_CURRENT_LIST_DIR}/man/${program}.1)
+  if(program STREQUAL "karven-cli")
+    set(page ${man_dir}/karven-cli.1)
+  endif()
+  karven_gzip(${page} ${man_dir}/${program}.1.gz)
   install(FILES ${man_dir}/${program}.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endforeach()
 
@@ -54,5 +63,8 @@ board and an exit code for each outcome. karven-demo is the same window over
 simulated ports, to try the tool without a controller.")
 # The window's Qt is Debian's; the platform plugins (xcb, wayland) come in a
 # package of their own that the libraries do not pull in.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "libqt6core6 (>= 6.4), libqt6gui6 (>= 6.4), libqt6widgets6 (>= 6.4), qt6-qpa-plugins (>= 6.4), libftdi1-2 (>= 1.5), libc6, libstdc++6, libgcc-s1")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libftdi1-2 (>= 1.5), libc6, libstdc++6, libgcc-s1")
+if(KARVEN_BUILD_UI)
+  string(PREPEND CPACK_DEBIAN_PACKAGE_DEPENDS
+         "libqt6core6 (>= 6.4), libqt6gui6 (>= 6.4), libqt6widgets6 (>= 6.4), qt6-qpa-plugins (>= 6.4), ")
+endif()

@@ -1,8 +1,11 @@
 // What karven-cli refuses before it touches a port, and its help.
 
+#include "app/cli/cli_help.h"
 #include "tests/cli/cli_fixture.h"
 
 #include <cctype>
+#include <regex>
+#include <set>
 
 namespace {
 
@@ -64,6 +67,28 @@ TEST_F(TCliTest, HelpNamesEveryCommandAndExitCode) {
                            "--keep-eeprom", "--lock", "--quiet", "--json", "Ctrl+C", "SIGTERM", "SIGHUP"})
     EXPECT_NE(Out.find(word), std::string::npos) << word;
   for (int code : {0, 1, 2, 3, 4, 5, 6, 7, 8, 129, 130, 143}) EXPECT_NE(Out.find("\n  " + std::to_string(code) + " "), std::string::npos) << code;
+}
+
+// The options the help names, as "--port" and "-h".
+std::set<std::string> OptionsNamed(const std::string& text) {
+  static const std::regex option("(^|[ ,(])(--?[a-z][a-z-]*)");
+  std::set<std::string> names;
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), option); it != std::sregex_iterator(); ++it)
+    names.insert((*it)[2]);
+  return names;
+}
+
+// The manual page is made from the same table as the help; its template
+// must keep the places where the table goes in.
+TEST(CliManual, NamesEveryOptionAndExitCodeThatTheHelpNames) {
+  std::string page = CliManualPage("@SYNOPSIS@\n@COMMANDS@\n@OPTIONS@\n@EXIT_STATUS@\n");
+  page = std::regex_replace(page, std::regex(R"(\\-)"), "-");
+  page = std::regex_replace(page, std::regex(R"(\\f[BIR])"), "");
+  const std::set<std::string> named = OptionsNamed(CliHelpText());
+  EXPECT_TRUE(named.contains("--keep-eeprom") && named.contains("-h")) << ::testing::PrintToString(named);
+  for (const std::string& option : named) EXPECT_NE(page.find(option), std::string::npos) << option;
+  for (int code : {0, 1, 2, 3, 4, 5, 6, 7, 8, 129, 130, 143})
+    EXPECT_NE(page.find(".B " + std::to_string(code) + "\n"), std::string::npos) << code;
 }
 
 TEST_F(TCliTest, PortsListsWhatTheWindowWouldOneALine) {

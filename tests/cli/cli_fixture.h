@@ -4,7 +4,7 @@
 
 #include "app/cli/cli_run.h"
 #include "tests/cli/sim_environment.h"
-#include "tests/engine/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 

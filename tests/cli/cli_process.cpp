@@ -54,9 +54,8 @@ TCliProcess::TCliProcess(const std::vector<std::string>& args, const std::filesy
   int in[2] = {-1, -1};
   if (pipe(err) != 0 || pipe(in) != 0) throw std::runtime_error("no pipe");
 
-  std::vector<std::string> words{KARVEN_CLI_PROGRAM, "--sim"};
+  std::vector<std::string> words{KARVEN_CLI_PROGRAM, (folder / "sim-report.txt").string(), "--sim"};
   words.insert(words.end(), args.begin(), args.end());
-  const std::string report = "KARVEN_SIM_REPORT=" + (folder / "sim-report.txt").string();
   const std::string temp = "TMPDIR=" + folder.string();
 
   Pid_ = fork();
@@ -70,7 +69,6 @@ TCliProcess::TCliProcess(const std::vector<std::string>& args, const std::filesy
     std::vector<char*> argv;
     for (std::string& word : words) argv.push_back(word.data());
     argv.push_back(nullptr);
-    putenv(const_cast<char*>(report.c_str()));
     putenv(const_cast<char*>(temp.c_str()));
     execv(argv[0], argv.data());
     _exit(127);

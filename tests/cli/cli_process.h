@@ -21,9 +21,9 @@ class TCliProcess {
 public:
   enum class TOutput { Pipe, Terminal };
 
-  // Starts `karven-cli --sim ARGS` in a process group of its own, with the
-  // simulation's report (KARVEN_SIM_REPORT) and its temporary files in
-  // `folder`. A terminal output has `columns` columns.
+  // Starts the tests' build of `karven-cli --sim ARGS` (sim_report_main.cpp)
+  // in a process group of its own, with the simulation's report and its
+  // temporary files in `folder`. A terminal output has `columns` columns.
   TCliProcess(const std::vector<std::string>& args, const std::filesystem::path& folder, TOutput output = TOutput::Pipe,
               int columns = 80);
   ~TCliProcess();

@@ -7,7 +7,7 @@
 #include "tests/cli/sim_environment.h"
 #include "tests/engine/engine_fixture.h"
 #include "tests/engine/hex_text.h"
-#include "tests/engine/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 #include <fstream>
 #include <sstream>

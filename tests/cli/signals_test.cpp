@@ -4,7 +4,7 @@
 // the log line written and the documented exit status.
 
 #include "tests/cli/cli_process.h"
-#include "tests/engine/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 #include <gmock/gmock.h>
 

@@ -2,7 +2,7 @@
 // own under a shared temporary folder, no link followed, no port name as a
 // file name's stem.
 #include "app/cli/sim_flash_store.h"
-#include "tests/engine/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "app/demo_check.h"
 #include "app/demo_object_file.h"
 #include "sim/virtual_clock.h"
-#include "tests/engine/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // taken in the ANSI code page would land under a garbled name).
 #include "engine/files/atomic_file.h"
 #include "engine/files/utf8_path.h"
-#include "tests/engine/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 

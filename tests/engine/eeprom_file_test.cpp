@@ -5,7 +5,7 @@
 #include "engine/files/intel_hex.h"
 #include "tests/engine/hex_text.h"
 #include "tests/engine/object_file_writer.h"
-#include "tests/engine/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 #include <gmock/gmock.h>
 

@@ -7,7 +7,7 @@
 #include "engine/procedures/update_procedure.h"
 #include "tests/engine/engine_fixture.h"
 #include "tests/engine/object_file_writer.h"
-#include "tests/engine/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 #include <gmock/gmock.h>
 

@@ -9,7 +9,7 @@
 #include "tests/engine/engine_fixture.h"
 #include "tests/engine/flipped_cts_board.h"
 #include "tests/engine/object_file_writer.h"
-#include "tests/engine/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 #include <gmock/gmock.h>
 

@@ -6,7 +6,7 @@
 #include "sim/virtual_clock.h"
 #include "tests/engine/object_file_writer.h"
 #include "tests/engine/recording_window.h"
-#include "tests/engine/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "engine/reset_displays.h"
 #include "tests/engine/engine_fixture.h"
 #include "tests/engine/object_file_writer.h"
-#include "tests/engine/temp_folder.h"
+#include "tests/support/temp_folder.h"
 #include "platform/system_error_text.h"
 
 #include <gmock/gmock.h>

@@ -151,31 +151,31 @@ TEST_F(LinuxBackendOnPty, ARegularFileOpensButFailsTheTerminalCheck) {
 
 struct TConsoleCase {
   const char* What;
-  std::function<void(const TTempTree&, const std::string&)> MarkConsole;
+  std::function<void(const TTempFolder&, const std::string&)> MarkConsole;
   const char* DeviceName;
   const char* PortName;
 };
 
 const TConsoleCase ConsoleCases[] = {
     {"console attribute",
-     [](const TTempTree& tree, const std::string& slave) {
+     [](const TTempFolder& tree, const std::string& slave) {
        tree.Link("dev/ttyS0", slave);
        tree.File("sys/ttyS0/console", "Y\n");
      },
      "ttyS0", "COM1"},
     {"active console",
-     [](const TTempTree& tree, const std::string& slave) {
+     [](const TTempFolder& tree, const std::string& slave) {
        tree.Link("dev/ttyS1", slave);
        tree.File("sys/console/active", "tty0 ttyS1\n");
      },
      "ttyS1", "COM2"},
     {"kernel console list",
-     [](const TTempTree& tree, const std::string&) {
+     [](const TTempFolder& tree, const std::string&) {
        tree.File("consoles", "tty0  -WU (EC p  )  4:7\nttyUSB0  -W- (E  p  )  188:0\n");
      },
      "ttyUSB0", "ttyUSB0"},
     {"link to a console",  // /dev/serial0 -> ttyS0 on some boards
-     [](const TTempTree& tree, const std::string&) {
+     [](const TTempFolder& tree, const std::string&) {
        tree.File("nodes/ttyS0", "");
        tree.Link("dev/serial0", tree.Path("nodes/ttyS0"));
        tree.File("sys/ttyS0/console", "Y\n");
@@ -186,7 +186,7 @@ const TConsoleCase ConsoleCases[] = {
 TEST_F(LinuxBackendOnPty, ASystemConsoleIsRefusedWithEBUSY) {
   for (const TConsoleCase& c : ConsoleCases) {
     SCOPED_TRACE(c.What);
-    TTempTree tree;
+    TTempFolder tree;
     tree.File("consoles", "");
     c.MarkConsole(tree, Pty.SlavePath());
     TLinuxPaths paths;

@@ -120,7 +120,7 @@ TEST_F(ComPortOnPty, APulledOutAdapterIsReleasedAndTheNextOneOpens) {
   EXPECT_EQ(ErrorText([&] { Port.Close(); }), "no error");
 
   TPseudoTerminal pluggedIn;
-  std::filesystem::remove(Tree.Root() / "dev/ttyUSB0");
+  std::filesystem::remove(Tree.Path() / "dev/ttyUSB0");
   Tree.Link("dev/ttyUSB0", pluggedIn.SlavePath());
   Port.Open();
   EXPECT_TRUE(Port.Connected());

@@ -3,7 +3,7 @@
 
 #include "comport/linux/device_name.h"
 #include "comport/linux/linux_backend.h"
-#include "temp_tree.h"
+#include "tests/support/temp_folder.h"
 
 #include <cerrno>
 #include <gtest/gtest.h>
@@ -75,7 +75,7 @@ TEST(DeviceName, KeepsListedNamesAndComNamesUpTo256) {
 }
 
 TEST(DeviceName, BackendKeepsTheNamesItListsFromSysfs) {
-  TTempTree tree;
+  TTempFolder tree;
   tree.Link("sys/ttyUSB3/device", "../../devices/usb1");
   TLinuxPaths paths;
   paths.SysClassTty = tree.Path("sys");

@@ -3,9 +3,9 @@
 // all inside one test's temporary tree.
 
 #include "comport/linux/linux_paths.h"
-#include "temp_tree.h"
+#include "tests/support/temp_folder.h"
 
-inline TLinuxPaths FakeSystemPaths(const TTempTree& tree) {
+inline TLinuxPaths FakeSystemPaths(const TTempFolder& tree) {
   TLinuxPaths paths;
   paths.SysClassTty = tree.Path("sys");
   paths.DevDir = tree.Path("dev");

@@ -43,7 +43,7 @@ bool InOurGroups(gid_t group) {
 }
 
 TEST(GroupNotJoined, NamesTheDevicesGroupOnlyWhenWeAreNotInIt) {
-  TTempTree tree;
+  TTempFolder tree;
   tree.File("ours", "");
   EXPECT_EQ(GroupNotJoined(tree.Path("ours")), "");
   EXPECT_EQ(GroupNotJoined(tree.Path("missing")), "");

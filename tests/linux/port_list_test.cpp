@@ -5,7 +5,7 @@
 #include "comport/linux/linux_backend.h"
 #include "comport/linux/serial_port_list.h"
 #include "fake_system_paths.h"
-#include "temp_tree.h"
+#include "tests/support/temp_folder.h"
 
 #include <cerrno>
 #include <gtest/gtest.h>
@@ -29,7 +29,7 @@ protected:
     return names;
   }
 
-  TTempTree Tree;
+  TTempFolder Tree;
 };
 
 TEST_F(PortList, ListsPortsWithADeviceInNaturalOrder) {

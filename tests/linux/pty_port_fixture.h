@@ -6,7 +6,7 @@
 #include "comport/linux/linux_backend.h"
 #include "pseudo_terminal.h"
 #include "fake_system_paths.h"
-#include "temp_tree.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +20,7 @@ protected:
 
   TLinuxPaths Paths() const { return FakeSystemPaths(Tree); }
 
-  TTempTree Tree;
+  TTempFolder Tree;
   TPseudoTerminal Pty;
   TLinuxBackend Backend{Paths()};
 };

@@ -4,7 +4,7 @@
 #include "ftdi/linux/libftdi_adapter.h"
 #include "ftdi/linux/usb_location.h"
 #include "fake_system_paths.h"
-#include "temp_tree.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -24,12 +24,12 @@ protected:
     Tree.File(device + "/bcdDevice", release + "\n");
     const std::string port = device + "/" + std::to_string(bus) + "-2:1.0/" + tty;
     Tree.Folder(port + "/tty/" + tty);
-    Tree.Link("sys/" + tty + "/device", Tree.Root() / port);
+    Tree.Link("sys/" + tty + "/device", Tree.Path() / port);
   }
 
   TLinuxPaths Paths() const { return FakeSystemPaths(Tree); }
 
-  TTempTree Tree;
+  TTempFolder Tree;
 };
 
 TEST_F(UsbLocation, FindsBusAddressAndChipOfAnFt232r) {
@@ -72,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(Chips, UsbChips,
 
 TEST_F(UsbLocation, FindsNothingBehindAnOnBoardUartOrAMissingTty) {
   Tree.Folder("devices/platform/serial8250/tty/ttyS1");
-  Tree.Link("sys/ttyS1/device", Tree.Root() / "devices/platform/serial8250");
+  Tree.Link("sys/ttyS1/device", Tree.Path() / "devices/platform/serial8250");
   EXPECT_FALSE(UsbLocationOf(Paths(), "ttyS1").has_value());
   EXPECT_FALSE(UsbLocationOf(Paths(), "ttyUSB9").has_value());
 }

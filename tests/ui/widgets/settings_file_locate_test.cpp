@@ -1,4 +1,4 @@
-#include "tests/ui/widgets/temp_folder.h"
+#include "tests/support/temp_folder.h"
 #include "ui/settings_file.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +18,7 @@ class SettingsFileLocate : public ::testing::Test {
 protected:
     fs::path UserFolder() const { return folder_.Path() / "user"; }
 
-    TempFolder folder_;
+    TTempFolder folder_;
 };
 
 struct NameCase {

@@ -1,4 +1,4 @@
-#include "tests/ui/widgets/temp_folder.h"
+#include "tests/support/temp_folder.h"
 #include "ui/settings_file.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +14,7 @@ protected:
         return TSettingsFile(folder_.Put("tool.ini", bytes)).Read();
     }
 
-    TempFolder folder_;
+    TTempFolder folder_;
 };
 
 TEST_F(SettingsFileRead, MissingFileGivesDefaults)

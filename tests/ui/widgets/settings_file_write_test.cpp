@@ -1,4 +1,4 @@
-#include "tests/ui/widgets/temp_folder.h"
+#include "tests/support/temp_folder.h"
 #include "ui/settings_file.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +18,7 @@ protected:
     std::filesystem::path Put(const std::string& bytes) const { return folder_.Put("tool.ini", bytes); }
     std::filesystem::path File() const { return folder_.Path() / "tool.ini"; }
 
-    TempFolder folder_;
+    TTempFolder folder_;
 };
 
 const TSettings kSample{2, 1, "C:\\Karven\\bios.obj"};
@@ -43,10 +43,10 @@ TEST_P(SettingsFileWriteOver, KeepsEverythingElse)
     const auto file = GetParam().before != nullptr ? Put(GetParam().before) : File();
     const TSettingsFile settingsFile(file);
     settingsFile.Write(kSample);
-    EXPECT_EQ(TempFolder::Contents(file), GetParam().after);
+    EXPECT_EQ(TTempFolder::Contents(file), GetParam().after);
     EXPECT_EQ(folder_.EntryCount(), 1u) << "no temporary file is left beside it";
     settingsFile.Write(kSample);
-    EXPECT_EQ(TempFolder::Contents(file), GetParam().after) << "a second write changes nothing";
+    EXPECT_EQ(TTempFolder::Contents(file), GetParam().after) << "a second write changes nothing";
 }
 
 // A file without line ends yet gets those of the system.
@@ -145,7 +145,7 @@ TEST_F(SettingsFileWrite, UnchangedSettingsLeaveTheFileAsItWas)
     for (const char* bytes : files) {
         const TSettingsFile settingsFile(Put(bytes));
         settingsFile.Write(settingsFile.Read());
-        EXPECT_EQ(TempFolder::Contents(File()), bytes);
+        EXPECT_EQ(TTempFolder::Contents(File()), bytes);
     }
 }
 
@@ -167,7 +167,7 @@ TEST_P(SettingsFileWriteEncoding, TextGoesBackInTheEncodingItWasReadIn)
     const std::string head = "[Config]\r\nComPort=1\r\nSelect=1\r\nCpuProgFile=";
     const TSettingsFile settingsFile(Put(head + GetParam().stored + "\r\n"));
     settingsFile.Write({1, 1, GetParam().text});
-    EXPECT_EQ(TempFolder::Contents(File()), head + GetParam().written + "\r\n");
+    EXPECT_EQ(TTempFolder::Contents(File()), head + GetParam().written + "\r\n");
     EXPECT_EQ(settingsFile.Read().CpuProgFile, GetParam().text);
 }
 
@@ -211,7 +211,7 @@ TEST_P(SettingsFileWriteLinkKey, WrittenWhereTheFileHasItOrItIsOn)
     TSettings settings = kSample;
     settings.*GetParam().field = GetParam().on;
     TSettingsFile(Put(GetParam().before)).Write(settings);
-    EXPECT_EQ(TempFolder::Contents(File()), GetParam().after);
+    EXPECT_EQ(TTempFolder::Contents(File()), GetParam().after);
 }
 
 const LinkKeyCase kLinkKeys[] = {
@@ -322,7 +322,7 @@ TEST_F(SettingsFileWrite, ReadOnlyFolderThrowsAndLeavesTheOldFile)
         GTEST_SKIP() << "this user may write into read-only folders; the failed write below covers the old file";
     }
     ExpectErrorNaming(TSettingsFile(file));
-    EXPECT_EQ(TempFolder::Contents(file), old);
+    EXPECT_EQ(TTempFolder::Contents(file), old);
     EXPECT_EQ(folder_.EntryCount(), 1u);
 }
 
@@ -361,7 +361,7 @@ TEST_F(SettingsFileWrite, FailedWriteLeavesTheOldFileWhole)
         FileSizeLimit limit(512);
         EXPECT_THROW(settingsFile.Write({1, 0, std::string(4096, 'y')}), std::runtime_error);
     }
-    EXPECT_EQ(TempFolder::Contents(file), old);
+    EXPECT_EQ(TTempFolder::Contents(file), old);
     EXPECT_EQ(folder_.EntryCount(), 1u) << "the half-written temporary file is removed";
 }
 #endif

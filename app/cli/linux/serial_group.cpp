@@ -1,20 +1,12 @@
 #include "app/cli/serial_group.h"
 
-#ifdef _WIN32
-
-std::string SerialPortGroup(const std::string&) { return {}; }
-bool InGroup(const std::string&) { return false; }
-std::string SerialGroupHint(const std::string&) { return {}; }
-
-#else
-
-#include <array>
-#include <filesystem>
 #include <grp.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
-#include <system_error>
 #include <unistd.h>
+#include <array>
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 namespace {
@@ -35,7 +27,8 @@ std::string SerialPortGroup(const std::string& devDir) {
   for (const auto& entry : std::filesystem::directory_iterator(devDir, error)) {
     if (!SerialName(entry.path().filename().string())) continue;
     struct stat info {};
-    if (stat(entry.path().c_str(), &info) != 0 || !S_ISCHR(info.st_mode) || major(info.st_rdev) == MemoryDevices) continue;
+    if (stat(entry.path().c_str(), &info) != 0 || !S_ISCHR(info.st_mode) || major(info.st_rdev) == MemoryDevices)
+      continue;
     if (const group* owner = getgrgid(info.st_gid)) return owner->gr_name;
   }
   return UsualGroup;
@@ -58,5 +51,3 @@ std::string SerialGroupHint(const std::string& devDir) {
   return "serial ports belong to the group " + group + ", and you are not in it (sudo usermod -aG " + group +
          " $USER, then log in again)";
 }
-
-#endif

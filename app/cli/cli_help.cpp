@@ -1,0 +1,162 @@
+#include "app/cli/cli_help.h"
+
+#include "app/cli/cli_option_table.h"
+
+#include <algorithm>
+#include <sstream>
+
+namespace {
+
+constexpr std::size_t Width = 79;
+
+// `text` from column `at` on, wrapped at word ends, each further line
+// starting at column `indent`; ends with a line feed.
+std::string Wrapped(const std::string& text, std::size_t at, std::size_t indent) {
+  std::istringstream words(text);
+  std::string out;
+  std::string word;
+  std::size_t column = at;
+  bool first = true;
+  while (words >> word) {
+    if (!first && column + 1 + word.size() > Width) {
+      out += "\n" + std::string(indent, ' ');
+      column = indent;
+    } else if (!first) {
+      out += ' ';
+      ++column;
+    }
+    out += word;
+    column += word.size();
+    first = false;
+  }
+  return out + "\n";
+}
+
+// Two columns: `left` padded to `column`, then `right` wrapped.
+std::string Row(const std::string& left, const std::string& right, std::size_t column) {
+  std::string line = "  " + left;
+  if (line.size() + 1 > column) return line + "\n" + std::string(column, ' ') + Wrapped(right, column, column);
+  line.resize(column, ' ');
+  return line + Wrapped(right, column, column);
+}
+
+std::string OptionTitle(const TCliOptionSpec& spec) {
+  std::string title = spec.Alias ? std::string(spec.Alias) + ", " + spec.Name : spec.Name;
+  return spec.Value ? title + " " + spec.Value : title;
+}
+
+std::string HelpUsage() {
+  std::size_t longest = 0;
+  for (const TCliUsage& usage : CliUsages()) longest = std::max(longest, std::string(usage.Arguments).size());
+  std::string text = "Usage: karven-cli [OPTIONS] COMMAND ...\n";
+  for (const TCliUsage& usage : CliUsages()) text += Row(usage.Arguments, usage.Does, longest + 4);
+  return text;
+}
+
+std::string HelpOptions() {
+  std::string text = "Options:\n";
+  for (const TCliOptionSpec& spec : CliOptionTable()) text += Row(OptionTitle(spec), spec.Help, 18);
+  return text;
+}
+
+std::string HelpExitCodes() {
+  std::string text = "Exit codes:\n";
+  for (const TCliExitSpec& exit : CliExitCodes())
+    text += Row(std::to_string(static_cast<int>(exit.Code)), exit.Means, 7);
+  return text + "With several ports the exit code is that of the first port, in the order\ngiven, that failed.\n";
+}
+
+// roff: a minus is \-, a backslash \e; a line must not start with a dot.
+std::string Roff(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '-') out += "\\-";
+    else if (c == '\\') out += "\\e";
+    else out += c;
+  }
+  return out;
+}
+
+// A sentence from the help's lower-case fragment.
+std::string Sentence(const std::string& text) {
+  std::string out = text;
+  if (!out.empty() && out[0] >= 'a' && out[0] <= 'z') out[0] = static_cast<char>(out[0] - 'a' + 'A');
+  return out + ".";
+}
+
+// A synopsis line: what is typed as it is in bold, what stands for a name
+// (FILE, PORT, OUT.hex) in italics.
+std::string ManualUsage(const std::string& arguments) {
+  std::istringstream words(arguments);
+  std::string text = "\\fBkarven-cli\\fR [\\fIoptions\\fR]";
+  std::string word;
+  while (words >> word) {
+    const bool name = word[0] >= 'A' && word[0] <= 'Z';
+    text += (name ? " \\fI" : " \\fB") + Roff(word) + "\\fR";
+  }
+  return text + "\n.br\n";
+}
+
+std::string ManualSynopsis() {
+  std::string text;
+  for (const TCliUsage& usage : CliUsages()) text += ManualUsage(usage.Arguments);
+  return text;
+}
+
+std::string ManualCommands() {
+  std::string text;
+  for (const TCliCommandSpec& command : CliCommands())
+    text += ".TP\n.B " + std::string(command.Name) + (command.TakesFile ? " \\fIFILE\\fR" : "") + "\n" +
+            Roff(command.Does) + "\n";
+  return text;
+}
+
+std::string ManualOptions() {
+  std::string text;
+  for (const TCliOptionSpec& spec : CliOptionTable()) {
+    text += ".TP\n.B " + Roff(spec.Alias ? std::string(spec.Alias) + ", " + spec.Name : spec.Name);
+    if (spec.Value) text += " \\fI" + std::string(spec.Value) + "\\fR";
+    text += "\n" + Roff(Sentence(spec.Help)) + "\n";
+  }
+  return text;
+}
+
+std::string ManualExitStatus() {
+  std::string text;
+  for (const TCliExitSpec& exit : CliExitCodes())
+    text += ".TP\n.B " + std::to_string(static_cast<int>(exit.Code)) + "\n" + Roff(exit.Means) + "\n";
+  return text + ".PP\nWith several ports the exit status is that of the first port, in the order given, that failed.\n";
+}
+
+}  // namespace
+
+std::string CliHelpText() {
+  return "karven-cli - program the flash and EEPROM of an AT90S4414/4434/8515/8535 in\n"
+         "system over the modem-control lines of a serial port (DTR, RTS, break, CTS).\n\n" +
+         HelpUsage() +
+         "\nFILE is an AVR assembler object file (.obj) or an Intel HEX file; the\n"
+         "content decides, not the name. It is read once, before any port is opened,\n"
+         "and must be a regular file of at most 8 MiB; - reads it from standard input.\n\n" +
+         HelpOptions() +
+         "\nExamples:\n"
+         "  karven-cli program firmware.hex --port COM1 --port COM2 --log line3.log\n"
+         "  karven-cli --sim info --port COM1\n\n"
+         "Ctrl+C, SIGTERM and SIGHUP stop a run at the next word, put the lines to\n"
+         "level 0, close the port and write the log line. A second one, half a second\n"
+         "or more after the first was acknowledged, ends the program at once.\n\n" +
+         HelpExitCodes() + "\nMore in the manual page: man karven-cli\n";
+}
+
+std::string CliManualPage(const std::string& pageTemplate) {
+  std::istringstream lines(pageTemplate);
+  std::string page;
+  std::string line;
+  while (std::getline(lines, line)) {
+    if (line == "@SYNOPSIS@") page += ManualSynopsis();
+    else if (line == "@COMMANDS@") page += ManualCommands();
+    else if (line == "@OPTIONS@") page += ManualOptions();
+    else if (line == "@EXIT_STATUS@") page += ManualExitStatus();
+    else page += line + "\n";
+  }
+  return page;
+}
