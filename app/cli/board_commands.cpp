@@ -43,7 +43,7 @@ TOutcome Info(TBupdate& engine, TBoardResult& result) {
 
 TOutcome Program(TBupdate& engine, const TBoardJob& job) {
   const std::unique_ptr<TLink> link = MakeLink(job.Link, engine, job.Adapter);
-  return RunUpdate(engine, *link);
+  return RunUpdate(engine, *link, job.Options);
 }
 
 std::string DifferenceText(const TWordDifference& d) {
@@ -53,8 +53,8 @@ std::string DifferenceText(const TWordDifference& d) {
   return text;
 }
 
-TOutcome Verify(TBupdate& engine, TBoardResult& result) {
-  const TVerifyResult verified = RunVerify(engine, DifferencesShown);
+TOutcome Verify(TBupdate& engine, const TBoardJob& job, TBoardResult& result) {
+  const TVerifyResult verified = RunVerify(engine, job.Options.ProgramBytes, DifferencesShown);
   for (const TWordDifference& d : verified.Comparison.First) result.Report += DifferenceText(d);
   return verified.Outcome;
 }
@@ -76,12 +76,12 @@ bool ReadsProgramFile(const TBoardJob& job) {
 
 TOutcome RunCommand(TBupdate& engine, const TBoardJob& job, TBoardResult& result) {
   if (job.Eeprom) return RunEepromJob(engine, job, result);
-  if (ReadsProgramFile(job) && ProgramFilePresent(engine))
-    if (TOutcome loaded = LoadFile(engine); !loaded.Ok()) return loaded;
+  if (ReadsProgramFile(job) && ProgramFilePresent(engine, job.Options.ProgramBytes))
+    if (TOutcome loaded = LoadFile(engine, job.Options.ProgramBytes); !loaded.Ok()) return loaded;
   switch (job.Command) {
     case TCliCommand::Info: return Info(engine, result);
     case TCliCommand::Program: return Program(engine, job);
-    case TCliCommand::Verify: return Verify(engine, result);
+    case TCliCommand::Verify: return Verify(engine, job, result);
     case TCliCommand::Read: return Read(engine, job.File, result);
     default: return {};
   }
@@ -115,13 +115,13 @@ TBoardResult RunBoardJob(const TBoardJob& job) {
   port.SetPort(job.Port);
   TBoardWindow window(port, *job.Timing, *job.Display, job.Board, *job.Stop, job.File);
   TBupdate engine(window, *job.Timing);
-  engine.ProgramBytes = job.FileBytes;
   SetupCpuTable(engine);
-  SetEepromOptions(engine, job);
   try {
     const TOutcome outcome = CommandOutcome(engine, job, result);
     result.Code = ExitCodeOf(outcome.Kind);
     result.Message = OutcomeLine(outcome);
+    result.Eeprom = outcome.Eeprom.Fate;
+    result.EepromLine = EepromLine(outcome.Eeprom);
     result.Words = outcome.Words;
   } catch (const std::exception& error) {
     result.Code = TExitCode::Internal;

@@ -8,7 +8,6 @@
 #include "engine/procedures/eeprom_procedure.h"
 #include "engine/procedures/lock_bits.h"
 
-#include <cctype>
 #include <cstdio>
 
 namespace {
@@ -25,7 +24,7 @@ TOutcome ReadToFile(TBupdate& engine, const TBoardJob& job, TBoardResult& result
 TOutcome Program(TBupdate& engine, const TBoardJob& job) {
   const std::unique_ptr<TLink> link = MakeLink(job.Link, engine, job.Adapter);
   TLinkInUse inUse(engine, *link);
-  return RunEepromProgram(engine, job.File, job.Lock).Outcome;
+  return RunEepromProgram(engine, job.File, job.Options).Outcome;
 }
 
 std::string DifferenceText(const TEepromDifference& d) {
@@ -49,21 +48,6 @@ TOutcome RunEepromJob(TBupdate& engine, const TBoardJob& job, TBoardResult& resu
     case TCliCommand::Verify: return Verify(engine, job, result);
     default: return {};
   }
-}
-
-void SetEepromOptions(TBupdate& engine, const TBoardJob& job) {
-  engine.KeepEeprom = job.KeepEeprom;
-  engine.EepromLossAccepted = job.LoseEeprom;
-  engine.LockAfterUpdate = job.Lock;
-  engine.EepromSaveName = job.EepromSaveName;
-}
-
-std::string EepromSaveNameFor(const std::string& programFile, const std::string& port, bool severalBoards) {
-  if (!severalBoards) return programFile + ".eeprom.hex";
-  // A port name may hold characters that a file name must not.
-  std::string tag;
-  for (char c : port) tag += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-  return programFile + "." + tag + ".eeprom.hex";
 }
 
 std::string LockBitsLine(const TLockState& state) {

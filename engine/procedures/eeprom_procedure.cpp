@@ -6,6 +6,7 @@
 #include "engine/procedures/eeprom_write.h"
 #include "engine/procedures/lock_bits.h"
 #include "engine/procedures/session.h"
+#include "engine/procedures/update_options.h"
 #include "engine/window_services.h"
 
 #include <functional>
@@ -15,7 +16,8 @@ namespace {
 // controller, and ends with the end steps whatever the step found.
 TEepromResult OnIdentified(TBupdate& engine, const std::function<void(const TCpuType&, TEepromResult&)>& step) {
   TEepromResult result;
-  OpenPort(engine);
+  result.Outcome = OpenPort(engine);
+  if (!result.Outcome.Ok()) return result;
   result.Outcome = IdentifyWithoutErasing(engine);
   if (result.Outcome.Ok()) {
     engine.Main.SetGaugeVisible(true);
@@ -36,6 +38,17 @@ bool LoadImage(const std::string& utf8File, const TCpuType& cpu, TEepromImage& i
   image = std::move(loaded.Image);
   return true;
 }
+
+// A controller whose lock bits refuse writes would answer every byte with
+// its old value: said in terms of the lock before anything is tried. Parts
+// that cannot read their lock bits back show it only as a byte that does
+// not read back as written.
+bool WritesRefused(TBupdate& engine, const TCpuType& cpu, TEepromResult& result) {
+  const TLockState lock = LockStateOf(engine, &cpu);
+  if (!lock.ReadFromBits || lock.Mode < 2) return false;
+  result.Outcome = AnswerOutcome(TOutcomeKind::EepromWriteLocked, static_cast<std::uint32_t>(lock.Mode));
+  return true;
+}
 }  // namespace
 
 TEepromResult RunEepromRead(TBupdate& engine) {
@@ -45,15 +58,16 @@ TEepromResult RunEepromRead(TBupdate& engine) {
   });
 }
 
-TEepromResult RunEepromProgram(TBupdate& engine, const std::string& utf8File, bool lock) {
+TEepromResult RunEepromProgram(TBupdate& engine, const std::string& utf8File, const TUpdateOptions& options) {
   return OnIdentified(engine, [&](const TCpuType& cpu, TEepromResult& result) {
     TEepromImage image;
     if (!LoadImage(utf8File, cpu, image, result)) return;
+    if (WritesRefused(engine, cpu, result)) return;
     const TEepromWriteResult written = WriteEepromImage(engine, image, false);
     if (!written.Ok()) {
       result.Outcome = Outcome(TOutcomeKind::EepromMismatch);
       result.Outcome.Address = written.FailedAddress;
-    } else if (lock) {
+    } else if (options.LockAfterUpdate) {
       result.Outcome = LockController(engine);
     }
     result.Outcome.Words = written.Written;

@@ -12,6 +12,7 @@
 #include <vector>
 
 class TBupdate;
+struct TUpdateOptions;
 
 struct TEepromResult {
   TOutcome Outcome;                  // Words: the bytes read, written or compared
@@ -21,6 +22,8 @@ struct TEepromResult {
 
 TEepromResult RunEepromRead(TBupdate& engine);
 // The image file's bytes, each read first and written where it differs,
-// then the lock bits when `lock`; over the link in use.
-TEepromResult RunEepromProgram(TBupdate& engine, const std::string& utf8File, bool lock);
+// then the lock bits when the options ask for them; over the link in use.
+// A controller whose lock bits refuse writes is told so (EepromWriteLocked)
+// before anything is written.
+TEepromResult RunEepromProgram(TBupdate& engine, const std::string& utf8File, const TUpdateOptions& options);
 TEepromResult RunEepromVerify(TBupdate& engine, const std::string& utf8File, std::size_t keepFirst);

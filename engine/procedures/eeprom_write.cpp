@@ -38,11 +38,15 @@ TEepromWriteResult WriteEepromImage(TBupdate& engine, const TEepromImage& image,
   const TCpuType& cpu = engine.CpuTypes.at(static_cast<std::size_t>(engine.CpuIndex));
   const std::vector<std::pair<int, std::uint8_t>> bytes = BytesToWrite(engine, image, afterErase);
   TEepromWriteResult result;
-  engine.Main.SetGaugeMax(static_cast<int>(image.Bytes.size()) - 1);
+  // The gauge counts the bytes to write, not their addresses: bytes left
+  // out (erased already, or holding their value) would otherwise leave it
+  // short of full at the end.
+  engine.Main.SetGaugeMax(static_cast<int>(bytes.size()) - 1);
   engine.Main.SetStatusText("Writing EEPROM...");
+  engine.Main.SetGaugeUnit("bytes");
   TLink& link = engine.Link();
   for (const auto& [address, value] : bytes) {
-    engine.Main.SetGaugeProgress(address);
+    engine.Main.SetGaugeProgress(result.Written);
     engine.Main.ProcessMessages();
     const TByteWrite write{Instruction(WriteEepromOp, address, value), Instruction(ReadEepromOp, address, 0x00),
                            cpu.EepromPoll[1], EepromWriteWaitMs, cpu.EepromPoll[0], afterErase};

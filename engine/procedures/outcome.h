@@ -19,7 +19,7 @@ enum class TOutcomeKind {
   Differs,            // words of the controller differ from the file (Differing of Words)
   PortError,          // the port failed (Error: the system's error number, Detail: the component's text)
   Stopped,            // the user stopped the run between two words
-  // Keeping the EEPROM (TBupdate::KeepEeprom) and the lock bits:
+  // Keeping the EEPROM (TUpdateOptions::KeepEeprom) and the lock bits:
   EepromLocked,       // locked: its EEPROM cannot be read, so nothing was erased (Value: the signature)
   EepromNotSaved,     // the saved EEPROM could not be written to its file, nothing was erased (Error, Detail: the file)
   EepromNotRestored,  // a byte of the saved EEPROM did not read back (Address: the EEPROM address, Detail: the file)
@@ -27,6 +27,24 @@ enum class TOutcomeKind {
   NotLocked,          // the lock bits were written but the part does not answer as locked (Value: the signature)
   EepromMismatch,     // an EEPROM byte did not read back as written (Address: the EEPROM address)
   EepromDiffers,      // EEPROM bytes differ from the image (Differing of Words)
+  EepromCopyWaiting,  // the EEPROM reads erased (or partly written back) and an earlier update's copy was never
+                      // written back (Eeprom.File); nothing erased
+  EepromWriteLocked,  // the lock bits refuse EEPROM writes (Value: the lock mode); nothing written
+};
+
+// What became of the controller's EEPROM in an update that keeps it.
+enum class TEepromFate {
+  NotKept,     // not asked for, or the update ended before the erase: the controller holds it as before
+  OnlyInCopy,  // saved and the erase begun, not written back: the saved copy (File) is the only one left
+  Restored,    // written back and verified; its copy is removed
+  Lost,        // a locked controller was erased with it, as the user accepted
+};
+
+struct TEepromKept {
+  TEepromFate Fate = TEepromFate::NotKept;
+  std::string File;        // the saved copy, once there is one
+  std::string Port;        // where it was read: the command that writes it back names it
+  std::int32_t Bytes = 0;  // bytes saved
 };
 
 struct TOutcome {
@@ -38,6 +56,7 @@ struct TOutcome {
   std::int32_t Differing = 0;   // Differs: the words that differ
   std::int32_t FlashWords = 0;  // TooLarge: the controller's
   std::string Detail;           // FileError: the load's own message; PortError: the component's text
+  TEepromKept Eeprom;           // an update that keeps the EEPROM: where it is now
 
   bool Ok() const { return Kind == TOutcomeKind::Ok; }
 };
@@ -84,8 +103,17 @@ inline TOutcome PortOutcome(std::int32_t systemError, std::string text) {
 }
 
 // The text of the error box for an outcome that is not Ok: the update's
-// fixed messages with their numbers.
+// fixed messages with their numbers, then what became of a kept EEPROM.
 std::string OutcomeMessage(const TOutcome& outcome);
+
+// What became of a kept EEPROM, in lines separated by "\r"; empty when it
+// was not kept. For a copy that is the only one left, its name and the
+// command that writes it back.
+std::string EepromFateText(const TEepromKept& eeprom);
+
+// The command line that writes a saved EEPROM back into the controller on
+// `port`.
+std::string WriteBackCommand(const std::string& file, const std::string& port);
 
 // Puts other words in place of OutcomeMessage's, for every thread, and
 // returns the words in place before; null for the tool's own. Only a test

@@ -6,10 +6,10 @@
 #include "engine/window_services.h"
 
 namespace {
-TOutcome LoadAndCompare(TBupdate& engine, std::size_t keepFirst, TFlashComparison& comparison) {
+TOutcome LoadAndCompare(TBupdate& engine, const TProgramBytes& given, std::size_t keepFirst, TFlashComparison& comparison) {
   if (TOutcome identified = IdentifyWithoutErasing(engine); !identified.Ok()) return identified;
   engine.Main.SetGaugeVisible(true);
-  if (TOutcome loaded = LoadFile(engine); !loaded.Ok()) return loaded;
+  if (TOutcome loaded = LoadFile(engine, given); !loaded.Ok()) return loaded;
   const std::int32_t words = engine.WordCount();
   const std::int32_t flashWords = engine.CpuTypes[static_cast<std::size_t>(engine.CpuIndex)].FlashWords;
   if (words > flashWords) return TooLargeOutcome(words, flashWords);
@@ -20,15 +20,15 @@ TOutcome LoadAndCompare(TBupdate& engine, std::size_t keepFirst, TFlashCompariso
 }
 }  // namespace
 
-TVerifyResult RunVerify(TBupdate& engine, std::size_t keepFirst) {
+TVerifyResult RunVerify(TBupdate& engine, const TProgramBytes& given, std::size_t keepFirst) {
   TVerifyResult result;
-  if (!ProgramFilePresent(engine)) {
+  if (!ProgramFilePresent(engine, given)) {
     result.Outcome = Outcome(TOutcomeKind::FileNotFound);
     return result;
   }
   result.Outcome = OpenPort(engine);
   if (!result.Outcome.Ok()) return result;
-  result.Outcome = LoadAndCompare(engine, keepFirst, result.Comparison);
+  result.Outcome = LoadAndCompare(engine, given, keepFirst, result.Comparison);
   EndSteps(engine);
   return result;
 }

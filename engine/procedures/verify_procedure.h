@@ -3,6 +3,7 @@
 // writing: identified as info does, the file loaded and checked against the
 // flash size as the update does, every word read back, then the end steps.
 
+#include "engine/files/program_file.h"
 #include "engine/procedures/flash_read.h"
 #include "engine/procedures/outcome.h"
 
@@ -15,6 +16,6 @@ struct TVerifyResult {
   TFlashComparison Comparison;   // with the first `keepFirst` differing words
 };
 
-// Over the link in use, the file named in EdProgFile; errors of the serial
-// port (EComPort) pass to the caller.
-TVerifyResult RunVerify(TBupdate& engine, std::size_t keepFirst);
+// Over the link in use, the bytes given or else the file named in
+// EdProgFile; errors of the serial port (EComPort) pass to the caller.
+TVerifyResult RunVerify(TBupdate& engine, const TProgramBytes& given, std::size_t keepFirst);

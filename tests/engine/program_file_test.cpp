@@ -109,10 +109,10 @@ TEST_F(HexUpdateTest, ALoadThatFailsSaysWhyUnderTheErrorNumber) {
   };
   for (const auto& c : cases) {
     WriteText(c.Bytes, "picked.bin");
-    EXPECT_EQ(LoadProgramFile(Engine).Message, c.Message) << c.What;
+    EXPECT_EQ(LoadProgramFile(Engine, nullptr).Message, c.Message) << c.What;
   }
   Window.FileName = (Folder / "missing.obj").string();
-  const TProgramFileResult missing = LoadProgramFile(Engine);
+  const TProgramFileResult missing = LoadProgramFile(Engine, nullptr);
   EXPECT_EQ(missing.Message, "I/O-Error #" + std::to_string(missing.Error) + "\r" + SystemErrorText(missing.Error));
   EXPECT_FALSE(SystemErrorText(missing.Error).empty());
 }
@@ -145,8 +145,9 @@ TEST_F(HexUpdateTest, AByteOrderMarkOrLongBlanksBeforeTheFirstRecordStillProgram
 TEST_F(HexUpdateTest, TheBytesGivenAreProgrammedWithoutTheFileBeingRead) {
   AttachTarget(TAvrPart::AT90S8515);
   Window.FileName = (Folder / "gone.hex").string();
-  Engine.ProgramBytes = std::make_shared<const std::string>(HexData(0x0000, {0x21, 0x43}) + HexEnd());
-  RunUpdate(Engine);
+  TUpdateOptions options;
+  options.ProgramBytes = std::make_shared<const std::string>(HexData(0x0000, {0x21, 0x43}) + HexEnd());
+  RunUpdate(Engine, options);
   EXPECT_THAT(BoxTexts(), ElementsAre());
   EXPECT_EQ(Target->Flash()[0], 0x21);
   EXPECT_EQ(Target->Flash()[1], 0x43);
@@ -155,8 +156,8 @@ TEST_F(HexUpdateTest, TheBytesGivenAreProgrammedWithoutTheFileBeingRead) {
   const std::filesystem::path object = Folder / "program.obj";
   TObjectFileWriter().Word(0, 0x6655).WriteTo(object);
   std::ifstream in(object, std::ios::binary);
-  Engine.ProgramBytes = std::make_shared<const std::string>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  RunUpdate(Engine);
+  options.ProgramBytes = std::make_shared<const std::string>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  RunUpdate(Engine, options);
   EXPECT_THAT(BoxTexts(), ElementsAre());
   EXPECT_EQ(Target->Flash()[0], 0x55);
   EXPECT_EQ(Target->Flash()[1], 0x66);
