@@ -7,6 +7,7 @@
 #include "app/cli/exit_codes.h"
 #include "engine/links/link.h"
 #include "engine/procedures/update_options.h"
+#include "engine/outcome_words.h"
 
 #include <atomic>
 #include <cstdint>
@@ -14,9 +15,13 @@
 #include <string>
 
 class TBitBangAdapter;
+class TComPort;
 class TDeviceBackend;
 class TTiming;
 class TProgressDisplay;
+
+// The differing words or bytes that verify lists, the first of them.
+inline constexpr std::size_t DifferencesShown = 8;
 
 struct TBoardJob {
   TCliCommand Command = TCliCommand::None;
@@ -33,6 +38,7 @@ struct TBoardJob {
   std::size_t Board = 0;  // the board's row in the display
   const std::atomic<bool>* Stop = nullptr;
   bool Eeprom = false;  // read, program, verify work on the EEPROM (eeprom_commands.h)
+  TOutcomeWords Words = &OutcomeMessage;  // what the board's message says (TCliIo::Words)
 };
 
 struct TBoardResult {
@@ -48,3 +54,8 @@ struct TBoardResult {
 };
 
 TBoardResult RunBoardJob(const TBoardJob& job);
+
+// The link of the commands that only read (info, verify, read, and the
+// EEPROM's read and verify): the default link, whatever `job.Link` chose
+// for program.
+std::unique_ptr<TLink> ReadingLink(TComPort& port, const TBoardJob& job);

@@ -127,6 +127,7 @@ std::vector<TBoardResult> RunBoards(const TCliOptions& options, const std::share
     jobs.push_back({options.Command, options.Ports[i], options.File, UpdateOptionsFor(options, options.Ports[i], fileBytes, started),
                     LinkKindOf(options), environment.AdapterFor(options.Ports[i]), &environment.BackendFor(options.Ports[i]),
                     &environment.TimingFor(options.Ports[i]), &display, i, &io.Stop, options.Eeprom});
+  for (TBoardJob& job : jobs) job.Words = io.Words;
   std::vector<TBoardResult> results(jobs.size());
   std::vector<std::thread> threads;
   for (std::size_t i = 0; i < jobs.size(); ++i)

@@ -29,24 +29,24 @@ TExitCode ExitCodeOf(TOutcomeKind kind) {
 }
 
 namespace {
-std::string KindLine(const TOutcome& outcome) {
+std::string KindLine(const TOutcome& outcome, TOutcomeWords words) {
   switch (outcome.Kind) {
     case TOutcomeKind::Ok: return {};
     case TOutcomeKind::Stopped: return "Stopped by Ctrl+C";
     // Only the commands that must not erase find a part locked; the update
     // unlocks it.
-    case TOutcomeKind::Locked: return OneLine(OutcomeMessage(outcome)) + ": its flash cannot be read; program erases it";
-    default: return OneLine(OutcomeMessage(outcome));
+    case TOutcomeKind::Locked: return OneLine(words(outcome)) + ": its flash cannot be read; program erases it";
+    default: return OneLine(words(outcome));
   }
 }
 }  // namespace
 
-std::string OutcomeLine(const TOutcome& outcome) {
+std::string OutcomeLine(const TOutcome& outcome, TOutcomeWords words) {
   // The kind's words without the EEPROM's fate, which follows in its own
   // parts.
   TOutcome kind = outcome;
   kind.Eeprom.Fate = TEepromFate::NotKept;
-  const std::string line = KindLine(kind);
+  const std::string line = KindLine(kind, words);
   const std::string eeprom = EepromLine(outcome.Eeprom);
   if (eeprom.empty()) return line;
   return line.empty() ? eeprom : line + "; " + eeprom;

@@ -4,7 +4,7 @@
 // words only tell the user.
 
 #include "app/cli/exit_codes.h"
-#include "engine/procedures/outcome.h"
+#include "engine/outcome_words.h"
 
 #include <string>
 
@@ -12,10 +12,10 @@ class EComPort;
 
 // The exit code of each kind of outcome.
 TExitCode ExitCodeOf(TOutcomeKind kind);
-// The board's one-line message: for an outcome that is not Ok why, then
-// what became of a kept EEPROM; for one that is Ok what became of a kept
-// EEPROM, or nothing.
-std::string OutcomeLine(const TOutcome& outcome);
+// The board's one-line message, in `words`: for an outcome that is not Ok
+// why, then what became of a kept EEPROM; for one that is Ok what became of
+// a kept EEPROM, or nothing.
+std::string OutcomeLine(const TOutcome& outcome, TOutcomeWords words = &OutcomeMessage);
 // What became of a kept EEPROM on one line, its parts separated by "; ";
 // empty when it was not kept.
 std::string EepromLine(const TEepromKept& eeprom);

@@ -69,10 +69,10 @@ bool MustNotEraseLocked(const TUpdateOptions& options) { return options.KeepEepr
 
 void TellEeprom(TBupdate& engine, const std::string& line) { engine.Main.AppendLog(line); }
 
-TOutcome SaveEeprom(TBupdate& engine, const TCpuType& cpu, const TUpdateOptions& options, TSavedEeprom& saved,
+TOutcome SaveEeprom(TBupdate& engine, TLink& link, const TCpuType& cpu, const TUpdateOptions& options, TSavedEeprom& saved,
                     TEepromKept& kept) {
   const std::string stem = CopyStem(engine, options);
-  saved.Bytes = ReadEeprom(engine, cpu.EepromBytes);
+  saved.Bytes = ReadEeprom(engine, link, cpu.EepromBytes);
   kept.Port = options.Port;
   // An erased (or half written back) EEPROM next to a copy that never went
   // back is most likely the retry of an update that stopped after its
@@ -98,8 +98,8 @@ TOutcome SaveEeprom(TBupdate& engine, const TCpuType& cpu, const TUpdateOptions&
   return {};
 }
 
-TOutcome RestoreEeprom(TBupdate& engine, const TSavedEeprom& saved, TEepromKept& kept) {
-  const TEepromWriteResult written = WriteEepromImage(engine, TEepromImage::Whole(saved.Bytes), true);
+TOutcome RestoreEeprom(TBupdate& engine, TLink& link, const TSavedEeprom& saved, TEepromKept& kept) {
+  const TEepromWriteResult written = WriteEepromImage(engine, link, TEepromImage::Whole(saved.Bytes), true);
   if (!written.Ok()) {
     TOutcome outcome = Outcome(TOutcomeKind::EepromNotRestored);
     outcome.Address = written.FailedAddress;
@@ -113,10 +113,10 @@ TOutcome RestoreEeprom(TBupdate& engine, const TSavedEeprom& saved, TEepromKept&
   return {};
 }
 
-TOutcome LockController(TBupdate& engine) {
-  engine.Link().AfterWrites();
-  WriteLockBits(engine);
-  SyncAttempt(engine);
+TOutcome LockController(TBupdate& engine, TLink& link) {
+  link.AfterWrites();
+  WriteLockBits(engine, link);
+  SyncAttempt(engine, link);
   if (engine.Signature != TBupdate::LockedSignature) return AnswerOutcome(TOutcomeKind::NotLocked, engine.Signature);
   engine.Main.AppendLog("Controller locked");
   return {};

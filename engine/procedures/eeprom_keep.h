@@ -7,13 +7,14 @@
 // stop, a pulled cable) the saved EEPROM is never lost. And the lock bits
 // set after a successful update (TUpdateOptions::LockAfterUpdate).
 
-#include "engine/procedures/outcome.h"
+#include "engine/outcome.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
 class TBupdate;
+class TLink;
 struct TCpuType;
 struct TUpdateOptions;
 
@@ -35,17 +36,17 @@ struct TSavedEeprom {
 // confirmed and removed: FILE"); an EEPROM that holds a copy only erased
 // or in part is not saved: EepromCopyWaiting names that copy, and nothing
 // may be erased.
-TOutcome SaveEeprom(TBupdate& engine, const TCpuType& cpu, const TUpdateOptions& options, TSavedEeprom& saved,
+TOutcome SaveEeprom(TBupdate& engine, TLink& link, const TCpuType& cpu, const TUpdateOptions& options, TSavedEeprom& saved,
                     TEepromKept& kept);
 
 // Writes the saved EEPROM back into the erased controller, each byte
 // verified, logs "EEPROM restored" and removes the copy, which is no longer
 // needed; `kept` says Restored then.
-TOutcome RestoreEeprom(TBupdate& engine, const TSavedEeprom& saved, TEepromKept& kept);
+TOutcome RestoreEeprom(TBupdate& engine, TLink& link, const TSavedEeprom& saved, TEepromKept& kept);
 
 // Logs a line of the EEPROM's keeping to Memo1.
 void TellEeprom(TBupdate& engine, const std::string& line);
 
 // Programs both lock bits, then enters programming mode afresh to see the
 // part answer as locked.
-TOutcome LockController(TBupdate& engine);
+TOutcome LockController(TBupdate& engine, TLink& link);

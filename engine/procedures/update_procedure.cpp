@@ -2,7 +2,7 @@
 
 #include "comport/ecomport.h"
 #include "engine/bupdate.h"
-#include "engine/controller_table.h"
+#include "engine/outcome_words.h"
 #include "engine/procedures/eeprom_keep.h"
 #include "engine/links/link.h"
 #include "engine/files/file_reader.h"
@@ -11,6 +11,7 @@
 #include "engine/procedures/instructions.h"
 #include "engine/procedures/session.h"
 #include "engine/procedures/update_options.h"
+#include "engine/reset_displays.h"
 #include "engine/window_services.h"
 
 #include <string>
@@ -21,12 +22,12 @@ constexpr int MaxSyncAttempts = 4;
 // Enable and identify, with a chip erase and another try while the
 // controller answers as locked, twice alike; true when it was erased on
 // the way. A locked part whose EEPROM is to be kept is left as it is.
-bool SyncLoop(TBupdate& engine, const TUpdateOptions& options) {
+bool SyncLoop(TBupdate& engine, TLink& link, const TUpdateOptions& options) {
   for (int attempt = 1;; ++attempt) {
-    SyncAttempt(engine);
+    SyncAttempt(engine, link);
     if (!SignatureSteady(engine) || engine.Signature != TBupdate::LockedSignature || MustNotEraseLocked(options))
       return attempt > 1;
-    ChipErase(engine);
+    ChipErase(engine, link);
     if (attempt >= MaxSyncAttempts) return true;
   }
 }
@@ -43,23 +44,24 @@ TOutcome IdentifyController(TBupdate& engine, const TUpdateOptions& options) {
 // one) whatever became of the flash: a failed write leaves a controller to
 // be updated again, but its EEPROM need not wait in a file for that. The
 // flash's finding comes first; the EEPROM's fate is in `kept`.
-TOutcome EraseAndWrite(TBupdate& engine, const TSavedEeprom* saved, TEepromKept& kept) {
+TOutcome EraseAndWrite(TBupdate& engine, TLink& link, const TSavedEeprom* saved, TEepromKept& kept) {
   if (saved != nullptr) kept.Fate = TEepromFate::OnlyInCopy;
-  ChipErase(engine);
-  const TOutcome written = WriteAndVerify(engine);
+  ChipErase(engine, link);
+  const TOutcome written = WriteAndVerify(engine, link);
   if (saved == nullptr) return written;
   // A flash write that failed stopped with the link's lines as the default
   // link leaves them; the EEPROM's writes start afresh from there.
-  const TOutcome restored = RestoreEeprom(engine, *saved, kept);
+  const TOutcome restored = RestoreEeprom(engine, link, *saved, kept);
   return written.Ok() ? restored : written;
 }
 
 // Loads the file and programs the identified controller, every word written
 // and verified. With the EEPROM to keep (and not already lost to an erase
 // of a locked part) it is saved before the erase and written back after.
-TOutcome ProgramController(TBupdate& engine, const TUpdateOptions& options, bool erasedAlready, TEepromKept& kept) {
-  const TCpuType& cpu = engine.CpuTypes[static_cast<std::size_t>(engine.CpuIndex)];
-  engine.Main.SetCtypeText(cpu.Name);
+TOutcome ProgramController(TBupdate& engine, TLink& link, const TUpdateOptions& options, bool erasedAlready,
+                           TEepromKept& kept) {
+  const TCpuType& cpu = engine.Cpu();
+  engine.Main.SetCtypeText(std::string(cpu.Name));
   engine.Main.SetGaugeVisible(true);
   engine.Main.ProcessMessages();
 
@@ -77,26 +79,26 @@ TOutcome ProgramController(TBupdate& engine, const TUpdateOptions& options, bool
   }
   TSavedEeprom saved;
   if (keep)
-    if (TOutcome savedOutcome = SaveEeprom(engine, cpu, options, saved, kept); !savedOutcome.Ok()) return savedOutcome;
-  TOutcome written = EraseAndWrite(engine, keep ? &saved : nullptr, kept);
+    if (TOutcome savedOutcome = SaveEeprom(engine, link, cpu, options, saved, kept); !savedOutcome.Ok()) return savedOutcome;
+  TOutcome written = EraseAndWrite(engine, link, keep ? &saved : nullptr, kept);
   written.Words = words;
   if (!written.Ok()) return written;
   if (options.LockAfterUpdate)
-    if (TOutcome locked = LockController(engine); !locked.Ok()) return locked;
-  engine.Link().TargetLineLevel(false);
+    if (TOutcome locked = LockController(engine, link); !locked.Ok()) return locked;
+  link.TargetLineLevel(false);
   return written;
 }
 
 // After a stop or a port failure the lines still go to level 0 and the
 // port closes as far as the port still lets them: the user is to take the
 // board off and write its EEPROM back.
-void EndStepsQuietly(TBupdate& engine) {
+void EndStepsQuietly(TLink& link) {
   try {
-    engine.Link().TargetLineLevel(false);
+    link.TargetLineLevel(false);
   } catch (const EComPort&) {
   }
   try {
-    engine.Link().Close();
+    link.Close();
   } catch (const EComPort&) {
   }
 }
@@ -106,16 +108,16 @@ void EndStepsQuietly(TBupdate& engine) {
 // exception, the stop or the failure would leave the user without it.
 // Before the erase and after the write-back they pass on as they always
 // have.
-TOutcome ProgramKeepingTrack(TBupdate& engine, const TUpdateOptions& options, bool erased, TEepromKept& kept) {
+TOutcome ProgramKeepingTrack(TBupdate& engine, TLink& link, const TUpdateOptions& options, bool erased, TEepromKept& kept) {
   try {
-    return ProgramController(engine, options, erased, kept);
+    return ProgramController(engine, link, options, erased, kept);
   } catch (const TStopRequested&) {
     if (kept.Fate != TEepromFate::OnlyInCopy) throw;
-    EndStepsQuietly(engine);
+    EndStepsQuietly(link);
     return Outcome(TOutcomeKind::Stopped);
   } catch (const EComPort& error) {
     if (kept.Fate != TEepromFate::OnlyInCopy) throw;
-    EndStepsQuietly(engine);
+    EndStepsQuietly(link);
     return PortOutcome(error.ErrorCode(), PortErrorWords(error));
   }
 }
@@ -130,27 +132,24 @@ TOutcome Reported(TBupdate& engine, TOutcome outcome) {
 
 TOutcome RunUpdate(TBupdate& engine, TLink& link, const TUpdateOptions& options) {
   if (!ProgramFilePresent(engine, options.ProgramBytes)) return Reported(engine, Outcome(TOutcomeKind::FileNotFound));
-  TLinkInUse inUse(engine, link);
-  if (TOutcome opened = OpenPort(engine); !opened.Ok()) return Reported(engine, opened);
+  if (TOutcome opened = OpenPort(link); !opened.Ok()) return Reported(engine, opened);
 
-  const bool erased = SyncLoop(engine, options);
+  const bool erased = SyncLoop(engine, link, options);
   TOutcome outcome = Reported(engine, IdentifyController(engine, options));
   if (!outcome.Ok()) {
-    EndSteps(engine);
+    EndSteps(link);
     return outcome;
   }
   TEepromKept kept;
-  outcome = ProgramKeepingTrack(engine, options, erased, kept);
+  outcome = ProgramKeepingTrack(engine, link, options, erased, kept);
   if (outcome.Kind != TOutcomeKind::EepromCopyWaiting) outcome.Eeprom = kept;
-  Reported(engine, outcome);
+  outcome = Reported(engine, outcome);
   // A stop or a port failure has ended with the port already.
   if (outcome.Kind == TOutcomeKind::Stopped || outcome.Kind == TOutcomeKind::PortError) return outcome;
-  ResetDisplays(engine);
-  EndSteps(engine);
+  ResetDisplays(engine.Main);
+  EndSteps(link);
   return outcome;
 }
-
-TOutcome RunUpdate(TBupdate& engine, const TUpdateOptions& options) { return RunUpdate(engine, engine.Link(), options); }
 
 void ErrorBox(TBupdate& engine, const std::string& message) {
   engine.Main.MessageBeep();

@@ -1,5 +1,5 @@
 #pragma once
-#include "engine/procedures/outcome.h"
+#include "engine/outcome.h"
 #include "engine/procedures/update_options.h"
 
 #include <string>
@@ -13,8 +13,6 @@ class TLink;
 // (EComPort) and a stop pass to the caller, except while a kept EEPROM is
 // only in its saved copy: then they end in an outcome that names the copy.
 TOutcome RunUpdate(TBupdate& engine, TLink& link, const TUpdateOptions& options = {});
-// The same over the default link.
-TOutcome RunUpdate(TBupdate& engine, const TUpdateOptions& options = {});
 
 // The exclamation beep, then a modal box captioned "Error" with one Cancel
 // button.

@@ -5,17 +5,18 @@
 
 #include "engine/files/program_file.h"
 #include "engine/procedures/flash_read.h"
-#include "engine/procedures/outcome.h"
+#include "engine/outcome.h"
 
 #include <cstddef>
 
 class TBupdate;
+class TLink;
 
 struct TVerifyResult {
   TOutcome Outcome;              // Differs when words differ; Words: the words compared
   TFlashComparison Comparison;   // with the first `keepFirst` differing words
 };
 
-// Over the link in use, the bytes given or else the file named in
-// EdProgFile; errors of the serial port (EComPort) pass to the caller.
-TVerifyResult RunVerify(TBupdate& engine, const TProgramBytes& given, std::size_t keepFirst);
+// Over `link`, the bytes given or else the file named in EdProgFile;
+// errors of the serial port (EComPort) pass to the caller.
+TVerifyResult RunVerify(TBupdate& engine, TLink& link, const TProgramBytes& given, std::size_t keepFirst);

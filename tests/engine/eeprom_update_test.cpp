@@ -1,9 +1,10 @@
 // Updates that keep the controller's EEPROM, and lock it when asked, on the
 // simulated controllers over both links.
 
-#include "engine/controller_table.h"
+#include "engine/reset_displays.h"
 #include "engine/files/eeprom_file.h"
 #include "engine/links/make_link.h"
+#include "engine/outcome_words.h"
 #include "engine/procedures/update_procedure.h"
 #include "engine/window_services.h"
 #include "tests/engine/engine_fixture.h"
@@ -25,7 +26,7 @@ using ::testing::Not;
 class EepromUpdateTest : public TEngineTest {
 protected:
   EepromUpdateTest() {
-    SetupCpuTable(Engine);
+    ResetDisplays(Window);
     Options.KeepEeprom = true;
     Options.Port = PortName;
     Options.StartedUtc = "2026-12-13T12:34:56Z";
@@ -49,7 +50,7 @@ protected:
 
   TOutcome Update(TLinkKind kind = TLinkKind::Default) {
     WriteProgram();
-    const std::unique_ptr<TLink> link = MakeLink(kind, Engine);
+    const std::unique_ptr<TLink> link = MakeLink(kind, Port, Clock);
     return RunUpdate(Engine, *link, Options);
   }
 
@@ -305,7 +306,7 @@ TEST_F(EepromUpdateTest, OfSeveralWaitingCopiesTheNewestIsNamedAndOtherPortsAndF
   Controller(TAvrPart::AT90S8515);
   Target->SetEeprom({});
   WriteProgram();
-  for (const std::string name : {Window.FileName + ".COM3.20261213T120000Z.eeprom.hex",
+  for (const std::string& name : {Window.FileName + ".COM3.20261213T120000Z.eeprom.hex",
                                  Window.FileName + ".COM3.20261213T120000Z-3.eeprom.hex",
                                  Window.FileName + ".COM3.20261213T120000Z-12.eeprom.hex",
                                  Window.FileName + ".COM3.20261212T235959Z.eeprom.hex"})
@@ -315,7 +316,7 @@ TEST_F(EepromUpdateTest, OfSeveralWaitingCopiesTheNewestIsNamedAndOtherPortsAndF
   // Copies of another port, or another program file, or files that only
   // look alike, hold up nothing.
   for (const std::string& name : Copies()) std::filesystem::remove(name);
-  for (const std::string name : {Window.FileName + ".COM4.20261213T120000Z.eeprom.hex",
+  for (const std::string& name : {Window.FileName + ".COM4.20261213T120000Z.eeprom.hex",
                                  (Folder / "other.obj.COM3.20261213T120000Z.eeprom.hex").string(),
                                  Window.FileName + ".COM3.eeprom.hex", Window.FileName + ".eeprom.hex",
                                  Window.FileName + ".COM3.20261213T120000Z.eeprom.hex.bak"})

@@ -3,7 +3,7 @@
 // is meant.
 
 #include "engine/files/saved_eeprom.h"
-#include "engine/procedures/outcome.h"
+#include "engine/outcome_words.h"
 #include "tests/engine/temp_folder.h"
 
 #include <gmock/gmock.h>

@@ -1,14 +1,10 @@
-#include "engine/procedures/outcome.h"
+#include "engine/outcome_words.h"
 
-#include "engine/procedures/identification.h"
-
-#include <atomic>
+#include <cstdio>
 #include <system_error>
 
 namespace {
-std::atomic<TOutcomeWords> OtherWords{nullptr};
-
-std::string OwnWords(const TOutcome& outcome) {
+std::string KindMessage(const TOutcome& outcome) {
   switch (outcome.Kind) {
     case TOutcomeKind::Ok: return {};
     case TOutcomeKind::FileNotFound: return "File not found!";
@@ -52,8 +48,7 @@ std::string OwnWords(const TOutcome& outcome) {
 }  // namespace
 
 std::string OutcomeMessage(const TOutcome& outcome) {
-  if (const TOutcomeWords words = OtherWords.load(); words != nullptr) return words(outcome);
-  const std::string own = OwnWords(outcome);
+  const std::string own = KindMessage(outcome);
   const std::string fate = EepromFateText(outcome.Eeprom);
   return own.empty() || fate.empty() ? own : own + "\r" + fate;
 }
@@ -81,4 +76,16 @@ std::string WriteBackCommand(const std::string& file, const std::string& port) {
   return "karven-cli program --eeprom " + ShellWord(file) + " --port " + ShellWord(port);
 }
 
-TOutcomeWords SetOutcomeWords(TOutcomeWords words) { return OtherWords.exchange(words); }
+std::string HexText(std::uint32_t value, int digits) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%0*X", digits, static_cast<unsigned>(value));
+  return text;
+}
+
+std::string SyncErrorText(std::uint32_t enableResponse) { return "Sync Error: \r" + HexText(enableResponse, 8); }
+
+std::string UnknownControllerText(std::uint32_t signature) { return "Unknown Controller!\r" + HexText(signature, 6); }
+
+std::string FileTooLargeText(std::int32_t words, int flashWords) {
+  return "File too large!\r" + std::to_string(words) + " / " + std::to_string(flashWords) + " Words";
+}
