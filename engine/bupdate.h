@@ -35,21 +35,9 @@ public:
   std::uint32_t EnableResponse = 0;
   // The row of the controller table that answered, null before one did.
   const TCpuType* Controller = nullptr;
-  // Keep the controller's EEPROM across the update: read and saved to a file
-  // before the erase, written back and verified after the flash.
-  bool KeepEeprom = false;
-  // With KeepEeprom: a part locked against reading is erased all the same
-  // (its EEPROM is lost); without it such an update stops before the erase.
-  bool EepromLossAccepted = false;
-  // Where the saved EEPROM goes; empty: beside the program file, its name
-  // with ".eeprom.hex" added.
-  std::string EepromSaveName;
-  // Program both lock bits after a successful update.
-  bool LockAfterUpdate = false;
-  // The program file's bytes when the caller has read them already (the
-  // command line reads its file once, before any port is opened); null to
-  // read the file named in EdProgFile.
-  std::shared_ptr<const std::string> ProgramBytes;
+  // What a front end asks of one run (keeping the EEPROM, the lock bits, the
+  // program's bytes) is no field here: it is a TUpdateOptions value passed
+  // to the procedures that use it.
 
   std::int32_t WordCount() const { return HighestWordAddress + 1; }
 

@@ -27,6 +27,24 @@ enum class TOutcomeKind {
   NotLocked,          // the lock bits were written but the part does not answer as locked (Value: the signature)
   EepromMismatch,     // an EEPROM byte did not read back as written (Address: the EEPROM address)
   EepromDiffers,      // EEPROM bytes differ from the image (Differing of Words)
+  EepromCopyWaiting,  // the EEPROM reads erased (or partly written back) and an earlier update's copy was never
+                      // written back (Eeprom.File); nothing erased
+  EepromWriteLocked,  // the lock bits refuse EEPROM writes (Value: the lock mode); nothing written
+};
+
+// What became of the controller's EEPROM in an update that keeps it.
+enum class TEepromFate {
+  NotKept,     // not asked for, or the update ended before the erase: the controller holds it as before
+  OnlyInCopy,  // saved and the erase begun, not written back: the saved copy (File) is the only one left
+  Restored,    // written back and verified; its copy is removed
+  Lost,        // a locked controller was erased with it, as the user accepted
+};
+
+struct TEepromKept {
+  TEepromFate Fate = TEepromFate::NotKept;
+  std::string File;        // the saved copy, once there is one
+  std::string Port;        // where it was read: the command that writes it back names it
+  std::int32_t Bytes = 0;  // bytes saved
 };
 
 // Dropping one would lose why a run failed: every call that returns one is
@@ -40,6 +58,7 @@ struct [[nodiscard]] TOutcome {
   std::int32_t Differing = 0;   // Differs: the words that differ
   std::int32_t FlashWords = 0;  // TooLarge: the controller's
   std::string Detail;           // FileError: the load's own message; PortError: the component's text
+  TEepromKept Eeprom;           // an update that keeps the EEPROM: where it is now
 
   bool Ok() const { return Kind == TOutcomeKind::Ok; }
 };

@@ -3,7 +3,8 @@
 #include <cstdio>
 #include <system_error>
 
-std::string OutcomeMessage(const TOutcome& outcome) {
+namespace {
+std::string KindMessage(const TOutcome& outcome) {
   switch (outcome.Kind) {
     case TOutcomeKind::Ok: return {};
     case TOutcomeKind::FileNotFound: return "File not found!";
@@ -25,15 +26,54 @@ std::string OutcomeMessage(const TOutcome& outcome) {
              std::system_category().message(outcome.Error) + "\rNothing was erased.";
     case TOutcomeKind::EepromNotRestored:
       return "EEPROM Error!\rThe EEPROM was not written back: byte " + HexText(static_cast<std::uint32_t>(outcome.Address), 4) +
-             " does not read back.\rIts saved copy is in " + outcome.Detail;
+             " does not read back.";
     case TOutcomeKind::EepromFileError: return outcome.Detail;
     case TOutcomeKind::EepromMismatch:
       return "EEPROM Error!\rbyte " + HexText(static_cast<std::uint32_t>(outcome.Address), 4) + " does not read back as written";
     case TOutcomeKind::EepromDiffers:
       return std::to_string(outcome.Differing) + " of " + std::to_string(outcome.Words) + " bytes differ";
     case TOutcomeKind::NotLocked: return "Lock Error!\rThe lock bits were written, but the controller answers " + HexText(outcome.Value, 6);
+    case TOutcomeKind::EepromCopyWaiting:
+      return "EEPROM Error!\rThe controller's EEPROM is erased or only partly written back, and an earlier update with this file on " + outcome.Eeprom.Port +
+             " saved an EEPROM that was never written back: " + outcome.Eeprom.File +
+             "\rNothing was erased.\rIf this is the controller of that update, write it back with: " +
+             WriteBackCommand(outcome.Eeprom.File, outcome.Eeprom.Port) +
+             "\rthen update again. If it is not, move that file out of the folder first.";
+    case TOutcomeKind::EepromWriteLocked:
+      return "EEPROM Error!\rThe controller's lock bits are in mode " + std::to_string(outcome.Value) +
+             ": it takes no writes until a chip erase, which would clear its EEPROM too.\rNothing was written.";
   }
   return {};
+}
+}  // namespace
+
+std::string OutcomeMessage(const TOutcome& outcome) {
+  const std::string own = KindMessage(outcome);
+  const std::string fate = EepromFateText(outcome.Eeprom);
+  return own.empty() || fate.empty() ? own : own + "\r" + fate;
+}
+
+std::string EepromFateText(const TEepromKept& eeprom) {
+  switch (eeprom.Fate) {
+    case TEepromFate::NotKept: return {};
+    case TEepromFate::OnlyInCopy:
+      return "EEPROM not written back: it is saved in " + eeprom.File + "\rTo write it back: " + WriteBackCommand(eeprom.File, eeprom.Port);
+    case TEepromFate::Restored: return "EEPROM saved: " + std::to_string(eeprom.Bytes) + " bytes, EEPROM restored";
+    case TEepromFate::Lost: return "EEPROM lost: the controller was locked";
+  }
+  return {};
+}
+
+namespace {
+// A name as a shell (and cmd) takes it as one word.
+std::string ShellWord(const std::string& text) {
+  const bool plain = !text.empty() && text.find_first_of(" \t\"'$`&|;<>()*?!#%^") == std::string::npos;
+  return plain ? text : "\"" + text + "\"";
+}
+}  // namespace
+
+std::string WriteBackCommand(const std::string& file, const std::string& port) {
+  return "karven-cli program --eeprom " + ShellWord(file) + " --port " + ShellWord(port);
 }
 
 std::string HexText(std::uint32_t value, int digits) {

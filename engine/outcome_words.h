@@ -11,8 +11,18 @@
 
 using TOutcomeWords = std::string (*)(const TOutcome&);
 
-// The text of the error box for an outcome that is not Ok.
+// The text of the error box for an outcome that is not Ok: the update's
+// fixed messages with their numbers, then what became of a kept EEPROM.
 std::string OutcomeMessage(const TOutcome& outcome);
+
+// What became of a kept EEPROM, in lines separated by "\r"; empty when it
+// was not kept. For a copy that is the only one left, its name and the
+// command that writes it back.
+std::string EepromFateText(const TEepromKept& eeprom);
+
+// The command line that writes a saved EEPROM back into the controller on
+// `port`.
+std::string WriteBackCommand(const std::string& file, const std::string& port);
 
 // Upper-case, with leading zeros to `digits`.
 std::string HexText(std::uint32_t value, int digits);

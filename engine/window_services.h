@@ -7,6 +7,12 @@
 
 #include <string>
 
+// Thrown from a front end's message pump when the user asked the run to
+// stop; the engine pumps once per word or byte, so the run stops between
+// two of them. An update whose erased EEPROM is only in its saved copy
+// catches it to say where that copy is.
+struct TStopRequested {};
+
 class TWindowServices {
 public:
   virtual ~TWindowServices() = default;
@@ -14,6 +20,10 @@ public:
   virtual void SetStatusText(const std::string& text) = 0;  // panel 0 of sBar
   virtual void SetGaugeMax(int maxValue) = 0;               // WrGauge, minimum 0
   virtual void SetGaugeProgress(int position) = 0;
+  // What the gauge's positions count from here to the next status text
+  // (words until then): a display that shows the numbers names them. The
+  // window shows a percentage only.
+  virtual void SetGaugeUnit(const std::string& /*unit*/) {}
   virtual void SetGaugeVisible(bool visible) = 0;
   virtual void SetCtypeText(const std::string& text) = 0;   // PanCtype
   virtual void SetFSizeText(const std::string& text) = 0;   // PanFSize

@@ -34,11 +34,19 @@ constexpr std::uint8_t FuseAnswer = 0x1F;
 
 // What a write in progress is writing: its polling reads differ.
 enum class TBusy { Erase, Flash, Eeprom, LockBits };
+
+std::uint8_t InitialLockBits(TAvrLock lock) {
+  switch (lock) {
+    case TAvrLock::None: return NoLockBits;
+    case TAvrLock::WritesUntilErase: return LockBit2;  // lock bit 1 programmed: mode 2
+    default: return 0;
+  }
+}
 }  // namespace
 
 struct TAvrTarget::TImpl {
   TImpl(const TClock& clock, TAvrPart part, TAvrLock lock)
-      : Clock(clock), Info(AvrPartInfo(part)), Lock(lock), LockBits(lock == TAvrLock::None ? NoLockBits : 0),
+      : Clock(clock), Info(AvrPartInfo(part)), Lock(lock), LockBits(InitialLockBits(lock)),
         Flash(static_cast<std::size_t>(Info.FlashWords) * 2, 0xFF), KeepMask(Flash.size(), 0xFF),
         Eeprom(static_cast<std::size_t>(Info.EepromBytes), 0xFF), EepromKeepMask(Eeprom.size(), 0xFF) {}
 

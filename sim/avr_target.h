@@ -68,6 +68,7 @@ const TAvrPartInfo& AvrPartInfo(TAvrPart part);
 enum class TAvrLock {
   None,
   UntilErase,  // both lock bits programmed (signature 00 01 02) until the first chip erase
+  WritesUntilErase,  // lock bit 1 programmed (mode 2: no writes, reads answered) until the first chip erase
   Forever,     // chip erase has no effect on the lock, the flash or the EEPROM
 };
 

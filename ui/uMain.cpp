@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDateTime>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -356,7 +357,7 @@ void TMain::Startup() {
       ShowNoPage(!known);
       EdProgFile->setText(FromStd(settings.CpuProgFile));
     }
-    Engine_->KeepEeprom = settings.KeepEeprom;
+    KeepEepromSetting_ = settings.KeepEeprom;
     FastLinkSetting_ = settings.FastLink;
     FtdiLinkSetting_ = settings.FtdiLink;
     ShownPort_ = cbPort->currentIndex();
@@ -451,7 +452,7 @@ void TMain::FormClose() {
     settings.ComPort = cbPort->currentIndex();
     settings.Select = ActivePageIndex();
     settings.CpuProgFile = EdProgFile->text().toStdString();
-    settings.KeepEeprom = Engine_->KeepEeprom;
+    settings.KeepEeprom = KeepEepromSetting_;
     settings.FastLink = FastLinkSetting_;
     settings.FtdiLink = FtdiLinkSetting_;
     TSettingsFile(SettingsPath_).Write(settings);
@@ -479,12 +480,20 @@ void TMain::RunUpdateGuarded() {
   bool programmed = false;
   Guarded([this, &programmed] {
     const std::unique_ptr<TLink> link = MakeLink(LinkKind(), Cport_, Timing_, FtdiAdapter_);
-    programmed = RunUpdate(*Engine_, *link).Ok();
+    programmed = RunUpdate(*Engine_, *link, UpdateOptions()).Ok();
   });
   SetUpdateLock(false);
   // After the closing notice: a success would otherwise end without a word.
   // Short enough for the 200-pixel panel.
   if (programmed) SetStatusText("Update OK: " + std::to_string(Engine_->WordCount()) + " words verified");
+}
+
+TUpdateOptions TMain::UpdateOptions() const {
+  TUpdateOptions options;
+  options.KeepEeprom = KeepEepromSetting_;
+  options.Port = PortBoxName().toStdString();
+  options.StartedUtc = QDateTime::currentDateTimeUtc().toString(Qt::ISODate).toStdString();
+  return options;
 }
 
 bool TMain::IsFirstKeyDelivery(QObject* watched, QEvent* event) {

@@ -5,6 +5,7 @@
 
 #include "comport/com_port.h"
 #include "engine/links/link.h"
+#include "engine/procedures/update_options.h"
 #include "engine/window_services.h"
 
 #include <QPointer>
@@ -63,6 +64,9 @@ public:
   TLinkKind LinkKind() const {
     return FtdiLinkSetting_ ? TLinkKind::BitBang : FastLinkSetting_ ? TLinkKind::Fast : TLinkKind::Default;
   }
+  // What the next update is asked for, from the settings and the port box:
+  // built here, once per update, and passed to it.
+  TUpdateOptions UpdateOptions() const;
   const std::filesystem::path& SettingsPath() const { return SettingsPath_; }
   // 0 "I/O Test", 1 "Bios-Update", -1 when the stored page named neither.
   int ActivePageIndex() const;
@@ -187,7 +191,8 @@ private:
   QPointer<QObject> LastKeyReceiver_;
 
   std::unique_ptr<TBupdate> Engine_;
-  // Both switches as read, so that writing the settings keeps them.
+  // The switches as read, so that writing the settings keeps them.
+  bool KeepEepromSetting_ = false;
   bool FastLinkSetting_ = false;
   bool FtdiLinkSetting_ = false;
   TBitBangAdapter* FtdiAdapter_ = nullptr;

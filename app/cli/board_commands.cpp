@@ -42,7 +42,7 @@ TOutcome Info(TBupdate& engine, TComPort& port, const TBoardJob& job, TBoardResu
 
 TOutcome Program(TBupdate& engine, TComPort& port, const TBoardJob& job) {
   const std::unique_ptr<TLink> link = MakeLink(job.Link, port, *job.Timing, job.Adapter);
-  return RunUpdate(engine, *link);
+  return RunUpdate(engine, *link, job.Options);
 }
 
 std::string DifferenceText(const TWordDifference& d) {
@@ -54,7 +54,7 @@ std::string DifferenceText(const TWordDifference& d) {
 
 TOutcome Verify(TBupdate& engine, TComPort& port, const TBoardJob& job, TBoardResult& result) {
   const std::unique_ptr<TLink> link = ReadingLink(port, job);
-  const TVerifyResult verified = RunVerify(engine, *link, DifferencesShown);
+  const TVerifyResult verified = RunVerify(engine, *link, job.Options.ProgramBytes, DifferencesShown);
   for (const TWordDifference& d : verified.Comparison.First) result.Report += DifferenceText(d);
   return verified.Outcome;
 }
@@ -77,8 +77,8 @@ bool ReadsProgramFile(const TBoardJob& job) {
 
 TOutcome RunCommand(TBupdate& engine, TComPort& port, const TBoardJob& job, TBoardResult& result) {
   if (job.Eeprom) return RunEepromJob(engine, port, job, result);
-  if (ReadsProgramFile(job) && ProgramFilePresent(engine))
-    if (TOutcome loaded = LoadFile(engine); !loaded.Ok()) return loaded;
+  if (ReadsProgramFile(job) && ProgramFilePresent(engine, job.Options.ProgramBytes))
+    if (TOutcome loaded = LoadFile(engine, job.Options.ProgramBytes); !loaded.Ok()) return loaded;
   switch (job.Command) {
     case TCliCommand::Info: return Info(engine, port, job, result);
     case TCliCommand::Program: return Program(engine, port, job);
@@ -125,13 +125,13 @@ TBoardResult RunBoardJob(const TBoardJob& job) {
   port.SetPort(job.Port);
   TBoardWindow window(port, *job.Timing, *job.Display, job.Board, *job.Stop, job.File);
   TBupdate engine(window, *job.Timing);
-  engine.ProgramBytes = job.FileBytes;
   ResetDisplays(window);
-  SetEepromOptions(engine, job);
   try {
     const TOutcome outcome = CommandOutcome(engine, port, job, result);
     result.Code = ExitCodeOf(outcome.Kind);
     result.Message = OutcomeLine(outcome, job.Words);
+    result.Eeprom = outcome.Eeprom.Fate;
+    result.EepromLine = EepromLine(outcome.Eeprom);
     result.Words = outcome.Words;
   } catch (const std::exception& error) {
     result.Code = TExitCode::Internal;

@@ -6,6 +6,7 @@
 #include "app/cli/cli_options.h"
 #include "app/cli/exit_codes.h"
 #include "engine/links/link.h"
+#include "engine/procedures/update_options.h"
 #include "engine/outcome_words.h"
 
 #include <atomic>
@@ -26,8 +27,9 @@ struct TBoardJob {
   TCliCommand Command = TCliCommand::None;
   std::string Port;
   std::string File;
-  // program, verify: the file's bytes, read once before any board started
-  std::shared_ptr<const std::string> FileBytes;
+  // What the board's program (or verify) is asked for, among it the file's
+  // bytes, read once before any board started.
+  TUpdateOptions Options;
   TLinkKind Link = TLinkKind::Default;  // how program reaches the controller
   TBitBangAdapter* Adapter = nullptr;  // the FTDI adapter access, where there is one
   TDeviceBackend* Backend = nullptr;
@@ -35,18 +37,15 @@ struct TBoardJob {
   TProgressDisplay* Display = nullptr;
   std::size_t Board = 0;  // the board's row in the display
   const std::atomic<bool>* Stop = nullptr;
-  // The EEPROM and lock options (eeprom_commands.h).
-  bool Eeprom = false;
-  bool KeepEeprom = false;
-  bool LoseEeprom = false;
-  bool Lock = false;
-  std::string EepromSaveName;  // empty: beside the program file
+  bool Eeprom = false;  // read, program, verify work on the EEPROM (eeprom_commands.h)
   TOutcomeWords Words = &OutcomeMessage;  // what the board's message says (TCliIo::Words)
 };
 
 struct TBoardResult {
   TExitCode Code = TExitCode::Ok;
-  std::string Message;     // why it failed, on one line; empty on success
+  std::string Message;     // why it failed, on one line; on success what became of a kept EEPROM, if anything
+  TEepromFate Eeprom = TEepromFate::NotKept;
+  std::string EepromLine;  // what became of a kept EEPROM, on one line; empty when it was not kept
   std::string Controller;  // the controller's name, once known
   std::int32_t Words = 0;  // words programmed, compared or read
   std::string Report;      // what info and verify tell on success or mismatch

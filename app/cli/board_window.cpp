@@ -28,6 +28,23 @@ void TBoardWindow::SetGaugeProgress(int position) {
   Display_.Gauge(Board_, position, GaugeMax_, Clock_.NowMicros());
 }
 
+void TBoardWindow::SetGaugeUnit(const std::string& unit) { Display_.SetUnit(Board_, unit); }
+
+namespace {
+// The memo also takes the answers of every sync attempt as 8 hex digits:
+// for the one who reads the hidden memo, not for a run's output.
+bool IsSyncAnswer(const std::string& line) {
+  return line.size() == 8 && line.find_first_not_of("0123456789ABCDEF") == std::string::npos;
+}
+}  // namespace
+
+// What the update tells of the EEPROM ("EEPROM saved: 512 bytes", "EEPROM
+// restored", "EEPROM lost: ...") or the lock bits is worth a line of its own
+// as it happens.
+void TBoardWindow::AppendLog(const std::string& line) {
+  if (!IsSyncAnswer(line)) Display_.Note(Board_, line);
+}
+
 void TBoardWindow::SetCtypeText(const std::string& text) {
   if (text.empty()) return;
   Controller_ = text;

@@ -1,8 +1,8 @@
 #pragma once
-// The window services for one board of a command-line run: the status text
-// and the gauge go to the progress display, and the message pump is where a
-// Ctrl+C is seen. The error box shows nothing: the board's command says its
-// outcome in words of its own.
+// The window services for one board of a command-line run: the status text,
+// the gauge and the memo's events go to the progress display, and the
+// message pump is where a Ctrl+C is seen. The error box shows nothing: the
+// board's command says its outcome in words of its own.
 //
 // The port's line notifications are queued and run at the pump, as in the
 // window. Without that hand-over the port's watcher thread would wake at
@@ -23,10 +23,6 @@ class TComPort;
 class TProgressDisplay;
 class TTiming;
 
-// Thrown from the message pump when a stop was asked for; the engine pumps
-// once per word, so the run stops between two words.
-struct TStopRequested {};
-
 class TBoardWindow final : public TWindowServices {
 public:
   TBoardWindow(TComPort& port, TTiming& clock, TProgressDisplay& display, std::size_t board, const std::atomic<bool>& stop,
@@ -38,7 +34,8 @@ public:
   void SetGaugeVisible(bool visible) override { GaugeVisible_ = visible; }
   void SetCtypeText(const std::string& text) override;
   void SetFSizeText(const std::string&) override {}
-  void AppendLog(const std::string&) override {}
+  void SetGaugeUnit(const std::string& unit) override;
+  void AppendLog(const std::string& line) override;
   std::string ProgFileName() const override { return FileName_; }
   void ProcessMessages() override;
   void MessageBeep() override {}

@@ -63,8 +63,8 @@ const std::array<TCliOptionSpec, 15> Options{{
      "mode; whole instructions per USB transfer, far faster still",
      &TCliOptions::FtdiLink, nullptr},
     {"--keep-eeprom", nullptr, nullptr, Program, "%o goes with program FILE",
-     "program: read the EEPROM before the erase and save it beside FILE as FILE.eeprom.hex (FILE.PORT.eeprom.hex "
-     "with several ports), write it back after the flash and verify it; a locked controller is then not erased",
+     "program: read the EEPROM before the erase and save it beside FILE in a copy of its own, "
+     "FILE.PORT.TIME.eeprom.hex, write it back after the flash and verify it; a locked controller is then not erased",
      &TCliOptions::KeepEeprom, nullptr},
     {"--lose-eeprom", nullptr, nullptr, Program, "%o goes with --keep-eeprom",
      "with --keep-eeprom: erase a locked controller all the same; its EEPROM is lost", &TCliOptions::LoseEeprom,
@@ -97,10 +97,10 @@ constexpr std::array<TCliExitSpec, 12> ExitCodes{{
     {TExitCode::Usage, "bad arguments, or a port name that names no port"},
     {TExitCode::File,
      "file: missing, unreadable, not a regular or program file; output or log not writable; an EEPROM file refused, "
-     "or the EEPROM could not be saved (nothing erased)"},
+     "the EEPROM could not be saved, or an earlier copy of it still waiting (nothing erased)"},
     {TExitCode::Port, "port: cannot be opened, or a line operation failed"},
     {TExitCode::NoAnswer, "no answer: no controller answered in step (Sync Error)"},
-    {TExitCode::Controller, "unknown controller, or locked where the flash or EEPROM must be read"},
+    {TExitCode::Controller, "unknown controller, or locked where the flash or EEPROM must be read (or, for program --eeprom, written)"},
     {TExitCode::TooLarge, "file too large for the controller's flash"},
     {TExitCode::Mismatch,
      "write error (program), differing words or bytes (verify), EEPROM not written back (its saved file is named), "

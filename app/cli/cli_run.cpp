@@ -88,17 +88,37 @@ TLinkKind LinkKindOf(const TCliOptions& options) {
   return options.FastLink ? TLinkKind::Fast : TLinkKind::Default;
 }
 
-// A board stopped on request says which request it was: on its row, on
-// standard error and in the log.
+// A board stopped on request says which request it was, and where its
+// EEPROM is when the stop came between its erase and its write-back: on its
+// row, on standard error and in the log.
 void NameTheStop(TBoardResult& result, const TCliIo& io) {
   if (result.Code != TExitCode::Interrupted) return;
   const TStopCause cause = io.StopCause ? io.StopCause->load() : TStopCause::Interrupt;
   result.Code = ExitCodeOf(cause);
   result.Message = StoppedText(cause);
+  if (!result.EepromLine.empty()) result.Message += "; " + result.EepromLine;
+}
+
+// The one place where the command line's options become what each board's
+// engine is asked for.
+TUpdateOptions UpdateOptionsFor(const TCliOptions& options, const std::string& port,
+                                const std::shared_ptr<const std::string>& fileBytes, const std::string& started) {
+  TUpdateOptions update;
+  update.ProgramBytes = fileBytes;
+  update.KeepEeprom = options.KeepEeprom;
+  update.EepromLossAccepted = options.LoseEeprom;
+  update.LockAfterUpdate = options.Lock;
+  update.Port = port;
+  update.StartedUtc = started;
+  // A program from standard input has no folder of its own: its EEPROM is
+  // saved in the working folder, under a name that says where it came from
+  // (and that no one takes for an option).
+  if (IsStdStream(options.File)) update.EepromStem = "standard-input";
+  return update;
 }
 
 std::vector<TBoardResult> RunBoards(const TCliOptions& options, const std::shared_ptr<const std::string>& fileBytes,
-                                    TCliEnvironment& environment, TCliIo& io) {
+                                    const std::string& started, TCliEnvironment& environment, TCliIo& io) {
   TNoOutput none;
   const TProgressTarget target = ProgressTarget(options, io, none);
   TProgressDisplay display(target.Out, target.Terminal, options.Ports, target.Terminal ? io.Width : nullptr);
@@ -109,7 +129,7 @@ std::vector<TBoardResult> RunBoards(const TCliOptions& options, const std::share
     jobs.push_back({.Command = options.Command,
                     .Port = port,
                     .File = options.File,
-                    .FileBytes = fileBytes,
+                    .Options = UpdateOptionsFor(options, port, fileBytes, started),
                     .Link = LinkKindOf(options),
                     .Adapter = environment.AdapterFor(port),
                     .Backend = &environment.BackendFor(port),
@@ -118,11 +138,6 @@ std::vector<TBoardResult> RunBoards(const TCliOptions& options, const std::share
                     .Board = i,
                     .Stop = &io.Stop,
                     .Eeprom = options.Eeprom,
-                    .KeepEeprom = options.KeepEeprom,
-                    .LoseEeprom = options.LoseEeprom,
-                    .Lock = options.Lock,
-                    .EepromSaveName = options.KeepEeprom ? EepromSaveNameFor(options.File, port, options.Ports.size() > 1)
-                                                         : "",
                     .Words = io.Words});
   }
   std::vector<TBoardResult> results(jobs.size());
@@ -140,7 +155,7 @@ std::vector<TBoardResult> RunBoards(const TCliOptions& options, const std::share
       NameTheStop(results[i], io);
       results[i].DurationMicros = jobs[i].Timing->NowMicros() - start;
       if (results[i].Code != TExitCode::Ok) display.Finish(i, results[i].Message);
-      else if (!options.Quiet) display.Finish(i, "OK");
+      else if (!options.Quiet) display.Finish(i, results[i].Message.empty() ? "OK" : "OK; " + results[i].Message);
     });
   for (std::thread& thread : threads) thread.join();
   return results;
@@ -151,6 +166,10 @@ void Report(const TCliOptions& options, const std::vector<TBoardResult>& results
     // With --json, standard output holds JSON only; the report is in it.
     if (!results[i].Report.empty() && !options.Json) io.Out << options.Ports[i] << ":\n" << results[i].Report;
     if (results[i].Code != TExitCode::Ok) io.Err << ProgramName << ": " << options.Ports[i] << ": " << results[i].Message << '\n';
+    // A success that cost the EEPROM is said where a failure would be, even
+    // with --quiet: nobody should learn of it from the device.
+    else if (results[i].Eeprom == TEepromFate::Lost)
+      io.Err << ProgramName << ": " << options.Ports[i] << ": " << results[i].EepromLine << '\n';
   }
 }
 
@@ -226,7 +245,7 @@ TExitCode RunCli(const TCliOptions& options, TCliEnvironment& environment, TCliI
   // The log names the time the boards were started.
   const std::string started = environment.UtcTimeText();
 
-  const std::vector<TBoardResult> results = RunBoards(options, fileBytes, environment, io);
+  const std::vector<TBoardResult> results = RunBoards(options, fileBytes, started, environment, io);
   Report(options, results, io);
   TExitCode code = RunResult(results);
   if (options.Command == TCliCommand::Read && IsStdStream(options.File) && code == TExitCode::Ok)

@@ -8,7 +8,6 @@
 #include "engine/procedures/eeprom_procedure.h"
 #include "engine/procedures/lock_bits.h"
 
-#include <cctype>
 #include <cstdio>
 
 namespace {
@@ -23,7 +22,7 @@ TOutcome ReadToFile(TBupdate& engine, TComPort& port, const TBoardJob& job, TBoa
 
 TOutcome Program(TBupdate& engine, TComPort& port, const TBoardJob& job) {
   const std::unique_ptr<TLink> link = MakeLink(job.Link, port, *job.Timing, job.Adapter);
-  return RunEepromProgram(engine, *link, job.File, job.Lock).Outcome;
+  return RunEepromProgram(engine, *link, job.File, job.Options).Outcome;
 }
 
 std::string DifferenceText(const TEepromDifference& d) {
@@ -48,21 +47,6 @@ TOutcome RunEepromJob(TBupdate& engine, TComPort& port, const TBoardJob& job, TB
     case TCliCommand::Verify: return Verify(engine, port, job, result);
     default: return {};
   }
-}
-
-void SetEepromOptions(TBupdate& engine, const TBoardJob& job) {
-  engine.KeepEeprom = job.KeepEeprom;
-  engine.EepromLossAccepted = job.LoseEeprom;
-  engine.LockAfterUpdate = job.Lock;
-  engine.EepromSaveName = job.EepromSaveName;
-}
-
-std::string EepromSaveNameFor(const std::string& programFile, const std::string& port, bool severalBoards) {
-  if (!severalBoards) return programFile + ".eeprom.hex";
-  // A port name may hold characters that a file name must not.
-  std::string tag;
-  for (char c : port) tag += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-  return programFile + "." + tag + ".eeprom.hex";
 }
 
 std::string LockBitsLine(const TLockState& state) {

@@ -8,12 +8,14 @@ TExitCode ExitCodeOf(TOutcomeKind kind) {
     case TOutcomeKind::FileNotFound:
     case TOutcomeKind::FileError:
     case TOutcomeKind::EepromNotSaved:
+    case TOutcomeKind::EepromCopyWaiting:
     case TOutcomeKind::EepromFileError: return TExitCode::File;
     case TOutcomeKind::PortError: return TExitCode::Port;
     case TOutcomeKind::NoAnswer: return TExitCode::NoAnswer;
     case TOutcomeKind::UnknownController:
     case TOutcomeKind::Locked:
-    case TOutcomeKind::EepromLocked: return TExitCode::Controller;
+    case TOutcomeKind::EepromLocked:
+    case TOutcomeKind::EepromWriteLocked: return TExitCode::Controller;
     case TOutcomeKind::TooLarge: return TExitCode::TooLarge;
     case TOutcomeKind::Mismatch:
     case TOutcomeKind::Differs:
@@ -26,7 +28,8 @@ TExitCode ExitCodeOf(TOutcomeKind kind) {
   return TExitCode::Internal;
 }
 
-std::string OutcomeLine(const TOutcome& outcome, TOutcomeWords words) {
+namespace {
+std::string KindLine(const TOutcome& outcome, TOutcomeWords words) {
   switch (outcome.Kind) {
     case TOutcomeKind::Ok: return {};
     case TOutcomeKind::Stopped: return "Stopped by Ctrl+C";
@@ -35,6 +38,24 @@ std::string OutcomeLine(const TOutcome& outcome, TOutcomeWords words) {
     case TOutcomeKind::Locked: return OneLine(words(outcome)) + ": its flash cannot be read; program erases it";
     default: return OneLine(words(outcome));
   }
+}
+}  // namespace
+
+std::string OutcomeLine(const TOutcome& outcome, TOutcomeWords words) {
+  // The kind's words without the EEPROM's fate, which follows in its own
+  // parts.
+  TOutcome kind = outcome;
+  kind.Eeprom.Fate = TEepromFate::NotKept;
+  const std::string line = KindLine(kind, words);
+  const std::string eeprom = EepromLine(outcome.Eeprom);
+  if (eeprom.empty()) return line;
+  return line.empty() ? eeprom : line + "; " + eeprom;
+}
+
+std::string EepromLine(const TEepromKept& eeprom) {
+  std::string line;
+  for (char c : EepromFateText(eeprom)) line += c == '\r' ? std::string("; ") : std::string(1, c);
+  return line;
 }
 
 // The command line says the port's failure in the system's words, not as a

@@ -12,8 +12,13 @@ class EComPort;
 
 // The exit code of each kind of outcome.
 TExitCode ExitCodeOf(TOutcomeKind kind);
-// The board's one-line message for an outcome that is not Ok, in `words`.
+// The board's one-line message, in `words`: for an outcome that is not Ok
+// why, then what became of a kept EEPROM; for one that is Ok what became of
+// a kept EEPROM, or nothing.
 std::string OutcomeLine(const TOutcome& outcome, TOutcomeWords words = &OutcomeMessage);
+// What became of a kept EEPROM on one line, its parts separated by "; ";
+// empty when it was not kept.
+std::string EepromLine(const TEepromKept& eeprom);
 // A failure of the port component as an outcome, with the system's number.
 TOutcome PortErrorOutcome(const EComPort& error);
 // A message on one line: its carriage returns become spaces.

@@ -43,10 +43,29 @@ void TProgressDisplay::Step(std::size_t board, const std::string& text, std::int
   row.Step = text;
   row.StepStart = row.Now = nowMicros;
   row.Last = -1;
+  row.Unit = "words";
   // A plain line names the step itself; its gauge lines start at 10 %.
   row.ShownPercent = Terminal_ ? -1 : 0;
   if (Terminal_) Redraw();
   else PlainLine(row);
+}
+
+void TProgressDisplay::SetUnit(std::size_t board, const std::string& unit) {
+  const std::lock_guard lock(Mutex_);
+  Rows_[board].Unit = unit;
+}
+
+void TProgressDisplay::Note(std::size_t board, const std::string& text) {
+  const std::lock_guard lock(Mutex_);
+  if (!Terminal_) {
+    Out_ << Rows_[board].Port << ": " << text << '\n' << std::flush;
+    return;
+  }
+  // In place of the first bar, with every bar drawn afresh one line lower.
+  if (Drawn_) Out_ << "\x1b[" << Rows_.size() << 'A';
+  Out_ << "\r\x1b[2K" << Rows_[board].Port << ": " << text << '\n';
+  Drawn_ = false;
+  Redraw();
 }
 
 void TProgressDisplay::SetController(std::size_t board, const std::string& name) {
@@ -90,8 +109,8 @@ std::string TProgressDisplay::RowText(const TRow& row, std::size_t columns) cons
   const std::int64_t elapsed = row.Now - row.StepStart;
   // The words still to go, at the pace of those done so far.
   const std::int64_t left = row.Position > 0 ? elapsed * (row.Last - row.Position) / row.Position : 0;
-  std::snprintf(numbers, sizeof numbers, "%3d%%  %d/%d words  %s elapsed  %s left", percent, row.Position + 1, row.Last + 1,
-                DurationText(elapsed).c_str(), row.Position > 0 ? DurationText(left).c_str() : "-:--");
+  std::snprintf(numbers, sizeof numbers, "%3d%%  %d/%d %s  %s elapsed  %s left", percent, row.Position + 1, row.Last + 1,
+                row.Unit.c_str(), DurationText(elapsed).c_str(), row.Position > 0 ? DurationText(left).c_str() : "-:--");
   const std::size_t frame = text.size() + std::strlen(numbers) + 3;  // "[", "] "
   const int room = columns == 0 ? BarWidth : static_cast<int>(std::min<std::size_t>(columns - std::min(columns, frame), BarWidth));
   if (room >= MinBarWidth) {
@@ -117,6 +136,7 @@ void TProgressDisplay::Redraw() {
 
 void TProgressDisplay::PlainLine(const TRow& row) {
   Out_ << row.Port << ": " << row.Step;
-  if (row.Last >= 0) Out_ << ' ' << Percent(row.Position, row.Last) << "% (" << row.Position + 1 << '/' << row.Last + 1 << " words)";
+  if (row.Last >= 0)
+    Out_ << ' ' << Percent(row.Position, row.Last) << "% (" << row.Position + 1 << '/' << row.Last + 1 << ' ' << row.Unit << ')';
   Out_ << '\n' << std::flush;
 }

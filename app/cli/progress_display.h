@@ -22,8 +22,13 @@ public:
   // starts again.
   void Step(std::size_t board, const std::string& text, std::int64_t nowMicros);
   void SetController(std::size_t board, const std::string& name);
-  // The gauge: `position` of words 0..`last`.
+  // The gauge: `position` of words 0..`last`, or of what SetUnit named since
+  // the step began.
   void Gauge(std::size_t board, int position, int last, std::int64_t nowMicros);
+  void SetUnit(std::size_t board, const std::string& unit);
+  // An event of the board's run ("EEPROM saved: 512 bytes") on a line of its
+  // own that stays: above the bars on a terminal.
+  void Note(std::size_t board, const std::string& text);
   // The board's last line, in place of its bar.
   void Finish(std::size_t board, const std::string& result);
 
@@ -37,6 +42,7 @@ private:
     int Position = 0;
     int Last = -1;  // no gauge in this step yet
     int ShownPercent = -1;
+    std::string Unit = "words";
     std::string Result;
   };
 

@@ -20,7 +20,9 @@ std::string Field(const std::string& text) {
 }  // namespace
 
 std::string LogLine(const TLogEntry& e) {
-  const std::string result = e.Code == 0 ? "OK" : "ERROR " + std::to_string(e.Code) + " " + e.Message;
+  // A success may still have something to tell: what became of a kept EEPROM.
+  const std::string result = e.Code == 0 ? (e.Message.empty() ? "OK" : "OK " + e.Message)
+                                         : "ERROR " + std::to_string(e.Code) + " " + e.Message;
   return Field(e.Time) + '\t' + Field(e.Port) + '\t' + Field(e.Controller) + '\t' + Field(e.File) + '\t' + Field(e.Sha256) + '\t' +
          (e.Words > 0 ? std::to_string(e.Words) : "-") + '\t' + Field(result) + '\n';
 }

@@ -2,7 +2,8 @@
 // The traceability log of a production line: one line per board and run,
 // appended, fields separated by tabs:
 //   start time (UTC)  port  controller  file  SHA-256 of the file  words  result
-// A field that does not apply is "-"; the result is "OK" or
+// A field that does not apply is "-"; the result is "OK" (followed by what
+// became of a kept EEPROM, when it was kept) or
 // "ERROR <exit code> <message>".
 
 #include <cstdint>

@@ -210,6 +210,18 @@ void ReplaceFile(const fs::path& target, const std::string& bytes)
     }
 }
 
+void WriteNewFile(const fs::path& target, const std::string& bytes)
+{
+    const int fd = CreateNewFile(target);
+    if (fd < 0) throw LastError();
+    try {
+        WriteAll(fd, bytes);
+    } catch (...) {
+        RemoveQuietly(target);
+        throw;
+    }
+}
+
 bool FolderAcceptsNewFiles(const fs::path& folder)
 {
     auto [fd, probe] = CreateUniqueFile(folder, "write-probe");

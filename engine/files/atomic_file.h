@@ -23,6 +23,12 @@ std::optional<std::string> ReadWholeFile(const std::filesystem::path& path, TLin
 // std::system_error tells why.
 void ReplaceFile(const std::filesystem::path& target, const std::string& bytes);
 
+// Writes the bytes to a file that did not exist before, never through a
+// link, flushed to the disk. std::system_error when the name is taken
+// (EEXIST) or the file cannot be written whole; a file begun is removed
+// again.
+void WriteNewFile(const std::filesystem::path& target, const std::string& bytes);
+
 // Why ReplaceFile would refuse the name (a link, folder, device or pipe
 // stands there); empty when it would not.
 std::string ReplaceRefusal(const std::filesystem::path& target);

@@ -84,13 +84,13 @@ TProgramFileResult LoadProgramBytes(TBupdate& engine, const std::string& bytes) 
   return LoadObjectBytes(engine, bytes);
 }
 
-TProgramFileResult LoadProgramFile(TBupdate& engine) {
-  if (engine.ProgramBytes) return LoadProgramBytes(engine, *engine.ProgramBytes);
+TProgramFileResult LoadProgramFile(TBupdate& engine, const TProgramBytes& given) {
+  if (given) return LoadProgramBytes(engine, *given);
   std::string bytes;
   if (const int error = ReadProgramFile(engine.Main.ProgFileName(), bytes)) return IoError(error);
   return LoadProgramBytes(engine, bytes);
 }
 
-bool ProgramFilePresent(const TBupdate& engine) {
-  return engine.ProgramBytes != nullptr || FileExists(engine.Main.ProgFileName());
+bool ProgramFilePresent(const TBupdate& engine, const TProgramBytes& given) {
+  return given != nullptr || FileExists(engine.Main.ProgFileName());
 }

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -47,9 +48,13 @@ int ReadProgramFile(const std::string& utf8Name, std::string& bytes);
 // bytes, whichever of the two formats they hold.
 TProgramFileResult LoadProgramBytes(TBupdate& engine, const std::string& bytes);
 
-// Loads the program into the flash image: the engine's ProgramBytes when
-// the caller read the file already, otherwise the file named in EdProgFile.
-TProgramFileResult LoadProgramFile(TBupdate& engine);
+// The program file's bytes when the front end read them already; null: the
+// file named in EdProgFile is read.
+using TProgramBytes = std::shared_ptr<const std::string>;
+
+// Loads the program into the flash image: the bytes given when the caller
+// read the file already, otherwise the file named in EdProgFile.
+TProgramFileResult LoadProgramFile(TBupdate& engine, const TProgramBytes& given);
 
 // Whether there is a program to load: bytes given, or an existing file.
-bool ProgramFilePresent(const TBupdate& engine);
+bool ProgramFilePresent(const TBupdate& engine, const TProgramBytes& given);

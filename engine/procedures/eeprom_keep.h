@@ -1,10 +1,11 @@
 #pragma once
-// Keeping the controller's EEPROM across an update (TBupdate::KeepEeprom):
-// read whole and saved to a file before the chip erase, written back and
-// verified once the flash is programmed. The file is written before
+// Keeping the controller's EEPROM across an update (TUpdateOptions::
+// KeepEeprom): read whole and saved to a file of its own before the chip
+// erase, written back and verified once the flash is programmed (or failed
+// to be), and the copy removed only then. The file is written before
 // anything is erased, so whatever happens after (a failed write-back, a
 // stop, a pulled cable) the saved EEPROM is never lost. And the lock bits
-// set after a successful update (TBupdate::LockAfterUpdate).
+// set after a successful update (TUpdateOptions::LockAfterUpdate).
 
 #include "engine/outcome.h"
 
@@ -15,28 +16,36 @@
 class TBupdate;
 class TLink;
 struct TCpuType;
-
-// The file the saved EEPROM goes to: EepromSaveName, or the program file's
-// name with ".eeprom.hex" added.
-std::string EepromSaveFile(const TBupdate& engine);
+struct TUpdateOptions;
 
 // Whether a controller that answers as locked must be left alone: its
 // EEPROM is to be kept and cannot be read, and the user did not accept
 // losing it.
-bool MustNotEraseLocked(const TBupdate& engine);
+bool MustNotEraseLocked(const TUpdateOptions& options);
 
 struct TSavedEeprom {
   std::vector<std::uint8_t> Bytes;
   std::string File;
 };
 
-// Reads the whole EEPROM and writes it to its file, then logs "EEPROM saved:
-// N bytes". EepromNotSaved when the file could not be written.
-TOutcome SaveEeprom(TBupdate& engine, TLink& link, const TCpuType& cpu, TSavedEeprom& saved);
+// Reads the whole EEPROM and writes it to a new copy, then logs "EEPROM
+// saved: N bytes"; `kept` names the copy. EepromNotSaved when the file
+// could not be written. The copies of earlier updates with this file on
+// this port that are still waiting are held against what was read: a copy
+// the controller holds whole is confirmed and removed ("EEPROM copy
+// confirmed and removed: FILE"); an EEPROM that holds a copy only erased
+// or in part is not saved: EepromCopyWaiting names that copy, and nothing
+// may be erased.
+TOutcome SaveEeprom(TBupdate& engine, TLink& link, const TCpuType& cpu, const TUpdateOptions& options, TSavedEeprom& saved,
+                    TEepromKept& kept);
 
 // Writes the saved EEPROM back into the erased controller, each byte
-// verified, then logs "EEPROM restored".
-TOutcome RestoreEeprom(TBupdate& engine, TLink& link, const TSavedEeprom& saved);
+// verified, logs "EEPROM restored" and removes the copy, which is no longer
+// needed; `kept` says Restored then.
+TOutcome RestoreEeprom(TBupdate& engine, TLink& link, const TSavedEeprom& saved, TEepromKept& kept);
+
+// Logs a line of the EEPROM's keeping to Memo1.
+void TellEeprom(TBupdate& engine, const std::string& line);
 
 // Programs both lock bits, then enters programming mode afresh to see the
 // part answer as locked.

@@ -6,6 +6,7 @@
 #include "engine/procedures/eeprom_write.h"
 #include "engine/procedures/lock_bits.h"
 #include "engine/procedures/session.h"
+#include "engine/procedures/update_options.h"
 #include "engine/window_services.h"
 
 #include <functional>
@@ -39,6 +40,17 @@ bool LoadImage(const std::string& utf8File, const TCpuType& cpu, TEepromImage& i
   image = std::move(loaded.Image);
   return true;
 }
+
+// A controller whose lock bits refuse writes would answer every byte with
+// its old value: said in terms of the lock before anything is tried. Parts
+// that cannot read their lock bits back show it only as a byte that does
+// not read back as written.
+bool WritesRefused(const TBupdate& engine, TLink& link, const TCpuType& cpu, TEepromResult& result) {
+  const TLockState lock = LockStateOf(engine, link, &cpu);
+  if (!lock.ReadFromBits || lock.Mode < 2) return false;
+  result.Outcome = AnswerOutcome(TOutcomeKind::EepromWriteLocked, static_cast<std::uint32_t>(lock.Mode));
+  return true;
+}
 }  // namespace
 
 TEepromResult RunEepromRead(TBupdate& engine, TLink& link) {
@@ -48,15 +60,16 @@ TEepromResult RunEepromRead(TBupdate& engine, TLink& link) {
   });
 }
 
-TEepromResult RunEepromProgram(TBupdate& engine, TLink& link, const std::string& utf8File, bool lock) {
+TEepromResult RunEepromProgram(TBupdate& engine, TLink& link, const std::string& utf8File, const TUpdateOptions& options) {
   return OnIdentified(engine, link, [&](const TCpuType& cpu, TEepromResult& result) {
     TEepromImage image;
     if (!LoadImage(utf8File, cpu, image, result)) return;
+    if (WritesRefused(engine, link, cpu, result)) return;
     const TEepromWriteResult written = WriteEepromImage(engine, link, image, false);
     if (!written.Ok()) {
       result.Outcome = Outcome(TOutcomeKind::EepromMismatch);
       result.Outcome.Address = written.FailedAddress;
-    } else if (lock) {
+    } else if (options.LockAfterUpdate) {
       result.Outcome = LockController(engine, link);
     }
     result.Outcome.Words = written.Written;

@@ -13,6 +13,7 @@
 
 class TBupdate;
 class TLink;
+struct TUpdateOptions;
 
 struct TEepromResult {
   TOutcome Outcome;                  // Words: the bytes read, written or compared
@@ -23,6 +24,8 @@ struct TEepromResult {
 // Each over `link`; errors of the serial port (EComPort) pass to the caller.
 TEepromResult RunEepromRead(TBupdate& engine, TLink& link);
 // The image file's bytes, each read first and written where it differs,
-// then the lock bits when `lock`.
-TEepromResult RunEepromProgram(TBupdate& engine, TLink& link, const std::string& utf8File, bool lock);
+// then the lock bits when the options ask for them. A controller whose
+// lock bits refuse writes is told so (EepromWriteLocked) before anything is
+// written.
+TEepromResult RunEepromProgram(TBupdate& engine, TLink& link, const std::string& utf8File, const TUpdateOptions& options);
 TEepromResult RunEepromVerify(TBupdate& engine, TLink& link, const std::string& utf8File, std::size_t keepFirst);

@@ -7,15 +7,18 @@
 namespace {
 constexpr std::uint8_t ReadEepromOp = 0xA0;
 
+// The gauge counts the bytes read, 0 to bytes - 1, so that it is full as
+// the last one begins, whichever addresses they have.
 void ShowReading(TBupdate& engine, int bytes) {
   engine.Main.SetGaugeMax(bytes - 1);
   engine.Main.SetStatusText("Reading EEPROM...");
+  engine.Main.SetGaugeUnit("bytes");
 }
 
 // Moves the gauge and pumps first, so that a stop request is seen between
 // bytes.
-void NextByte(TBupdate& engine, int address) {
-  engine.Main.SetGaugeProgress(address);
+void NextByte(TBupdate& engine, int done) {
+  engine.Main.SetGaugeProgress(done);
   engine.Main.ProcessMessages();
 }
 }  // namespace
@@ -42,11 +45,12 @@ std::vector<std::uint8_t> ReadEeprom(TBupdate& engine, TLink& link, int bytes) {
 TEepromComparison CompareEeprom(TBupdate& engine, TLink& link, const TEepromImage& image, std::size_t keepFirst) {
   TEepromComparison result;
   const int bytes = static_cast<int>(image.Bytes.size());
-  ShowReading(engine, bytes);
+  ShowReading(engine, static_cast<int>(image.GivenCount()));
+  int done = 0;
   for (int address = 0; address < bytes; ++address) {
     const auto& wanted = image.Bytes[static_cast<std::size_t>(address)];
     if (!wanted) continue;
-    NextByte(engine, address);
+    NextByte(engine, done++);
     const std::uint8_t held = ReadEepromByte(link, static_cast<std::uint16_t>(address));
     if (held == *wanted) continue;
     ++result.Differing;

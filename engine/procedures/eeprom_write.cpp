@@ -37,10 +37,14 @@ TEepromWriteResult WriteEepromImage(TBupdate& engine, TLink& link, const TEeprom
   const TCpuType& cpu = engine.Cpu();
   const std::vector<std::pair<int, std::uint8_t>> bytes = BytesToWrite(link, image, afterErase);
   TEepromWriteResult result;
-  engine.Main.SetGaugeMax(static_cast<int>(image.Bytes.size()) - 1);
+  // The gauge counts the bytes to write, not their addresses: bytes left
+  // out (erased already, or holding their value) would otherwise leave it
+  // short of full at the end.
+  engine.Main.SetGaugeMax(static_cast<int>(bytes.size()) - 1);
   engine.Main.SetStatusText("Writing EEPROM...");
+  engine.Main.SetGaugeUnit("bytes");
   for (const auto& [address, value] : bytes) {
-    engine.Main.SetGaugeProgress(address);
+    engine.Main.SetGaugeProgress(result.Written);
     engine.Main.ProcessMessages();
     const TByteWrite write{Instruction(WriteEepromOp, address, value), ReadEepromInstruction(static_cast<std::uint16_t>(address)),
                            cpu.EepromPoll[1], EepromWriteWaitMs, cpu.EepromPoll[0], afterErase};

@@ -33,8 +33,8 @@ TOutcome IdentifyWithoutErasing(TBupdate& engine, TLink& link) {
   return {};
 }
 
-TOutcome LoadFile(TBupdate& engine) {
-  const TProgramFileResult loaded = LoadProgramFile(engine);
+TOutcome LoadFile(TBupdate& engine, const TProgramBytes& given) {
+  const TProgramFileResult loaded = LoadProgramFile(engine, given);
   if (loaded.Ok()) return {};
   return FileOutcome(loaded.Error, loaded.Message);
 }

@@ -3,6 +3,7 @@
 // the port opened at the update's rate, the controller brought into
 // programming mode and told, the program file loaded, and the end steps.
 
+#include "engine/files/program_file.h"
 #include "engine/outcome.h"
 
 class TBupdate;
@@ -25,6 +26,6 @@ TOutcome TableOutcome(TBupdate& engine);
 // controller's name goes to PanCtype.
 TOutcome IdentifyWithoutErasing(TBupdate& engine, TLink& link);
 
-// The program into the flash image (LoadProgramFile); FileError with the
-// load's number and message.
-TOutcome LoadFile(TBupdate& engine);
+// The program (the bytes given, or the file named in EdProgFile) into the
+// flash image; FileError with the load's number and message.
+TOutcome LoadFile(TBupdate& engine, const TProgramBytes& given);

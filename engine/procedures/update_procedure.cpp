@@ -1,5 +1,6 @@
 #include "engine/procedures/update_procedure.h"
 
+#include "comport/ecomport.h"
 #include "engine/bupdate.h"
 #include "engine/outcome_words.h"
 #include "engine/procedures/eeprom_keep.h"
@@ -9,6 +10,7 @@
 #include "engine/procedures/identification.h"
 #include "engine/procedures/instructions.h"
 #include "engine/procedures/session.h"
+#include "engine/procedures/update_options.h"
 #include "engine/reset_displays.h"
 #include "engine/window_services.h"
 
@@ -20,10 +22,10 @@ constexpr int MaxSyncAttempts = 4;
 // Enable and identify, with a chip erase and another try while the
 // controller answers as locked, twice alike; true when it was erased on
 // the way. A locked part whose EEPROM is to be kept is left as it is.
-bool SyncLoop(TBupdate& engine, TLink& link) {
+bool SyncLoop(TBupdate& engine, TLink& link, const TUpdateOptions& options) {
   for (int attempt = 1;; ++attempt) {
     SyncAttempt(engine, link);
-    if (!SignatureSteady(engine) || engine.Signature != TBupdate::LockedSignature || MustNotEraseLocked(engine))
+    if (!SignatureSteady(engine) || engine.Signature != TBupdate::LockedSignature || MustNotEraseLocked(options))
       return attempt > 1;
     ChipErase(engine, link);
     if (attempt >= MaxSyncAttempts) return true;
@@ -31,50 +33,93 @@ bool SyncLoop(TBupdate& engine, TLink& link) {
 }
 
 // Whether the controller answered in step and is in the table.
-TOutcome IdentifyController(TBupdate& engine) {
+TOutcome IdentifyController(TBupdate& engine, const TUpdateOptions& options) {
   if (TOutcome synced = SyncOutcome(engine); !synced.Ok()) return synced;
-  if (engine.Signature == TBupdate::LockedSignature && MustNotEraseLocked(engine))
+  if (engine.Signature == TBupdate::LockedSignature && MustNotEraseLocked(options))
     return AnswerOutcome(TOutcomeKind::EepromLocked, engine.Signature);
   return TableOutcome(engine);
 }
 
-// After the flash: the saved EEPROM written back, then the lock bits, each
-// when asked for.
-TOutcome AfterTheFlash(TBupdate& engine, TLink& link, const TSavedEeprom* saved) {
-  if (saved != nullptr)
-    if (TOutcome restored = RestoreEeprom(engine, link, *saved); !restored.Ok()) return restored;
-  if (engine.LockAfterUpdate) return LockController(engine, link);
-  return {};
+// The erase, the flash, and the saved EEPROM written back (when there is
+// one) whatever became of the flash: a failed write leaves a controller to
+// be updated again, but its EEPROM need not wait in a file for that. The
+// flash's finding comes first; the EEPROM's fate is in `kept`.
+TOutcome EraseAndWrite(TBupdate& engine, TLink& link, const TSavedEeprom* saved, TEepromKept& kept) {
+  if (saved != nullptr) kept.Fate = TEepromFate::OnlyInCopy;
+  ChipErase(engine, link);
+  const TOutcome written = WriteAndVerify(engine, link);
+  if (saved == nullptr) return written;
+  // A flash write that failed stopped with the link's lines as the default
+  // link leaves them; the EEPROM's writes start afresh from there.
+  const TOutcome restored = RestoreEeprom(engine, link, *saved, kept);
+  return written.Ok() ? restored : written;
 }
 
 // Loads the file and programs the identified controller, every word written
 // and verified. With the EEPROM to keep (and not already lost to an erase
 // of a locked part) it is saved before the erase and written back after.
-TOutcome ProgramController(TBupdate& engine, TLink& link, bool erasedAlready) {
+TOutcome ProgramController(TBupdate& engine, TLink& link, const TUpdateOptions& options, bool erasedAlready,
+                           TEepromKept& kept) {
   const TCpuType& cpu = engine.Cpu();
   engine.Main.SetCtypeText(std::string(cpu.Name));
   engine.Main.SetGaugeVisible(true);
   engine.Main.ProcessMessages();
 
-  if (TOutcome loaded = LoadFile(engine); !loaded.Ok()) return loaded;
+  if (TOutcome loaded = LoadFile(engine, options.ProgramBytes); !loaded.Ok()) return loaded;
   const std::int32_t words = engine.WordCount();
   engine.Main.SetFSizeText(std::to_string(words) + " Words");
   // The controller ignores the address bits above its flash size: a larger
   // file would wrap around onto its first words, every verify would still
   // pass and the update would look like a success.
   if (words > cpu.FlashWords) return TooLargeOutcome(words, cpu.FlashWords);
-  const bool keep = engine.KeepEeprom && !erasedAlready;
-  if (engine.KeepEeprom && erasedAlready) engine.Main.AppendLog("EEPROM lost: the controller was locked");
+  const bool keep = options.KeepEeprom && !erasedAlready;
+  if (options.KeepEeprom && erasedAlready) {
+    TellEeprom(engine, "EEPROM lost: the controller was locked");
+    kept.Fate = TEepromFate::Lost;
+  }
   TSavedEeprom saved;
   if (keep)
-    if (TOutcome kept = SaveEeprom(engine, link, cpu, saved); !kept.Ok()) return kept;
-  ChipErase(engine, link);
-  TOutcome written = WriteAndVerify(engine, link);
+    if (TOutcome savedOutcome = SaveEeprom(engine, link, cpu, options, saved, kept); !savedOutcome.Ok()) return savedOutcome;
+  TOutcome written = EraseAndWrite(engine, link, keep ? &saved : nullptr, kept);
   written.Words = words;
   if (!written.Ok()) return written;
-  if (TOutcome after = AfterTheFlash(engine, link, keep ? &saved : nullptr); !after.Ok()) return after;
+  if (options.LockAfterUpdate)
+    if (TOutcome locked = LockController(engine, link); !locked.Ok()) return locked;
   link.TargetLineLevel(false);
   return written;
+}
+
+// After a stop or a port failure the lines still go to level 0 and the
+// port closes as far as the port still lets them: the user is to take the
+// board off and write its EEPROM back.
+void EndStepsQuietly(TLink& link) {
+  try {
+    link.TargetLineLevel(false);
+  } catch (const EComPort&) {
+  }
+  try {
+    link.Close();
+  } catch (const EComPort&) {
+  }
+}
+
+// The programming, with a stop or a port failure while the saved EEPROM is
+// the only copy made into an outcome that names the copy: told only as an
+// exception, the stop or the failure would leave the user without it.
+// Before the erase and after the write-back they pass on as they always
+// have.
+TOutcome ProgramKeepingTrack(TBupdate& engine, TLink& link, const TUpdateOptions& options, bool erased, TEepromKept& kept) {
+  try {
+    return ProgramController(engine, link, options, erased, kept);
+  } catch (const TStopRequested&) {
+    if (kept.Fate != TEepromFate::OnlyInCopy) throw;
+    EndStepsQuietly(link);
+    return Outcome(TOutcomeKind::Stopped);
+  } catch (const EComPort& error) {
+    if (kept.Fate != TEepromFate::OnlyInCopy) throw;
+    EndStepsQuietly(link);
+    return PortOutcome(error.ErrorCode(), PortErrorWords(error));
+  }
 }
 
 // The finding's error box, shown before the end steps as the update has
@@ -85,16 +130,23 @@ TOutcome Reported(TBupdate& engine, TOutcome outcome) {
 }
 }  // namespace
 
-TOutcome RunUpdate(TBupdate& engine, TLink& link) {
-  if (!ProgramFilePresent(engine)) return Reported(engine, Outcome(TOutcomeKind::FileNotFound));
+TOutcome RunUpdate(TBupdate& engine, TLink& link, const TUpdateOptions& options) {
+  if (!ProgramFilePresent(engine, options.ProgramBytes)) return Reported(engine, Outcome(TOutcomeKind::FileNotFound));
   if (TOutcome opened = OpenPort(link); !opened.Ok()) return Reported(engine, opened);
 
-  const bool erased = SyncLoop(engine, link);
-  TOutcome outcome = Reported(engine, IdentifyController(engine));
-  if (outcome.Ok()) {
-    outcome = Reported(engine, ProgramController(engine, link, erased));
-    ResetDisplays(engine.Main);
+  const bool erased = SyncLoop(engine, link, options);
+  TOutcome outcome = Reported(engine, IdentifyController(engine, options));
+  if (!outcome.Ok()) {
+    EndSteps(link);
+    return outcome;
   }
+  TEepromKept kept;
+  outcome = ProgramKeepingTrack(engine, link, options, erased, kept);
+  if (outcome.Kind != TOutcomeKind::EepromCopyWaiting) outcome.Eeprom = kept;
+  outcome = Reported(engine, outcome);
+  // A stop or a port failure has ended with the port already.
+  if (outcome.Kind == TOutcomeKind::Stopped || outcome.Kind == TOutcomeKind::PortError) return outcome;
+  ResetDisplays(engine.Main);
   EndSteps(link);
   return outcome;
 }

@@ -6,10 +6,11 @@
 #include "engine/window_services.h"
 
 namespace {
-TOutcome LoadAndCompare(TBupdate& engine, TLink& link, std::size_t keepFirst, TFlashComparison& comparison) {
+TOutcome LoadAndCompare(TBupdate& engine, TLink& link, const TProgramBytes& given, std::size_t keepFirst,
+                        TFlashComparison& comparison) {
   if (TOutcome identified = IdentifyWithoutErasing(engine, link); !identified.Ok()) return identified;
   engine.Main.SetGaugeVisible(true);
-  if (TOutcome loaded = LoadFile(engine); !loaded.Ok()) return loaded;
+  if (TOutcome loaded = LoadFile(engine, given); !loaded.Ok()) return loaded;
   const std::int32_t words = engine.WordCount();
   const std::int32_t flashWords = engine.Cpu().FlashWords;
   if (words > flashWords) return TooLargeOutcome(words, flashWords);
@@ -20,15 +21,15 @@ TOutcome LoadAndCompare(TBupdate& engine, TLink& link, std::size_t keepFirst, TF
 }
 }  // namespace
 
-TVerifyResult RunVerify(TBupdate& engine, TLink& link, std::size_t keepFirst) {
+TVerifyResult RunVerify(TBupdate& engine, TLink& link, const TProgramBytes& given, std::size_t keepFirst) {
   TVerifyResult result;
-  if (!ProgramFilePresent(engine)) {
+  if (!ProgramFilePresent(engine, given)) {
     result.Outcome = Outcome(TOutcomeKind::FileNotFound);
     return result;
   }
   result.Outcome = OpenPort(link);
   if (!result.Outcome.Ok()) return result;
-  result.Outcome = LoadAndCompare(engine, link, keepFirst, result.Comparison);
+  result.Outcome = LoadAndCompare(engine, link, given, keepFirst, result.Comparison);
   EndSteps(link);
   return result;
 }

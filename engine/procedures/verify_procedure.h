@@ -3,6 +3,7 @@
 // writing: identified as info does, the file loaded and checked against the
 // flash size as the update does, every word read back, then the end steps.
 
+#include "engine/files/program_file.h"
 #include "engine/procedures/flash_read.h"
 #include "engine/outcome.h"
 
@@ -16,6 +17,6 @@ struct TVerifyResult {
   TFlashComparison Comparison;   // with the first `keepFirst` differing words
 };
 
-// Over `link`, the program that LoadProgramFile loads; errors of the serial
-// port (EComPort) pass to the caller.
-TVerifyResult RunVerify(TBupdate& engine, TLink& link, std::size_t keepFirst);
+// Over `link`, the bytes given or else the file named in EdProgFile;
+// errors of the serial port (EComPort) pass to the caller.
+TVerifyResult RunVerify(TBupdate& engine, TLink& link, const TProgramBytes& given, std::size_t keepFirst);

@@ -119,14 +119,14 @@ const TBadEepromFile BadEepromFiles[] = {
 INSTANTIATE_TEST_SUITE_P(Files, WrongEepromInput, ::testing::ValuesIn(BadEepromFiles),
                          [](const auto& info) { return std::string(info.param.Name); });
 
-TEST_F(TEepromCliTest, ProgramKeepsTheEepromAcrossTheUpdateAndSavesItBesideTheFile) {
+TEST_F(TEepromCliTest, ProgramKeepsTheEepromAcrossTheUpdateAndRemovesItsCopyOnceItIsBack) {
   Com1().SetEeprom(DeviceData());
   const std::string file = WriteFile("firmware.hex", ProgramHex(64));
   ASSERT_EQ(Run({"program", file, "--port", "COM1", "--keep-eeprom"}), 0) << Err;
   EXPECT_EQ(FlashWords(Com1(), 64), ProgramWords(64));
   EXPECT_EQ(Com1().Eeprom(), DeviceData());
   EXPECT_EQ(Com1().EraseCount(), 1);
-  EXPECT_EQ(FileBytes("firmware.hex.eeprom.hex"), DeviceData());
+  EXPECT_FALSE(std::filesystem::exists(PathOf("firmware.hex.COM1.20260102T030405Z.eeprom.hex")));
 }
 
 TEST_F(TEepromCliTest, ALockedControllerIsNotErasedUnlessLosingTheEepromIsAccepted) {
@@ -140,15 +140,16 @@ TEST_F(TEepromCliTest, ALockedControllerIsNotErasedUnlessLosingTheEepromIsAccept
   EXPECT_EQ(FlashWords(Environment.Target("COM3"), 16), ProgramWords(16));
 }
 
-TEST_F(TEepromCliTest, EachBoardKeepsItsOwnEepromInAFileNamedAfterItsPort) {
+TEST_F(TEepromCliTest, EachBoardKeepsItsOwnEeprom) {
   Com1().SetEeprom(DeviceData());
   const std::string file = WriteFile("firmware.hex", ProgramHex(16));
   ASSERT_EQ(Run({"program", file, "--port", "COM1", "--port", "COM3", "--keep-eeprom", "--lose-eeprom"}), 0) << Err;
-  EXPECT_EQ(FileBytes("firmware.hex.COM1.eeprom.hex"), DeviceData());
   EXPECT_EQ(Com1().Eeprom(), DeviceData());
-  // COM3 was locked: its EEPROM went with the erase and nothing was saved.
-  EXPECT_FALSE(std::filesystem::exists(PathOf("firmware.hex.COM3.eeprom.hex")));
-  EXPECT_FALSE(std::filesystem::exists(PathOf("firmware.hex.eeprom.hex")));
+  // COM3 was locked: its EEPROM went with the erase, and the run says so.
+  EXPECT_THAT(Err, HasSubstr("COM3: EEPROM lost: the controller was locked"));
+  EXPECT_THAT(Out, HasSubstr("COM1: OK; EEPROM saved: 512 bytes, EEPROM restored"));
+  for (const auto& entry : std::filesystem::directory_iterator(Folder.Path()))
+    EXPECT_FALSE(entry.path().string().ends_with(".eeprom.hex")) << entry.path();
 }
 
 TEST_F(TEepromCliTest, CtrlCBetweenTheEraseAndTheWriteBackLeavesTheSavedEepromInItsFile) {
@@ -160,12 +161,12 @@ TEST_F(TEepromCliTest, CtrlCBetweenTheEraseAndTheWriteBackLeavesTheSavedEepromIn
   EXPECT_EQ(Run({"program", file, "--port", "COM1", "--keep-eeprom"}), 130);
   EXPECT_EQ(Com1().EraseCount(), 1);
   EXPECT_EQ(Com1().Eeprom(), std::vector<std::uint8_t>(512, 0xFF));
-  EXPECT_EQ(FileBytes("firmware.hex.eeprom.hex"), DeviceData());
+  EXPECT_EQ(FileBytes("firmware.hex.COM1.20260102T030405Z.eeprom.hex"), DeviceData());
 
   // And it goes back with program --eeprom.
   Stop = false;
   clock.ActAtByteWrite = -1;
-  ASSERT_EQ(Run({"program", "--eeprom", PathOf("firmware.hex.eeprom.hex"), "--port", "COM1"}), 0) << Err;
+  ASSERT_EQ(Run({"program", "--eeprom", PathOf("firmware.hex.COM1.20260102T030405Z.eeprom.hex"), "--port", "COM1"}), 0) << Err;
   EXPECT_EQ(Com1().Eeprom(), DeviceData());
 }
 

@@ -6,12 +6,11 @@
 #include <stdexcept>
 
 namespace {
-constexpr int ByteWriteWaitMs = 5;
 constexpr int HeldPortError = 5;
 }  // namespace
 
 void TSteppedClock::SleepMs(int ms) {
-  if (ms == ByteWriteWaitMs && ++ByteWritesSeen == ActAtByteWrite && Act) Act();
+  if (ms == ActOnSleepsOf && ++ByteWritesSeen == ActAtByteWrite && Act) Act();
   Clock.SleepMs(ms);
 }
 
@@ -33,6 +32,8 @@ TSimEnvironment::TRig& TSimEnvironment::Rig(const std::string& port) {
     rig->Ports.Backend->AddPort("COM5", std::make_shared<TFixedLines>(), HeldPortError);
     rig->Ports.Backend->AddPort("COM6", std::make_shared<TTargetBoard>(rig->Com6Target));
     rig->Ports.Backend->AddPort("COM7", std::make_shared<TTargetBoard>(rig->Com7Target));
+    rig->Com8Target = std::make_shared<TAvrTarget>(rig->Clock, TAvrPart::AT90S8535, TAvrLock::WritesUntilErase);
+    rig->Ports.Backend->AddPort("COM8", std::make_shared<TTargetBoard>(rig->Com8Target));
   }
   return *rig;
 }
@@ -43,5 +44,6 @@ TAvrTarget& TSimEnvironment::Target(const std::string& port) {
   if (port == "COM3") return *rig.Ports.Com3Target;
   if (port == "COM6") return *rig.Com6Target;
   if (port == "COM7") return *rig.Com7Target;
+  if (port == "COM8") return *rig.Com8Target;
   throw std::logic_error("no controller on " + port);
 }

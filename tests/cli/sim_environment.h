@@ -6,6 +6,7 @@
 //   COM5  refusing every opening (error 5: held by another program)
 //   COM6  a target board with a 90S2313, which the table does not know
 //   COM7  a 90S8515 whose lock no erase clears
+//   COM8  a 90S8535 in lock mode 2 (no writes, reads answered) until erased
 // The time of day is fixed, so that log lines can be compared whole.
 
 #include "app/cli/cli_environment.h"
@@ -18,7 +19,9 @@
 #include <memory>
 
 // A virtual clock that can run a test's step at the nth sleep of 5 ms, the
-// wait after every byte written: a way to act in the middle of a write.
+// wait after every byte written: a way to act in the middle of a write. Set
+// to another length it counts those sleeps instead: 100 ms for the target
+// line levels and the erase, 10 ms for EEPROM bytes.
 class TSteppedClock final : public TTiming {
 public:
   std::int64_t NowMicros() const override { return Clock.NowMicros(); }
@@ -28,6 +31,7 @@ public:
   TVirtualClock Clock;
   int ByteWritesSeen = 0;
   int ActAtByteWrite = -1;
+  int ActOnSleepsOf = 5;
   std::function<void()> Act;
 };
 
@@ -40,6 +44,7 @@ public:
     TDemoPorts Ports;
     std::shared_ptr<TAvrTarget> Com6Target;
     std::shared_ptr<TAvrTarget> Com7Target;
+    std::shared_ptr<TAvrTarget> Com8Target;
   };
 
   TDeviceBackend& BackendFor(const std::string& port) override { return *Rig(port).Ports.Backend; }

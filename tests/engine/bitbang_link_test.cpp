@@ -58,9 +58,9 @@ protected:
     Window.FileName = (Folder / "program.obj").string();
   }
 
-  TOutcome Update(std::size_t lag = 1) {
+  TOutcome Update(std::size_t lag = 1, const TUpdateOptions& options = {}) {
     TBitBangLink link(Port, Adapter.get(), Clock, lag);
-    return RunUpdate(Engine, link);
+    return RunUpdate(Engine, link, options);
   }
 
   void ExpectFlashHoldsTheImage() const {
@@ -140,8 +140,9 @@ TEST_F(BitBangLinkTest, KeepsTheEepromAcrossTheUpdateWithItsPollingValues) {
     for (std::size_t i = 0; i < stored.size(); ++i) stored[i] = pattern[i % std::size(pattern)];
     Target->SetEeprom(stored);
     WriteProgram(200);
-    Engine.KeepEeprom = true;
-    const TOutcome outcome = Update();
+    TUpdateOptions options;
+    options.KeepEeprom = true;
+    const TOutcome outcome = Update(1, options);
     ASSERT_TRUE(outcome.Ok()) << OutcomeMessage(outcome);
     ExpectFlashHoldsTheImage();
     EXPECT_EQ(Target->Eeprom(), stored) << AvrPartInfo(part).Name;

@@ -4,7 +4,9 @@
 #include "engine/reset_displays.h"
 #include "engine/files/eeprom_file.h"
 #include "engine/links/make_link.h"
+#include "engine/outcome_words.h"
 #include "engine/procedures/update_procedure.h"
+#include "engine/window_services.h"
 #include "tests/engine/engine_fixture.h"
 #include "tests/engine/object_file_writer.h"
 #include "tests/support/temp_folder.h"
@@ -12,9 +14,12 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 
 namespace {
 using ::testing::Contains;
+using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::Not;
 
@@ -22,7 +27,9 @@ class EepromUpdateTest : public TEngineTest {
 protected:
   EepromUpdateTest() {
     ResetDisplays(Window);
-    Engine.KeepEeprom = true;
+    Options.KeepEeprom = true;
+    Options.Port = PortName;
+    Options.StartedUtc = "2026-12-13T12:34:56Z";
   }
 
   TAvrTarget& Controller(TAvrPart part, TAvrLock lock = TAvrLock::None) {
@@ -44,7 +51,7 @@ protected:
   TOutcome Update(TLinkKind kind = TLinkKind::Default) {
     WriteProgram();
     const std::unique_ptr<TLink> link = MakeLink(kind, Port, Clock);
-    return RunUpdate(Engine, *link);
+    return RunUpdate(Engine, *link, Options);
   }
 
   void ExpectFlashHoldsTheProgram() const {
@@ -53,18 +60,33 @@ protected:
     EXPECT_TRUE(std::all_of(flash.begin() + 80, flash.end(), [](std::uint8_t b) { return b == 0xFF; }));
   }
 
-  std::vector<std::uint8_t> SavedFile() const {
-    const TEepromFileResult saved = LoadEepromFile(Window.FileName + ".eeprom.hex", static_cast<int>(Stored.size()));
+  // The copy of this run, by the name its rule gives.
+  std::string CopyName(const char* suffix = "") const {
+    return Window.FileName + "." + PortName + ".20261213T123456Z" + suffix + ".eeprom.hex";
+  }
+
+  std::vector<std::uint8_t> SavedFile(const std::string& name) const {
+    const TEepromFileResult saved = LoadEepromFile(name, static_cast<int>(Stored.size()));
     EXPECT_TRUE(saved.Ok()) << saved.Message;
     std::vector<std::uint8_t> bytes;
     for (const auto& b : saved.Image.Bytes) bytes.push_back(b.value_or(0));
     return bytes;
   }
 
+  // The saved copies in the test's folder, by name.
+  std::vector<std::string> Copies() const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(Folder.Path()))
+      if (entry.path().string().ends_with(".eeprom.hex")) names.push_back(entry.path().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
   std::string BoxText() const { return Window.ErrorBoxes.empty() ? "" : Window.ErrorBoxes.front().Text; }
 
   std::vector<std::uint8_t> Stored;
   TTempFolder Folder;
+  TUpdateOptions Options;
 };
 
 struct TKeepCase {
@@ -84,7 +106,10 @@ TEST_P(KeepAcrossTheUpdate, FlashAndEepromHoldWhatTheyShouldByteForByte) {
   ExpectFlashHoldsTheProgram();
   EXPECT_EQ(Target->Eeprom(), Stored);
   EXPECT_EQ(Target->EraseCount(), 1);
-  EXPECT_EQ(SavedFile(), Stored);
+  EXPECT_EQ(outcome.Eeprom.Fate, TEepromFate::Restored);
+  EXPECT_EQ(outcome.Eeprom.Bytes, static_cast<int>(Stored.size()));
+  // Confirmed written back: the copy has done its work and goes.
+  EXPECT_FALSE(std::filesystem::exists(CopyName()));
   EXPECT_THAT(Window.Memo1, Contains("EEPROM saved: " + std::to_string(Stored.size()) + " bytes"));
   EXPECT_THAT(Window.Memo1, Contains("EEPROM restored"));
   EXPECT_FALSE(Port.Connected());
@@ -101,11 +126,13 @@ INSTANTIATE_TEST_SUITE_P(PartsAndLinks, KeepAcrossTheUpdate, ::testing::ValuesIn
                          [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(EepromUpdateTest, WithoutTheOptionTheEepromGoesWithTheErase) {
-  Engine.KeepEeprom = false;
+  Options.KeepEeprom = false;
   Controller(TAvrPart::AT90S8515);
-  ASSERT_TRUE(Update().Ok()) << BoxText();
+  const TOutcome outcome = Update();
+  ASSERT_TRUE(outcome.Ok()) << BoxText();
+  EXPECT_EQ(outcome.Eeprom.Fate, TEepromFate::NotKept);
   EXPECT_EQ(Target->Eeprom(), std::vector<std::uint8_t>(512, 0xFF));
-  EXPECT_FALSE(std::filesystem::exists(Window.FileName + ".eeprom.hex"));
+  EXPECT_THAT(Copies(), ::testing::IsEmpty());
   EXPECT_THAT(Window.Memo1, Not(Contains("EEPROM restored")));
 }
 
@@ -120,16 +147,19 @@ TEST_F(EepromUpdateTest, ALockedPartIsNotErasedAndTheMessageSaysWhy) {
   EXPECT_FALSE(Port.Connected());
 }
 
-TEST_F(EepromUpdateTest, ALockedPartIsErasedWhenLosingTheEepromWasAccepted) {
-  Engine.EepromLossAccepted = true;
+TEST_F(EepromUpdateTest, ALockedPartIsErasedWhenLosingTheEepromWasAcceptedAndTheOutcomeSaysItWasLost) {
+  Options.EepromLossAccepted = true;
   Controller(TAvrPart::AT90S8535, TAvrLock::UntilErase);
-  ASSERT_TRUE(Update().Ok()) << BoxText();
+  const TOutcome outcome = Update();
+  ASSERT_TRUE(outcome.Ok()) << BoxText();
   ExpectFlashHoldsTheProgram();
+  EXPECT_EQ(outcome.Eeprom.Fate, TEepromFate::Lost);
+  EXPECT_EQ(EepromFateText(outcome.Eeprom), "EEPROM lost: the controller was locked");
   EXPECT_THAT(Window.Memo1, Contains("EEPROM lost: the controller was locked"));
   EXPECT_THAT(Window.Memo1, Not(Contains("EEPROM restored")));
 }
 
-TEST_F(EepromUpdateTest, AFailedWriteBackNamesTheFileThatHoldsTheSavedEeprom) {
+TEST_F(EepromUpdateTest, AFailedWriteBackNamesTheCopyAndTheCommandThatWritesItBack) {
   Controller(TAvrPart::AT90S8515);
   // A byte that wears out during the update: it no longer holds a 1 in bit 1.
   Window.OnProcessMessages = [this] {
@@ -138,26 +168,44 @@ TEST_F(EepromUpdateTest, AFailedWriteBackNamesTheFileThatHoldsTheSavedEeprom) {
   const TOutcome outcome = Update(TLinkKind::Fast);
   EXPECT_EQ(outcome.Kind, TOutcomeKind::EepromNotRestored);
   EXPECT_EQ(outcome.Address, 0x101);
+  EXPECT_EQ(outcome.Eeprom.Fate, TEepromFate::OnlyInCopy);
+  EXPECT_EQ(outcome.Eeprom.File, CopyName());
   EXPECT_THAT(BoxText(), HasSubstr("not written back"));
-  EXPECT_THAT(BoxText(), HasSubstr(Window.FileName + ".eeprom.hex"));
-  EXPECT_EQ(SavedFile(), Stored);
+  EXPECT_THAT(BoxText(), HasSubstr("karven-cli program --eeprom " + CopyName() + " --port COM3"));
+  EXPECT_EQ(SavedFile(CopyName()), Stored);
   ExpectFlashHoldsTheProgram();
   EXPECT_FALSE(Port.Connected());
 }
 
 TEST_F(EepromUpdateTest, AnEepromThatCannotBeSavedStopsTheUpdateBeforeTheErase) {
   Controller(TAvrPart::AT90S4414);
-  Engine.EepromSaveName = (Folder / "missing-folder" / "saved.hex").string();
+  Options.EepromStem = (Folder / "missing-folder" / "saved").string();
   const TOutcome outcome = Update();
   EXPECT_EQ(outcome.Kind, TOutcomeKind::EepromNotSaved);
   EXPECT_EQ(Target->EraseCount(), 0);
-  EXPECT_THAT(BoxText(), HasSubstr("saved.hex"));
+  EXPECT_THAT(BoxText(), HasSubstr("missing-folder"));
   EXPECT_THAT(BoxText(), HasSubstr("Nothing was erased."));
 }
 
+// A flash write that fails leaves the controller to be updated again, but
+// not its EEPROM erased: the saved copy goes back all the same.
+TEST_F(EepromUpdateTest, AFailedFlashWriteStillWritesTheEepromBackAndSaysBoth) {
+  Options.LockAfterUpdate = true;
+  Controller(TAvrPart::AT90S8515);
+  Target->SetStuckLow(3, 0x01);
+  const TOutcome outcome = Update();
+  EXPECT_EQ(outcome.Kind, TOutcomeKind::Mismatch);
+  EXPECT_EQ(outcome.Eeprom.Fate, TEepromFate::Restored);
+  EXPECT_EQ(Target->Eeprom(), Stored);
+  EXPECT_EQ(Target->LockMode(), 1) << "a failed update does not lock";
+  EXPECT_FALSE(std::filesystem::exists(CopyName()));
+  EXPECT_THAT(BoxText(), HasSubstr("Write Error!"));
+  EXPECT_THAT(BoxText(), HasSubstr("EEPROM restored"));
+}
+
 TEST_F(EepromUpdateTest, TheLockBitsAreSetAfterASuccessfulUpdateWhenAsked) {
-  Engine.KeepEeprom = false;
-  Engine.LockAfterUpdate = true;
+  Options.KeepEeprom = false;
+  Options.LockAfterUpdate = true;
   Controller(TAvrPart::AT90S8515);
   ASSERT_TRUE(Update(TLinkKind::Fast).Ok()) << BoxText();
   EXPECT_EQ(Target->LockMode(), 3);
@@ -165,12 +213,124 @@ TEST_F(EepromUpdateTest, TheLockBitsAreSetAfterASuccessfulUpdateWhenAsked) {
   EXPECT_THAT(Window.Memo1, Contains("Controller locked"));
 }
 
-TEST_F(EepromUpdateTest, AFailedUpdateDoesNotLock) {
-  Engine.LockAfterUpdate = true;
+// A port that fails, or a stop, while the EEPROM is only in its copy: the
+// outcome (and so the box) names the copy and how to write it back.
+struct TBreakCase {
+  const char* Name;
+  const char* Status;  // where it breaks: the status text shown then
+  TOutcomeKind Kind;
+};
+
+void PrintTo(const TBreakCase& c, std::ostream* os) { *os << c.Name; }
+
+class BrokenAfterTheErase : public EepromUpdateTest, public ::testing::WithParamInterface<TBreakCase> {};
+
+TEST_P(BrokenAfterTheErase, NamesTheCopyAndTheCommandAndTheCopyHoldsTheEeprom) {
   Controller(TAvrPart::AT90S8515);
-  Target->SetStuckLow(3, 0x01);
-  EXPECT_EQ(Update().Kind, TOutcomeKind::Mismatch);
-  EXPECT_EQ(Target->LockMode(), 1);
+  int pumps = 0;
+  Window.OnProcessMessages = [&] {
+    if (Window.Status != GetParam().Status || ++pumps != 5) return;
+    if (GetParam().Kind == TOutcomeKind::Stopped) throw TStopRequested{};
+    Backend.FailNth(1, 31, TSimOpKind::SetRTS);
+  };
+  const TOutcome outcome = Update();
+  EXPECT_EQ(outcome.Kind, GetParam().Kind);
+  EXPECT_EQ(outcome.Eeprom.Fate, TEepromFate::OnlyInCopy);
+  EXPECT_THAT(BoxText(), HasSubstr("EEPROM not written back: it is saved in " + CopyName()));
+  EXPECT_THAT(BoxText(), HasSubstr("karven-cli program --eeprom " + CopyName() + " --port COM3"));
+  EXPECT_EQ(SavedFile(CopyName()), Stored);
+  EXPECT_FALSE(Port.Connected());
+}
+
+const TBreakCase BreakCases[] = {
+    {"StopInTheFlashWrite", "Writing program memory...", TOutcomeKind::Stopped},
+    {"StopInTheWriteBack", "Writing EEPROM...", TOutcomeKind::Stopped},
+    {"PortFailureInTheFlashWrite", "Writing program memory...", TOutcomeKind::PortError},
+    {"PortFailureInTheWriteBack", "Writing EEPROM...", TOutcomeKind::PortError},
+};
+
+INSTANTIATE_TEST_SUITE_P(Phases, BrokenAfterTheErase, ::testing::ValuesIn(BreakCases),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_F(EepromUpdateTest, BeforeTheEraseAStopPassesOnAsItAlwaysHas) {
+  Controller(TAvrPart::AT90S8515);
+  Window.OnProcessMessages = [this] {
+    if (Window.Status == "Reading EEPROM...") throw TStopRequested{};
+  };
+  EXPECT_THROW(Update(), TStopRequested);
+  EXPECT_EQ(Target->EraseCount(), 0);
+  EXPECT_EQ(Target->Eeprom(), Stored);
+  EXPECT_THAT(Copies(), ::testing::IsEmpty());
+}
+
+TEST_F(EepromUpdateTest, TwoRunsInTheSameSecondOnTheSamePortEachKeepACopyOfTheirOwn) {
+  Controller(TAvrPart::AT90S8515);
+  // Another run's copy under the name this run would take first.
+  WriteProgram();
+  std::ofstream(CopyName()) << "another board's EEPROM";
+  Window.OnProcessMessages = [this] {
+    if (Window.Status == "Writing program memory...") throw TStopRequested{};
+  };
+  const TOutcome outcome = Update();
+  EXPECT_EQ(outcome.Eeprom.File, CopyName("-2"));
+  EXPECT_EQ(SavedFile(CopyName("-2")), Stored);
+  std::ifstream other(CopyName());
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(other), {}), "another board's EEPROM");
+}
+
+// The retry of an update stopped after its erase: the EEPROM reads erased,
+// and the copy of that update is still there.
+TEST_F(EepromUpdateTest, AnErasedEepromWithAWaitingCopyIsNotSavedOverItAndNothingIsErased) {
+  Controller(TAvrPart::AT90S8515);
+  Window.OnProcessMessages = [this] {
+    if (Window.Status == "Writing program memory...") throw TStopRequested{};
+  };
+  ASSERT_EQ(Update().Kind, TOutcomeKind::Stopped);
+  ASSERT_EQ(Target->Eeprom(), std::vector<std::uint8_t>(512, 0xFF));
+  const int erases = Target->EraseCount();
+
+  Window.OnProcessMessages = nullptr;
+  Window.ErrorBoxes.clear();
+  Options.StartedUtc = "2026-12-13T12:40:00Z";
+  const TOutcome retry = Update();
+  EXPECT_EQ(retry.Kind, TOutcomeKind::EepromCopyWaiting);
+  EXPECT_EQ(retry.Eeprom.File, CopyName());
+  EXPECT_EQ(Target->EraseCount(), erases);
+  EXPECT_THAT(BoxText(), HasSubstr("Nothing was erased."));
+  EXPECT_THAT(BoxText(), HasSubstr("karven-cli program --eeprom " + CopyName() + " --port COM3"));
+  EXPECT_THAT(Copies(), ElementsAre(CopyName()));
+  EXPECT_EQ(SavedFile(CopyName()), Stored);
+}
+
+TEST_F(EepromUpdateTest, OfSeveralWaitingCopiesTheNewestIsNamedAndOtherPortsAndFilesAreNotLookedAt) {
+  Controller(TAvrPart::AT90S8515);
+  Target->SetEeprom({});
+  WriteProgram();
+  for (const std::string& name : {Window.FileName + ".COM3.20261213T120000Z.eeprom.hex",
+                                 Window.FileName + ".COM3.20261213T120000Z-3.eeprom.hex",
+                                 Window.FileName + ".COM3.20261213T120000Z-12.eeprom.hex",
+                                 Window.FileName + ".COM3.20261212T235959Z.eeprom.hex"})
+    std::ofstream(name) << "copy";
+  EXPECT_EQ(Update().Eeprom.File, Window.FileName + ".COM3.20261213T120000Z-12.eeprom.hex");
+
+  // Copies of another port, or another program file, or files that only
+  // look alike, hold up nothing.
+  for (const std::string& name : Copies()) std::filesystem::remove(name);
+  for (const std::string& name : {Window.FileName + ".COM4.20261213T120000Z.eeprom.hex",
+                                 (Folder / "other.obj.COM3.20261213T120000Z.eeprom.hex").string(),
+                                 Window.FileName + ".COM3.eeprom.hex", Window.FileName + ".eeprom.hex",
+                                 Window.FileName + ".COM3.20261213T120000Z.eeprom.hex.bak"})
+    std::ofstream(name) << "copy";
+  EXPECT_TRUE(Update().Ok()) << BoxText();
+}
+
+TEST_F(EepromUpdateTest, AnErasedEepromWithoutAWaitingCopyIsKeptAsAnyOther) {
+  Controller(TAvrPart::AT90S8515);
+  Target->SetEeprom({});
+  const TOutcome outcome = Update();
+  ASSERT_TRUE(outcome.Ok()) << BoxText();
+  EXPECT_EQ(outcome.Eeprom.Fate, TEepromFate::Restored);
+  EXPECT_THAT(Copies(), ::testing::IsEmpty());
 }
 
 }  // namespace

@@ -110,10 +110,10 @@ TEST_F(HexUpdateTest, ALoadThatFailsSaysWhyUnderTheErrorNumber) {
   };
   for (const auto& c : cases) {
     WriteText(c.Bytes, "picked.bin");
-    EXPECT_EQ(LoadProgramFile(Engine).Message, c.Message) << c.What;
+    EXPECT_EQ(LoadProgramFile(Engine, nullptr).Message, c.Message) << c.What;
   }
   Window.FileName = (Folder / "missing.obj").string();
-  const TProgramFileResult missing = LoadProgramFile(Engine);
+  const TProgramFileResult missing = LoadProgramFile(Engine, nullptr);
   EXPECT_EQ(missing.Message, "I/O-Error #" + std::to_string(missing.Error) + "\r" + SystemErrorText(missing.Error));
   EXPECT_FALSE(SystemErrorText(missing.Error).empty());
 }
@@ -146,8 +146,9 @@ TEST_F(HexUpdateTest, AByteOrderMarkOrLongBlanksBeforeTheFirstRecordStillProgram
 TEST_F(HexUpdateTest, TheBytesGivenAreProgrammedWithoutTheFileBeingRead) {
   AttachTarget(TAvrPart::AT90S8515);
   Window.FileName = (Folder / "gone.hex").string();
-  Engine.ProgramBytes = std::make_shared<const std::string>(HexData(0x0000, {0x21, 0x43}) + HexEnd());
-  Updated = RunUpdate(Engine, Link);
+  TUpdateOptions options;
+  options.ProgramBytes = std::make_shared<const std::string>(HexData(0x0000, {0x21, 0x43}) + HexEnd());
+  Updated = RunUpdate(Engine, Link, options);
   EXPECT_THAT(BoxTexts(), ElementsAre());
   EXPECT_EQ(Target->Flash()[0], 0x21);
   EXPECT_EQ(Target->Flash()[1], 0x43);
@@ -156,8 +157,8 @@ TEST_F(HexUpdateTest, TheBytesGivenAreProgrammedWithoutTheFileBeingRead) {
   const std::filesystem::path object = Folder / "program.obj";
   TObjectFileWriter().Word(0, 0x6655).WriteTo(object);
   std::ifstream in(object, std::ios::binary);
-  Engine.ProgramBytes = std::make_shared<const std::string>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  Updated = RunUpdate(Engine, Link);
+  options.ProgramBytes = std::make_shared<const std::string>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  Updated = RunUpdate(Engine, Link, options);
   EXPECT_THAT(BoxTexts(), ElementsAre());
   EXPECT_EQ(Target->Flash()[0], 0x55);
   EXPECT_EQ(Target->Flash()[1], 0x66);

@@ -191,7 +191,7 @@ private slots:
     const std::string stored = "[Config]\r\nComPort=0\r\nSelect=1\r\nCpuProgFile=\r\n" + line.toStdString();
     F->StoreSettingsText(stored);
     TMain& w = F->Open();
-    QCOMPARE(w.Engine().KeepEeprom, keep);
+    QCOMPARE(w.UpdateOptions().KeepEeprom, keep);
     QVERIFY(w.close());
     QCOMPARE(QByteArray::fromStdString(F->SettingsFileText()), QByteArray::fromStdString(stored));
   }

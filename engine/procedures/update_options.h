@@ -1,0 +1,33 @@
+#pragma once
+// What a front end asks of one update, as one value: the window builds it
+// from its settings and port box when the update starts, the command line
+// from its options for each board. Nothing of it stays on the engine, so
+// one run's choices can never leak into the next.
+
+#include <memory>
+#include <string>
+
+struct TUpdateOptions {
+  // The program file's bytes when the front end read them already (the
+  // command line reads its file once, before any port is opened); null: the
+  // file named in EdProgFile is read.
+  std::shared_ptr<const std::string> ProgramBytes;
+  // Keep the controller's EEPROM across the update: read and saved to a
+  // file of its own before the erase, written back and verified after the
+  // flash.
+  bool KeepEeprom = false;
+  // With KeepEeprom: a part locked against reading is erased all the same
+  // (its EEPROM is lost); without it such an update stops before the erase.
+  bool EepromLossAccepted = false;
+  // Program both lock bits once everything else is verified.
+  bool LockAfterUpdate = false;
+  // The port as the user names it: part of the saved EEPROM's name, and of
+  // the command that writes it back.
+  std::string Port;
+  // When the update started, as 2026-12-13T12:34:56Z: the saved EEPROM's
+  // name carries it, so that each run's copy has a name of its own.
+  std::string StartedUtc;
+  // The saved EEPROM's name up to the port and the time; empty: the program
+  // file's name, so that the copy lies beside it.
+  std::string EepromStem;
+};

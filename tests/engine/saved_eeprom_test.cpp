@@ -1,0 +1,45 @@
+// The saved EEPROM copies' names: made new every time, found again for the
+// same file and port, and written into a command that a shell takes as it
+// is meant.
+
+#include "engine/files/saved_eeprom.h"
+#include "engine/outcome_words.h"
+#include "tests/engine/temp_folder.h"
+
+#include <gmock/gmock.h>
+
+#include <filesystem>
+
+namespace {
+using ::testing::ElementsAre;
+
+TEST(SavedEeprom, EachSaveMakesANewFileAndNoneIsWrittenOver) {
+  TTempFolder folder;
+  const std::string stem = (folder / "fw.hex").string();
+  const std::string first = SaveEepromCopy(stem, "/dev/ttyUSB0", "2026-12-13T12:34:56Z", "one");
+  const std::string second = SaveEepromCopy(stem, "/dev/ttyUSB0", "2026-12-13T12:34:56Z", "two");
+  EXPECT_EQ(first, stem + "._dev_ttyUSB0.20261213T123456Z.eeprom.hex");
+  EXPECT_EQ(second, stem + "._dev_ttyUSB0.20261213T123456Z-2.eeprom.hex");
+  EXPECT_THAT(WaitingEepromCopies(stem, "/dev/ttyUSB0"), ElementsAre(second, first));
+  EXPECT_TRUE(RemoveConfirmedCopy(first));
+  EXPECT_THAT(WaitingEepromCopies(stem, "/dev/ttyUSB0"), ElementsAre(second));
+}
+
+TEST(SavedEeprom, AStemThatLooksLikeAnOptionIsNamedFromTheWorkingFolder) {
+  TTempFolder folder;
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(folder.Path());
+  const std::string name = SaveEepromCopy("-fw.hex", "COM1", "2026-12-13T12:34:56Z", "bytes");
+  const std::vector<std::string> waiting = WaitingEepromCopies("-fw.hex", "COM1");
+  std::filesystem::current_path(before);
+  EXPECT_EQ(name, "./-fw.hex.COM1.20261213T123456Z.eeprom.hex");
+  EXPECT_THAT(waiting, ElementsAre(name));
+}
+
+TEST(SavedEeprom, TheWriteBackCommandQuotesANameWithBlanks) {
+  EXPECT_EQ(WriteBackCommand("fw.hex.COM1.20261213T123456Z.eeprom.hex", "COM1"),
+            "karven-cli program --eeprom fw.hex.COM1.20261213T123456Z.eeprom.hex --port COM1");
+  EXPECT_EQ(WriteBackCommand("C:\\Service Files\\fw.hex.COM1.x.eeprom.hex", "COM1"),
+            "karven-cli program --eeprom \"C:\\Service Files\\fw.hex.COM1.x.eeprom.hex\" --port COM1");
+}
+}  // namespace
