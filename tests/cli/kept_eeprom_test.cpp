@@ -6,6 +6,7 @@
 #include "tests/cli/cli_fixture.h"
 
 #include "engine/files/eeprom_file.h"
+#include "engine/links/write_timing.h"
 #include "sim/sim_backend.h"
 #include "tests/engine/hex_text.h"
 
@@ -87,7 +88,7 @@ protected:
 
 struct TStopPhase {
   const char* Name;
-  int SleepMs;  // the sleep at which the stop comes: 100 the levels and the erase, 5 a flash byte, 10 an EEPROM byte
+  int SleepMs;  // the sleep at which the stop comes: 100 the levels and the erase, 5 a flash byte, the longest write time an EEPROM byte
   int Nth;
   bool AfterTheErase;
 };
@@ -141,7 +142,7 @@ const TStopPhase StopPhases[] = {
     {"BeforeTheErase", 100, 2, false},      // in the sync's level 1
     {"RightAfterTheErase", 100, 3, true},   // in the erase's wait: seen at the first word
     {"DuringTheFlashWrite", 5, 20, true},
-    {"DuringTheWriteBack", 10, 20, true},   // half of the kept bytes are back
+    {"DuringTheWriteBack", LongestWriteMs, 20, true},   // half of the kept bytes are back
 };
 
 INSTANTIATE_TEST_SUITE_P(Phases, StoppedAndRunAgain, ::testing::ValuesIn(StopPhases),

@@ -4,7 +4,7 @@
 
 #include "engine/files/saved_eeprom.h"
 #include "engine/outcome_words.h"
-#include "tests/engine/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 #include <gmock/gmock.h>
 
