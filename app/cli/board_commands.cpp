@@ -42,7 +42,7 @@ TOutcome Info(TBupdate& engine, TBoardResult& result) {
 }
 
 TOutcome Program(TBupdate& engine, const TBoardJob& job) {
-  const std::unique_ptr<TLink> link = MakeLink(job.Link, engine, job.Adapter);
+  const std::unique_ptr<TLink> link = MakeLink(job.Link, engine, job.Adapter, CliBitBangRemedy);
   return RunUpdate(engine, *link);
 }
 
@@ -115,7 +115,7 @@ TBoardResult RunBoardJob(const TBoardJob& job) {
   port.SetPort(job.Port);
   TBoardWindow window(port, *job.Timing, *job.Display, job.Board, *job.Stop, job.File);
   TBupdate engine(window, *job.Timing);
-  engine.ProgramBytes = job.FileBytes;
+  if (!job.Eeprom) engine.ProgramBytes = job.FileBytes;
   SetupCpuTable(engine);
   SetEepromOptions(engine, job);
   try {

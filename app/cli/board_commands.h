@@ -21,7 +21,8 @@ struct TBoardJob {
   TCliCommand Command = TCliCommand::None;
   std::string Port;
   std::string File;
-  // program, verify: the file's bytes, read once before any board started
+  // program, verify (and their --eeprom): the file's bytes, read once
+  // before any board started
   std::shared_ptr<const std::string> FileBytes;
   TLinkKind Link = TLinkKind::Default;  // how program reaches the controller
   TBitBangAdapter* Adapter = nullptr;  // the FTDI adapter access, where there is one
@@ -49,3 +50,6 @@ struct TBoardResult {
 };
 
 TBoardResult RunBoardJob(const TBoardJob& job);
+
+// The command line's way back from --ftdi on a port with no FT232R.
+inline constexpr const char* CliBitBangRemedy = "leave out --ftdi to program over the port's own lines";

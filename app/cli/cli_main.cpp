@@ -21,6 +21,8 @@
 // After windows.h, which leaves it out under WIN32_LEAN_AND_MEAN.
 #include <shellapi.h>
 #else
+#include <cerrno>
+#include <fcntl.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 #endif
@@ -73,9 +75,41 @@ std::vector<std::string> Arguments(int argc, char* argv[]) {
 #endif
 }
 
+// A standard stream that was closed (`karven-cli ... >&-`) leaves its
+// number free, and the next file opened (the log) would get it: what is
+// meant for standard output would then land in the log. The number is
+// taken by /dev/null opened the wrong way round, so that writes to a
+// closed standard output still fail, as they would have.
+void HoldClosedStandardStreams() {
+#ifndef _WIN32
+  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd)
+    if (fcntl(fd, F_GETFD) < 0 && errno == EBADF) {
+      const int held = open("/dev/null", fd == STDIN_FILENO ? O_WRONLY : O_RDONLY);
+      if (held >= 0 && held != fd) {
+        dup2(held, fd);
+        close(held);
+      }
+    }
+#endif
+}
+
+// The close of standard output, where a file on a remote disk may report
+// a write that failed late. (Every result written was flushed and checked
+// by the run.)
+bool StandardOutputClosed() {
+  std::cout.flush();
+  std::fflush(stdout);
+#ifndef _WIN32
+  return close(STDOUT_FILENO) == 0 || errno == EINTR || errno == EBADF;
+#else
+  return true;
+#endif
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  HoldClosedStandardStreams();
   InstallStopSignals(StopRequested, StopCause);
   TCliIo io{std::cout, std::cerr, StdoutIsTerminal(), StopRequested, &StopCause, TerminalWidth};
   std::unique_ptr<TCliEnvironment> environment;
@@ -84,6 +118,10 @@ int main(int argc, char* argv[]) {
       environment = simulated ? MakeSimulatedEnvironment() : MakeMachineEnvironment();
       return *environment;
     });
+    if (!StandardOutputClosed() && code == TExitCode::Ok) {
+      std::cerr << "karven-cli: cannot write to standard output: the output is lost\n";
+      return static_cast<int>(TExitCode::File);
+    }
     return static_cast<int>(code);
   } catch (const std::exception& error) {
     std::cerr << "karven-cli: " << error.what() << '\n';

@@ -2,6 +2,7 @@
 
 #include "app/cli/board_commands.h"
 #include "app/cli/output_file.h"
+#include "app/cli/program_input.h"
 #include "engine/bupdate.h"
 #include "engine/files/eeprom_file.h"
 #include "engine/links/make_link.h"
@@ -22,10 +23,16 @@ TOutcome ReadToFile(TBupdate& engine, const TBoardJob& job, TBoardResult& result
   return written;
 }
 
+// The image as the run read it before any board was touched; "-" is
+// standard input, read then and named so in the messages.
+TEepromInput InputOf(const TBoardJob& job) {
+  return {IsStdStream(job.File) ? "standard input" : job.File, job.FileBytes ? std::string_view(*job.FileBytes) : std::string_view()};
+}
+
 TOutcome Program(TBupdate& engine, const TBoardJob& job) {
-  const std::unique_ptr<TLink> link = MakeLink(job.Link, engine, job.Adapter);
+  const std::unique_ptr<TLink> link = MakeLink(job.Link, engine, job.Adapter, CliBitBangRemedy);
   TLinkInUse inUse(engine, *link);
-  return RunEepromProgram(engine, job.File, job.Lock).Outcome;
+  return RunEepromProgram(engine, InputOf(job), job.Lock).Outcome;
 }
 
 std::string DifferenceText(const TEepromDifference& d) {
@@ -36,7 +43,7 @@ std::string DifferenceText(const TEepromDifference& d) {
 }
 
 TOutcome Verify(TBupdate& engine, const TBoardJob& job, TBoardResult& result) {
-  const TEepromResult verified = RunEepromVerify(engine, job.File, DifferencesShown);
+  const TEepromResult verified = RunEepromVerify(engine, InputOf(job), DifferencesShown);
   for (const TEepromDifference& d : verified.Comparison.First) result.Report += DifferenceText(d);
   return verified.Outcome;
 }

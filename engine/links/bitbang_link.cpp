@@ -13,15 +13,17 @@ constexpr int TargetLevelSettleMs = 100;
 constexpr const char* NotAvailable = "FTDI link not available!\r";
 constexpr const char* AdapterFailed = "FTDI adapter failed";
 
-// What the user can do about it goes with the reason.
-std::string WhyNot(TAdapterOpen result, const std::string& reason) {
+// What the user can do about it goes with the reason, each a sentence of
+// its own: the command line joins the box's lines into one.
+std::string WhyNot(TAdapterOpen result, const std::string& reason, const std::string& remedy) {
   if (result != TAdapterOpen::NotFtdi) return reason;
-  return reason + "\rIt needs an FT232R USB adapter; switch FtdiLink off for this port.";
+  const bool ended = !reason.empty() && (reason.back() == '.' || reason.back() == '!');
+  return reason + (ended ? "" : ".") + "\rIt needs an FT232R USB adapter; " + remedy + ".";
 }
 }  // namespace
 
-TBitBangLink::TBitBangLink(TBupdate& engine, TBitBangAdapter* adapter, std::size_t lag)
-    : Engine_(engine), Adapter_(adapter), Lag_(lag) {}
+TBitBangLink::TBitBangLink(TBupdate& engine, TBitBangAdapter* adapter, std::size_t lag, std::string remedy)
+    : Engine_(engine), Adapter_(adapter), Lag_(lag), Remedy_(std::move(remedy)) {}
 
 // An update that ends by an exception (a stop request, a failing adapter)
 // still leaves the controller running at level 0, where the adapter can, and
@@ -39,7 +41,7 @@ TOutcome TBitBangLink::Open() {
   if (Adapter_ == nullptr) return PortOutcome(0, std::string(NotAvailable) + "This program cannot reach FTDI adapters.");
   const std::string& port = Engine_.Main.Cport().Port();
   if (const TAdapterOpen opened = Adapter_->Open(port); opened != TAdapterOpen::Opened)
-    return PortOutcome(0, NotAvailable + WhyNot(opened, Adapter_->ErrorText()));
+    return PortOutcome(0, NotAvailable + WhyNot(opened, Adapter_->ErrorText(), Remedy_));
   Open_ = true;
   Wire_ = std::make_unique<TBitBangWire>(*Adapter_, Engine_.Timing, Lag_);
   if (const int error = Wire_->Start(); error != 0) {

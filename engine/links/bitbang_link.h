@@ -14,14 +14,21 @@
 #include "engine/links/link.h"
 
 #include <memory>
+#include <string>
 
 class TBitBangAdapter;
+
+// The window's remedy for a port with no FT232R behind it.
+inline constexpr const char* BitBangRemedyInWindow = "switch FtdiLink off for this port";
 
 class TBitBangLink final : public TLink {
 public:
   // `adapter` may be null where the program has no way to reach FTDI
-  // adapters; Open says so then. `lag`: see TPinProgram.
-  TBitBangLink(TBupdate& engine, TBitBangAdapter* adapter, std::size_t lag = 1);
+  // adapters; Open says so then. `lag`: see TPinProgram. `remedy`: how
+  // the user goes back to the port's own lines, in the words of the program
+  // that asked for this link.
+  TBitBangLink(TBupdate& engine, TBitBangAdapter* adapter, std::size_t lag = 1,
+               std::string remedy = BitBangRemedyInWindow);
   ~TBitBangLink() override;
 
   TOutcome Open() override;
@@ -42,5 +49,6 @@ private:
   TBitBangAdapter* Adapter_;
   std::unique_ptr<TBitBangWire> Wire_;
   std::size_t Lag_;
+  std::string Remedy_;
   bool Open_ = false;
 };

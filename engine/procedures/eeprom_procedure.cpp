@@ -26,8 +26,8 @@ TEepromResult OnIdentified(TBupdate& engine, const std::function<void(const TCpu
 }
 
 // Checked before anything is written: a refused file changes nothing.
-bool LoadImage(const std::string& utf8File, const TCpuType& cpu, TEepromImage& image, TEepromResult& result) {
-  TEepromFileResult loaded = LoadEepromFile(utf8File, cpu.EepromBytes);
+bool LoadImage(const TEepromInput& input, const TCpuType& cpu, TEepromImage& image, TEepromResult& result) {
+  TEepromFileResult loaded = EepromImageFromText(input.Name, input.Text, cpu.EepromBytes);
   if (!loaded.Ok()) {
     result.Outcome = Outcome(TOutcomeKind::EepromFileError);
     result.Outcome.Detail = loaded.Message;
@@ -45,10 +45,10 @@ TEepromResult RunEepromRead(TBupdate& engine) {
   });
 }
 
-TEepromResult RunEepromProgram(TBupdate& engine, const std::string& utf8File, bool lock) {
+TEepromResult RunEepromProgram(TBupdate& engine, const TEepromInput& input, bool lock) {
   return OnIdentified(engine, [&](const TCpuType& cpu, TEepromResult& result) {
     TEepromImage image;
-    if (!LoadImage(utf8File, cpu, image, result)) return;
+    if (!LoadImage(input, cpu, image, result)) return;
     const TEepromWriteResult written = WriteEepromImage(engine, image, false);
     if (!written.Ok()) {
       result.Outcome = Outcome(TOutcomeKind::EepromMismatch);
@@ -60,10 +60,10 @@ TEepromResult RunEepromProgram(TBupdate& engine, const std::string& utf8File, bo
   });
 }
 
-TEepromResult RunEepromVerify(TBupdate& engine, const std::string& utf8File, std::size_t keepFirst) {
+TEepromResult RunEepromVerify(TBupdate& engine, const TEepromInput& input, std::size_t keepFirst) {
   return OnIdentified(engine, [&](const TCpuType& cpu, TEepromResult& result) {
     TEepromImage image;
-    if (!LoadImage(utf8File, cpu, image, result)) return;
+    if (!LoadImage(input, cpu, image, result)) return;
     result.Comparison = CompareEeprom(engine, image, keepFirst);
     if (result.Comparison.Differing != 0) {
       result.Outcome = Outcome(TOutcomeKind::EepromDiffers);

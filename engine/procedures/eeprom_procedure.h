@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class TBupdate;
@@ -20,7 +21,14 @@ struct TEepromResult {
 };
 
 TEepromResult RunEepromRead(TBupdate& engine);
+// An image file as the caller read it, once, before the port was opened:
+// the bytes written or compared are the bytes it checked and hashed.
+struct TEepromInput {
+  std::string Name;       // for the messages
+  std::string_view Text;  // the file's bytes; they outlive the command
+};
+
 // The image file's bytes, each read first and written where it differs,
 // then the lock bits when `lock`; over the link in use.
-TEepromResult RunEepromProgram(TBupdate& engine, const std::string& utf8File, bool lock);
-TEepromResult RunEepromVerify(TBupdate& engine, const std::string& utf8File, std::size_t keepFirst);
+TEepromResult RunEepromProgram(TBupdate& engine, const TEepromInput& input, bool lock);
+TEepromResult RunEepromVerify(TBupdate& engine, const TEepromInput& input, std::size_t keepFirst);
