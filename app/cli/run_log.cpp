@@ -62,7 +62,7 @@ std::string LogRefusal(const std::string& utf8Name, int lines) {
   if (std::string device = DeviceNameRefusal(PathFromUtf8(utf8Name)); !device.empty()) return "the log " + device;
   TOpenLog log(utf8Name);
   if (log.Fd() < 0) {
-    if (log.Error() == EINVAL || log.Error() == ENXIO) return "the log " + utf8Name + " is not a regular file";
+    if (log.Error() == EINVAL || log.Error() == ENXIO || log.Error() == EISDIR) return "the log " + utf8Name + " is not a regular file";
     return "cannot append to the log " + utf8Name + ": " + Reason(log.Error());
   }
   if (!fd_::ReserveRoom(log.Fd(), RoomPerLine * lines))

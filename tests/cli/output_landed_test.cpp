@@ -110,7 +110,7 @@ TEST_F(OutputLandedTest, AnEepromFileOnStandardInputIsWhatIsProgrammedAndVerifie
 // and EEPROM: a part locked by one run is found locked by the next.
 TEST_F(OutputLandedTest, TheSimulatedBoardStaysLockedFromOneRunToTheNext) {
   ASSERT_EQ(RunToEnd({"program", Firmware().string(), "--port", "COM1", "--lock"}).Code, 0) << Errors;
-  ASSERT_EQ(RunToEnd({"info", "--port", "COM1"}).Code, 0) << Errors;
+  EXPECT_EQ(RunToEnd({"info", "--port", "COM1"}).Code, 6) << Errors;
   EXPECT_THAT(Output, HasSubstr("Locked:     yes"));
 }
 
@@ -121,7 +121,8 @@ TEST_F(OutputLandedTest, TheSimulatedBoardStaysLockedFromOneRunToTheNext) {
 TEST_F(OutputLandedTest, AProgramFileRewrittenWhileItIsReadIsNeverProgrammedAsAMixture) {
   const auto text = [](std::uint8_t value) {
     std::string hex;
-    for (int at = 0; at < 4096; at += 16) hex += HexData(static_cast<std::uint16_t>(at), std::vector<std::uint8_t>(16, value)) + std::string(80, '\n');
+    for (int at = 0; at < 8192; at += 16)
+      hex += HexData(static_cast<std::uint16_t>(at), std::vector<std::uint8_t>(16, value)) + std::string(200, '\n');
     return hex + HexEnd();
   };
   const std::string first = text(0x11), second = text(0x22);

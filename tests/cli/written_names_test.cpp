@@ -96,12 +96,12 @@ TEST(JsonResult, ANameThatIsNoUtf8IsGivenAsU_FFFDWithItsBytesBeside) {
   EXPECT_THAT(JsonResultLine(entry, 0, ""), HasSubstr("\"file\":\"" + entry.File + "\",\"sha256\""));
 }
 
-// A line feed in a file's name is the name's: the JSON message gives it as
-// \n, where the terminal's line and the log have a space.
+// A line feed in a file's name is the name's: the JSON message gives it
+// escaped (\u000a), where the terminal's line and the log have a space.
 TEST_F(TCliTest, ALineFeedInANameIsEscapedInTheJsonMessage) {
   const std::string output = PathOf("no such\nfolder/copy.hex");
   EXPECT_EQ(Run({"read", output, "--port", "COM1", "--json", "--log", PathOf("line.log")}), 3);
-  EXPECT_THAT(Out, HasSubstr("no such\\nfolder/copy.hex"));
+  EXPECT_THAT(Out, HasSubstr("\"message\":\"Cannot write " + PathOf("no such") + "\\u000afolder/copy.hex"));
   EXPECT_THAT(Err, HasSubstr("no such folder/copy.hex"));
   EXPECT_THAT(ReadFile("line.log"), HasSubstr("no such folder/copy.hex"));
 }
