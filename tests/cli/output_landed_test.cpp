@@ -121,8 +121,9 @@ TEST_F(OutputLandedTest, TheSimulatedBoardStaysLockedFromOneRunToTheNext) {
 TEST_F(OutputLandedTest, AProgramFileRewrittenWhileItIsReadIsNeverProgrammedAsAMixture) {
   const auto text = [](std::uint8_t value) {
     std::string hex;
-    for (int at = 0; at < 8192; at += 16)
-      hex += HexData(static_cast<std::uint16_t>(at), std::vector<std::uint8_t>(16, value)) + std::string(200, '\n');
+    // Few words, so that programming them is quick, spread over 80 KiB.
+    for (int at = 0; at < 128; at += 16)
+      hex += HexData(static_cast<std::uint16_t>(at), std::vector<std::uint8_t>(16, value)) + std::string(10000, '\n');
     return hex + HexEnd();
   };
   const std::string first = text(0x11), second = text(0x22);
