@@ -115,9 +115,9 @@ TEST_F(OutputLandedTest, TheSimulatedBoardStaysLockedFromOneRunToTheNext) {
 }
 
 // A program file over 64 KiB rewritten in place, over and over, while the
-// run reads it: the two contents are the same size and both valid, so
-// only the reading can tell. Whatever the timing, the board holds one of
-// the two whole, or the run refused the file.
+// run reads it in pieces: the two contents are the same size and both
+// valid, so only the reading can tell. Whatever the timing, the board
+// holds one of the two whole, or the run refused the file.
 TEST_F(OutputLandedTest, AProgramFileRewrittenWhileItIsReadIsNeverProgrammedAsAMixture) {
   const auto text = [](std::uint8_t value) {
     std::string hex;
@@ -136,11 +136,11 @@ TEST_F(OutputLandedTest, AProgramFileRewrittenWhileItIsReadIsNeverProgrammedAsAM
   std::thread writer([&] {
     const int fd = open(file.c_str(), O_WRONLY);
     for (int round = 0; !done; ++round) {
+      // One write a round: at rest the file is always one of the two whole,
+      // and only a reading across a write can see both.
       const std::string& bytes = round % 2 ? second : first;
-      for (std::size_t at = 0; at < bytes.size(); at += 4096) {
-        const ssize_t written = pwrite(fd, bytes.data() + at, std::min<std::size_t>(4096, bytes.size() - at), static_cast<off_t>(at));
-        (void)written;
-      }
+      const ssize_t written = pwrite(fd, bytes.data(), bytes.size(), 0);
+      (void)written;
     }
     close(fd);
   });
