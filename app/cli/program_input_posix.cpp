@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
+#include <ctime>
 #include <unistd.h>
 
 using namespace InputWords;
@@ -51,15 +52,31 @@ bool SameState(const struct stat& a, const struct stat& b) {
          a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
 }
 
-// Read twice, with the file's size and times looked at before, between and
-// after: a rewrite that lands inside either reading makes the two differ,
-// and one that the times do not show (a coarse clock) still changes the
-// bytes of one reading.
+// A file changed this recently may be in the middle of one write: the
+// system sets its time as a write starts, so a writer held up inside a
+// write shows no change while it lasts. Such a file is read once more
+// after a pause.
+bool ChangedJustNow(const struct stat& info) {
+  timespec now {};
+  clock_gettime(CLOCK_REALTIME, &now);
+  return now.tv_sec - info.st_mtim.tv_sec < 2;
+}
+
+// Read twice (three times for a file changed just now), with the file's
+// size and times looked at before and after: a rewrite that lands inside a
+// reading makes them differ, and one that the times do not show (a coarse
+// clock) still changes the bytes of one reading.
 TProgramInput ReadSettled(int fd, const std::string& name, const TInputKind& kind) {
   struct stat before {}, after {};
   if (fstat(fd, &before) != 0) return Refused("cannot read " + name + ": " + SystemReason(errno));
   TProgramInput first = ReadAll(fd, name, nullptr, kind, 0);
   if (first.Status != TStatus::Read) return first;
+  if (ChangedJustNow(before)) {
+    usleep(100'000);
+    const TProgramInput again = ReadAll(fd, name, nullptr, kind, 0);
+    if (again.Status != TStatus::Read) return again;
+    if (*again.Bytes != *first.Bytes) return Refused(ChangedWhileRead(name));
+  }
   const TProgramInput second = ReadAll(fd, name, nullptr, kind, 0);
   if (second.Status != TStatus::Read) return second;
   if (fstat(fd, &after) != 0) return Refused("cannot read " + name + ": " + SystemReason(errno));
