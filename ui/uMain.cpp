@@ -2,7 +2,7 @@
 
 #include "comport/ecomport.h"
 #include "engine/bupdate.h"
-#include "engine/controller_table.h"
+#include "engine/reset_displays.h"
 #include "engine/links/make_link.h"
 #include "engine/procedures/update_procedure.h"
 #include "timing/timing.h"
@@ -37,7 +37,6 @@
 
 namespace {
 
-constexpr int IoBaudRate = 115200;
 constexpr int PortBoxLeft = 12;
 constexpr int PortBoxWidth = 57;  // the least; wider where the names need it
 
@@ -377,7 +376,7 @@ void TMain::PgCtrlChange() {
         EnterIoTestPage();
         break;
       case PageBiosUpdate:
-        SetupCpuTable(*Engine_);
+        ResetDisplays(*this);
         break;
       default:
         break;
@@ -386,7 +385,8 @@ void TMain::PgCtrlChange() {
 }
 
 void TMain::EnterIoTestPage() {
-  Cport_.SetBaudRate(IoBaudRate);
+  // The same rate as an update's: the rate carries nothing the cable uses.
+  Cport_.SetBaudRate(LinkBaudRate);
   Cport_.Open();
   Cport_.SetDTR(true);
   Cport_.SetRTS(true);
@@ -478,7 +478,7 @@ void TMain::RunUpdateGuarded() {
   SetUpdateLock(true);
   bool programmed = false;
   Guarded([this, &programmed] {
-    const std::unique_ptr<TLink> link = MakeLink(LinkKind(), *Engine_, FtdiAdapter_);
+    const std::unique_ptr<TLink> link = MakeLink(LinkKind(), Cport_, Timing_, FtdiAdapter_);
     programmed = RunUpdate(*Engine_, *link).Ok();
   });
   SetUpdateLock(false);

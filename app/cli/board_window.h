@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+class TComPort;
 class TProgressDisplay;
 class TTiming;
 
@@ -40,7 +41,6 @@ public:
   void AppendLog(const std::string&) override {}
   std::string ProgFileName() const override { return FileName_; }
   void ProcessMessages() override;
-  TComPort& Cport() override { return Port_; }
   void MessageBeep() override {}
   void ShowErrorMessage(const std::string&, const std::string&) override {}
 

@@ -13,10 +13,9 @@
 #include <cstdio>
 
 namespace {
-constexpr std::size_t DifferencesShown = 8;
-
-TOutcome ReadToFile(TBupdate& engine, const TBoardJob& job, TBoardResult& result) {
-  const TEepromResult read = RunEepromRead(engine);
+TOutcome ReadToFile(TBupdate& engine, TComPort& port, const TBoardJob& job, TBoardResult& result) {
+  const std::unique_ptr<TLink> link = ReadingLink(port, job);
+  const TEepromResult read = RunEepromRead(engine, *link);
   if (!read.Outcome.Ok()) return read.Outcome;
   TOutcome written = WriteOutputFile(job.File, EepromHexText(read.Bytes), result.Output);
   written.Words = read.Outcome.Words;
@@ -29,10 +28,9 @@ TEepromInput InputOf(const TBoardJob& job) {
   return {IsStdStream(job.File) ? "standard input" : job.File, job.FileBytes ? std::string_view(*job.FileBytes) : std::string_view()};
 }
 
-TOutcome Program(TBupdate& engine, const TBoardJob& job) {
-  const std::unique_ptr<TLink> link = MakeLink(job.Link, engine, job.Adapter, CliBitBangRemedy);
-  TLinkInUse inUse(engine, *link);
-  return RunEepromProgram(engine, InputOf(job), job.Lock).Outcome;
+TOutcome Program(TBupdate& engine, TComPort& port, const TBoardJob& job) {
+  const std::unique_ptr<TLink> link = MakeLink(job.Link, port, *job.Timing, job.Adapter, CliBitBangRemedy);
+  return RunEepromProgram(engine, *link, InputOf(job), job.Lock).Outcome;
 }
 
 std::string DifferenceText(const TEepromDifference& d) {
@@ -42,18 +40,25 @@ std::string DifferenceText(const TEepromDifference& d) {
   return text;
 }
 
-TOutcome Verify(TBupdate& engine, const TBoardJob& job, TBoardResult& result) {
-  const TEepromResult verified = RunEepromVerify(engine, InputOf(job), DifferencesShown);
+// The image as the run read it before any board was touched; "-" is
+// standard input, read then and named so in the messages.
+TEepromInput InputOf(const TBoardJob& job) {
+  return {IsStdStream(job.File) ? "standard input" : job.File, job.FileBytes ? std::string_view(*job.FileBytes) : std::string_view()};
+}
+
+TOutcome Verify(TBupdate& engine, TComPort& port, const TBoardJob& job, TBoardResult& result) {
+  const std::unique_ptr<TLink> link = ReadingLink(port, job);
+  const TEepromResult verified = RunEepromVerify(engine, *link, job.File, DifferencesShown);
   for (const TEepromDifference& d : verified.Comparison.First) result.Report += DifferenceText(d);
   return verified.Outcome;
 }
 }  // namespace
 
-TOutcome RunEepromJob(TBupdate& engine, const TBoardJob& job, TBoardResult& result) {
+TOutcome RunEepromJob(TBupdate& engine, TComPort& port, const TBoardJob& job, TBoardResult& result) {
   switch (job.Command) {
-    case TCliCommand::Read: return ReadToFile(engine, job, result);
-    case TCliCommand::Program: return Program(engine, job);
-    case TCliCommand::Verify: return Verify(engine, job, result);
+    case TCliCommand::Read: return ReadToFile(engine, port, job, result);
+    case TCliCommand::Program: return Program(engine, port, job);
+    case TCliCommand::Verify: return Verify(engine, port, job, result);
     default: return {};
   }
 }

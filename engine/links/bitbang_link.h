@@ -20,14 +20,17 @@ class TBitBangAdapter;
 
 // The window's remedy for a port with no FT232R behind it.
 inline constexpr const char* BitBangRemedyInWindow = "switch FtdiLink off for this port";
+class TComPort;
+class TTiming;
 
 class TBitBangLink final : public TLink {
 public:
-  // `adapter` may be null where the program has no way to reach FTDI
-  // adapters; Open says so then. `lag`: see TPinProgram. `remedy`: how
-  // the user goes back to the port's own lines, in the words of the program
-  // that asked for this link.
-  TBitBangLink(TBupdate& engine, TBitBangAdapter* adapter, std::size_t lag = 1,
+  // `port` names the adapter to open; it is not opened itself. `adapter`
+  // may be null where the program has no way to reach FTDI adapters; Open
+  // says so then. `lag`: see TPinProgram.
+  // `remedy`: how the user goes back to the port's own lines, in the words
+  // of the program that asked for this link.
+  TBitBangLink(const TComPort& port, TBitBangAdapter* adapter, TTiming& timing, std::size_t lag = 1,
                std::string remedy = BitBangRemedyInWindow);
   ~TBitBangLink() override;
 
@@ -45,8 +48,9 @@ private:
   std::vector<std::uint8_t> Run(const TPinProgram& program);
   [[noreturn]] void Failed(int error);
 
-  TBupdate& Engine_;
+  const TComPort& Port_;
   TBitBangAdapter* Adapter_;
+  TTiming& Timing_;
   std::unique_ptr<TBitBangWire> Wire_;
   std::size_t Lag_;
   std::string Remedy_;

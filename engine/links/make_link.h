@@ -6,9 +6,13 @@
 #include <memory>
 
 class TBitBangAdapter;
+class TComPort;
+class TTiming;
 
-// `adapter`: the FTDI adapter the bit-bang link drives, where the program
-// has one; `bitBangRemedy`: what the user does instead when the port has
-// no FT232R behind it, in the words of the program (TBitBangLink).
-std::unique_ptr<TLink> MakeLink(TLinkKind kind, TBupdate& engine, TBitBangAdapter* adapter = nullptr,
+// The link of `kind` on what it drives: the serial port and the clock of
+// its waits; `adapter` is the FTDI adapter access the bit-bang link drives
+// (the port then only names the adapter), where the program has one.
+// `bitBangRemedy`: what the user does instead when the port has no FT232R
+// behind it, in the words of the program; null for the window's.
+std::unique_ptr<TLink> MakeLink(TLinkKind kind, TComPort& port, TTiming& timing, TBitBangAdapter* adapter = nullptr,
                                 const char* bitBangRemedy = nullptr);

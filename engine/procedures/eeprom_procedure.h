@@ -5,7 +5,7 @@
 // end steps, as the flash's read and verify do.
 
 #include "engine/procedures/eeprom_read.h"
-#include "engine/procedures/outcome.h"
+#include "engine/outcome.h"
 
 #include <cstdint>
 #include <string>
@@ -13,6 +13,7 @@
 #include <vector>
 
 class TBupdate;
+class TLink;
 
 struct TEepromResult {
   TOutcome Outcome;                  // Words: the bytes read, written or compared
@@ -20,7 +21,8 @@ struct TEepromResult {
   TEepromComparison Comparison;      // verify: what differs
 };
 
-TEepromResult RunEepromRead(TBupdate& engine);
+// Each over `link`; errors of the serial port (EComPort) pass to the caller.
+TEepromResult RunEepromRead(TBupdate& engine, TLink& link);
 // An image file as the caller read it, once, before the port was opened:
 // the bytes written or compared are the bytes it checked and hashed.
 struct TEepromInput {
@@ -29,6 +31,6 @@ struct TEepromInput {
 };
 
 // The image file's bytes, each read first and written where it differs,
-// then the lock bits when `lock`; over the link in use.
-TEepromResult RunEepromProgram(TBupdate& engine, const TEepromInput& input, bool lock);
-TEepromResult RunEepromVerify(TBupdate& engine, const TEepromInput& input, std::size_t keepFirst);
+// then the lock bits when `lock`.
+TEepromResult RunEepromProgram(TBupdate& engine, TLink& link, const TEepromInput& input, bool lock);
+TEepromResult RunEepromVerify(TBupdate& engine, TLink& link, const TEepromInput& input, std::size_t keepFirst);
