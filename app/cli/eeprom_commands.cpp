@@ -40,15 +40,9 @@ std::string DifferenceText(const TEepromDifference& d) {
   return text;
 }
 
-// The image as the run read it before any board was touched; "-" is
-// standard input, read then and named so in the messages.
-TEepromInput InputOf(const TBoardJob& job) {
-  return {IsStdStream(job.File) ? "standard input" : job.File, job.FileBytes ? std::string_view(*job.FileBytes) : std::string_view()};
-}
-
 TOutcome Verify(TBupdate& engine, TComPort& port, const TBoardJob& job, TBoardResult& result) {
   const std::unique_ptr<TLink> link = ReadingLink(port, job);
-  const TEepromResult verified = RunEepromVerify(engine, *link, job.File, DifferencesShown);
+  const TEepromResult verified = RunEepromVerify(engine, *link, InputOf(job), DifferencesShown);
   for (const TEepromDifference& d : verified.Comparison.First) result.Report += DifferenceText(d);
   return verified.Outcome;
 }
