@@ -17,7 +17,11 @@
 #   - --sim runs keep their flash from one process to the next and open no
 #     device (tests/cli/sim_runs_test.sh);
 #   - the program file, the HEX output and the log through a folder named
-#     with umlauts.
+#     with umlauts;
+#   - a log, a HEX output or a saved EEPROM named like a device (COM1.log,
+#     AUX.txt, NUL.log, "com1 .hex") is refused before the board is touched,
+#     and COM1, linked for this check alone to a pseudo-terminal of its own,
+#     receives nothing.
 # No COM port may link to a real serial device: the links wine makes are
 # removed first, and only COM7 is made, to the pseudo-terminal.
 set -euo pipefail
@@ -109,6 +113,38 @@ if cmp -s back.hex "$folder/Rücklesung.hex" && grep -q "Prüfprogramm.obj" "$fo
 else
   failures=$((failures + 1))
   echo "FAIL  program file, HEX output or log under \"$folder\": $(ls "$folder" | paste -sd' ')"
+fi
+
+# Names that Windows opens as devices. COM1 is linked, for this check only,
+# to a second pseudo-terminal whose other side is read at the end: a log
+# line sent out of COM1 would be there.
+coproc PROBE { python3 -c '
+import os, pty, select, sys
+master, terminal = pty.openpty()
+print(os.ttyname(terminal), flush=True)
+sys.stdin.readline()
+ready, _, _ = select.select([master], [], [], 0)
+print(len(os.read(master, 65536)) if ready else 0, flush=True)
+'; }
+read -r probe <&"${PROBE[0]}"
+ln -s "$probe" "$WINEPREFIX/dosdevices/com1"
+cp small.obj AUX.obj
+device_runs=(
+  "--log COM1.log info" "--log AUX.txt info" "--log NUL.log info" "--log com1.log. info"
+  "read COM1.hex" "read com1\ .hex" "read --eeprom AUX.txt" "program AUX.obj --keep-eeprom"
+)
+for words in "${device_runs[@]}"; do
+  eval "args=($words)"
+  run 3 8515 "${args[@]}" --port COM7 && expect_text "Windows device" || :
+done
+echo >&"${PROBE[1]}"
+read -r received <&"${PROBE[0]}"
+rm -f "$WINEPREFIX/dosdevices/com1" AUX.obj
+if [ "$received" = 0 ] && ! ls | grep -qi '^\(com1\|aux\|nul\)'; then
+  echo "ok    names of devices refused; COM1 received nothing"
+else
+  failures=$((failures + 1))
+  echo "FAIL  COM1 received $received bytes, or a file named like a device was made: $(ls | paste -sd' ')"
 fi
 
 echo "== --sim runs of karven-cli.exe, one process each"

@@ -373,6 +373,10 @@ const TAvrPartInfo& TAvrTarget::Info() const { return Impl_->Info; }
 const std::vector<std::uint8_t>& TAvrTarget::Flash() const { return Impl_->Flash; }
 const std::vector<std::uint8_t>& TAvrTarget::Eeprom() const { return Impl_->Eeprom; }
 bool TAvrTarget::Locked() const { return Impl_->ReadsLocked(); }
+std::uint8_t TAvrTarget::LockBits() const { return Impl_->LockBits; }
+
+void TAvrTarget::SetLockBits(std::uint8_t bits) { Impl_->LockBits = static_cast<std::uint8_t>(bits & NoLockBits); }
+
 int TAvrTarget::LockMode() const {
   if (Impl_->ReadsLocked()) return 3;
   return Impl_->WritesLocked() ? 2 : 1;

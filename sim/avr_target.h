@@ -111,6 +111,10 @@ public:
   const std::vector<std::uint8_t>& Eeprom() const;  // EepromBytes
   bool Locked() const;  // both lock bits programmed: reads are blocked
   int LockMode() const;  // 1 none, 2 writes refused, 3 writes and reads refused
+  // The lock bits as the Write Lock Bits byte gives them (bit 1 lock bit 1,
+  // bit 2 lock bit 2, a 0 programmed), to be kept and put back as they were.
+  std::uint8_t LockBits() const;
+  void SetLockBits(std::uint8_t bits);
   int EraseCount() const;
   int InstructionCount() const;  // instructions that took effect (echoed reads of a locked part do not)
   int RefusedEdges() const;      // SCK edges refused for a too short high, low or set-up time

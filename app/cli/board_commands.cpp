@@ -41,7 +41,7 @@ TOutcome Info(TBupdate& engine, TComPort& port, const TBoardJob& job, TBoardResu
 }
 
 TOutcome Program(TBupdate& engine, TComPort& port, const TBoardJob& job) {
-  const std::unique_ptr<TLink> link = MakeLink(job.Link, port, *job.Timing, job.Adapter);
+  const std::unique_ptr<TLink> link = MakeLink(job.Link, port, *job.Timing, job.Adapter, CliBitBangRemedy);
   return RunUpdate(engine, *link, job.Options);
 }
 

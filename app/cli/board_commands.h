@@ -59,3 +59,6 @@ TBoardResult RunBoardJob(const TBoardJob& job);
 // EEPROM's read and verify): the default link, whatever `job.Link` chose
 // for program.
 std::unique_ptr<TLink> ReadingLink(TComPort& port, const TBoardJob& job);
+
+// The command line's way back from --ftdi on a port with no FT232R.
+inline constexpr const char* CliBitBangRemedy = "leave out --ftdi to program over the port's own lines";

@@ -54,11 +54,10 @@ private:
   std::map<std::string, std::unique_ptr<TBitBangAdapter>> Adapters_;
 };
 
-// The demo's ports. The flash and the EEPROM of the two simulated
-// controllers are kept in the user's own folder from one run to the next
-// (sim_flash_store.h), so that a board programmed by one command can be
-// verified or read by the next; their lock, as in the demo, comes back at
-// every start. The boards are known by their canonical names, so that
+// The demo's ports. The flash, the EEPROM and the lock bits of the two
+// simulated controllers are kept in the user's own folder from one run to
+// the next (sim_flash_store.h), so that a board programmed (or locked) by
+// one command is found so by the next. The boards are known by their canonical names, so that
 // "com1" is the board on COM1 where the system takes it for COM1.
 class TSimulatedEnvironment final : public TPerBoard {
 public:
@@ -95,21 +94,22 @@ private:
     return nullptr;
   }
 
-  std::filesystem::path FlashFile(const std::string& port) {
-    if (Folder_.empty()) Folder_ = SimFlashFolder();
-    return SimFlashFile(Folder_, port);
+  const TSimFlashFolder& Folder() {
+    if (!Folder_) Folder_ = std::make_unique<TSimFlashFolder>();
+    return *Folder_;
   }
-  std::filesystem::path EepromFile(const std::string& port) { return FlashFile(port).replace_extension(".eeprom"); }
 
-  // None kept yet leaves the memory erased, as in the demo.
+  // None kept yet leaves the memory erased and the part unlocked, as in the demo.
   void Load(const std::string& port, TAvrTarget& target) {
-    if (const auto flash = LoadSimFlash(FlashFile(port), target.Flash().size())) target.SetFlash(*flash);
-    if (const auto eeprom = LoadSimFlash(EepromFile(port), target.Eeprom().size())) target.SetEeprom(*eeprom);
+    if (const auto flash = Folder().Load(port, TSimMemory::Flash, target.Flash().size())) target.SetFlash(*flash);
+    if (const auto eeprom = Folder().Load(port, TSimMemory::Eeprom, target.Eeprom().size())) target.SetEeprom(*eeprom);
+    if (const auto lock = Folder().Load(port, TSimMemory::LockBits, 1)) target.SetLockBits(lock->front());
   }
 
   void Save(const std::string& port, const TAvrTarget& target) {
-    SaveSimFlash(FlashFile(port), target.Flash());
-    SaveSimFlash(EepromFile(port), target.Eeprom());
+    Folder().Save(port, TSimMemory::Flash, target.Flash());
+    Folder().Save(port, TSimMemory::Eeprom, target.Eeprom());
+    Folder().Save(port, TSimMemory::LockBits, {target.LockBits()});
   }
 
   // The simulation goes on without its memory, but says so.
@@ -128,7 +128,7 @@ private:
     demo.Backend->CanonicaliseToAddedPorts(true);
     return demo;
   }();
-  std::filesystem::path Folder_;
+  std::unique_ptr<TSimFlashFolder> Folder_;
 
   TSimBoardSeen AtEnd_;
   std::map<std::string, TDemoPorts> Boards_;

@@ -15,6 +15,7 @@ std::atomic<TStopCause> StopCause{TStopCause::Interrupt};
 }  // namespace
 
 int RunCliProgram(const std::vector<std::string>& args, const TEnvironmentMaker& makeEnvironment) {
+  HoldClosedStandardStreams();
   InstallStopSignals(StopRequested, StopCause);
   TCliIo io{std::cout, std::cerr, StdoutIsTerminal(), StopRequested, &StopCause, TerminalWidth};
   std::unique_ptr<TCliEnvironment> environment;
@@ -23,6 +24,10 @@ int RunCliProgram(const std::vector<std::string>& args, const TEnvironmentMaker&
       environment = makeEnvironment(simulated);
       return *environment;
     });
+    if (!StandardOutputClosed() && code == TExitCode::Ok) {
+      std::cerr << "karven-cli: cannot write to standard output: the output is lost\n";
+      return static_cast<int>(TExitCode::File);
+    }
     return static_cast<int>(code);
   } catch (const std::exception& error) {
     std::cerr << "karven-cli: " << error.what() << '\n';

@@ -5,6 +5,7 @@
 #include "app/cli/cli_help.h"
 #include "app/cli/eeprom_commands.h"
 #include "app/cli/json_result.h"
+#include "app/cli/outcome_line.h"
 #include "app/cli/program_input.h"
 #include "app/cli/progress_display.h"
 #include "app/cli/run_log.h"
@@ -12,6 +13,8 @@
 #include "app/cli/utf8_path.h"
 #include "comport/com_port.h"
 #include "engine/files/atomic_file.h"
+#include "engine/files/device_names.h"
+#include "engine/files/eeprom_file.h"
 
 #include <algorithm>
 #include <fstream>
@@ -40,6 +43,7 @@ TExitCode ListPorts(TCliEnvironment& environment, TCliIo& io) {
   try {
     const std::vector<std::string> names = environment.ListPorts();
     for (const std::string& name : names) io.Out << name << '\n';
+    if (!(io.Out << std::flush)) return Refuse(io, TExitCode::File, "cannot write to standard output: the list is lost");
     // On standard error: a script reading the list one name a line must
     // not take the sentence for a port.
     if (names.empty()) {
@@ -154,23 +158,30 @@ std::vector<TBoardResult> RunBoards(const TCliOptions& options, const std::share
       }
       NameTheStop(results[i], io);
       results[i].DurationMicros = jobs[i].Timing->NowMicros() - start;
-      if (results[i].Code != TExitCode::Ok) display.Finish(i, results[i].Message);
-      else if (!options.Quiet) display.Finish(i, results[i].Message.empty() ? "OK" : "OK; " + results[i].Message);
+      if (results[i].Code != TExitCode::Ok) display.Finish(i, FlatLine(results[i].Message));
+      else if (!options.Quiet) display.Finish(i, results[i].Message.empty() ? "OK" : "OK; " + FlatLine(results[i].Message));
     });
   for (std::thread& thread : threads) thread.join();
   return results;
 }
 
-void Report(const TCliOptions& options, const std::vector<TBoardResult>& results, TCliIo& io) {
+// True when a report went to standard output.
+bool Report(const TCliOptions& options, const std::vector<TBoardResult>& results, TCliIo& io) {
+  bool reported = false;
   for (std::size_t i = 0; i < results.size(); ++i) {
     // With --json, standard output holds JSON only; the report is in it.
-    if (!results[i].Report.empty() && !options.Json) io.Out << options.Ports[i] << ":\n" << results[i].Report;
-    if (results[i].Code != TExitCode::Ok) io.Err << ProgramName << ": " << options.Ports[i] << ": " << results[i].Message << '\n';
+    if (!results[i].Report.empty() && !options.Json) {
+      io.Out << options.Ports[i] << ":\n" << results[i].Report;
+      reported = true;
+    }
+    if (results[i].Code != TExitCode::Ok)
+      io.Err << ProgramName << ": " << options.Ports[i] << ": " << FlatLine(results[i].Message) << '\n';
     // A success that cost the EEPROM is said where a failure would be, even
     // with --quiet: nobody should learn of it from the device.
     else if (results[i].Eeprom == TEepromFate::Lost)
       io.Err << ProgramName << ": " << options.Ports[i] << ": " << results[i].EepromLine << '\n';
   }
+  return reported;
 }
 
 // The file as the log names it.
@@ -199,6 +210,23 @@ void WriteJson(const std::vector<TLogEntry>& entries, const std::vector<TBoardRe
   io.Out << std::flush;
 }
 
+// What the run would write that it could not: found before any board is
+// touched, so that a run that cannot be logged does not program a line's
+// boards untraced, and a read is not refused after the whole controller
+// was read.
+std::string OutputRefusal(const TCliOptions& options) {
+  if (options.LogFile)
+    if (std::string refusal = LogRefusal(*options.LogFile, static_cast<int>(options.Ports.size())); !refusal.empty()) return refusal;
+  if (options.Command == TCliCommand::Read && !IsStdStream(options.File))
+    if (std::string refusal = ReplaceRefusal(PathFromUtf8(options.File)); !refusal.empty()) return refusal;
+  if (options.Command == TCliCommand::Program && options.KeepEeprom)
+    for (const std::string& port : options.Ports)
+      if (std::string refusal = DeviceNameRefusal(PathFromUtf8(EepromSaveNameFor(options.File, port, options.Ports.size() > 1)));
+          !refusal.empty())
+        return "the EEPROM would be saved as " + refusal;
+  return {};
+}
+
 // The first board in the order given that failed decides.
 TExitCode RunResult(const std::vector<TBoardResult>& results) {
   for (const TBoardResult& result : results)
@@ -206,6 +234,20 @@ TExitCode RunResult(const std::vector<TBoardResult>& results) {
   return TExitCode::Ok;
 }
 
+
+// Every board's line says the output was lost, unless it failed already.
+// A read's hash is of the text that was lost, so its line names none.
+TExitCode OutputLost(const TCliOptions& options, std::vector<TLogEntry>& entries, TCliIo& io, TExitCode code) {
+  const std::string message = "cannot write to standard output: the output is lost";
+  io.Err << ProgramName << ": " << message << '\n';
+  for (TLogEntry& entry : entries)
+    if (entry.Code == 0) {
+      entry.Code = static_cast<int>(TExitCode::File);
+      entry.Message = message;
+      if (options.Command == TCliCommand::Read) entry.Sha256.clear();
+    }
+  return code == TExitCode::Ok ? TExitCode::File : code;
+}
 
 TExitCode StopCode(const TCliIo& io) { return ExitCodeOf(io.StopCause ? io.StopCause->load() : TStopCause::Interrupt); }
 
@@ -224,21 +266,17 @@ TExitCode RunCli(const TCliOptions& options, TCliEnvironment& environment, TCliI
   if (options.Command == TCliCommand::Ports) return ListPorts(environment, io);
   if (const std::string port = UnknownPortName(options, environment); !port.empty())
     return Refuse(io, TExitCode::Usage, "no port is named " + port + " (see: " + ProgramName + " ports)");
-  // Checked before any board is touched: a run that cannot be logged must
-  // not program a line's boards untraced.
-  if (options.LogFile && !LogIsFileOrMissing(*options.LogFile))
-    return Refuse(io, TExitCode::File, "the log " + *options.LogFile + " is not a regular file");
-  if (options.LogFile && !AppendToLog(*options.LogFile, ""))
-    return Refuse(io, TExitCode::File, "cannot append to the log " + *options.LogFile);
-  // Likewise an output that would be refused only after the whole read.
-  if (options.Command == TCliCommand::Read && !IsStdStream(options.File))
-    if (const std::string refusal = ReplaceRefusal(PathFromUtf8(options.File)); !refusal.empty())
-      return Refuse(io, TExitCode::File, refusal);
+  if (const std::string refusal = OutputRefusal(options); !refusal.empty()) return Refuse(io, TExitCode::File, refusal);
   std::shared_ptr<const std::string> fileBytes;
   if (options.Command == TCliCommand::Program || options.Command == TCliCommand::Verify) {
-    const TProgramInput input = ReadProgramInput(options.File, io.Stop);
+    const TProgramInput input = ReadProgramInput(options.File, io.Stop, options.Eeprom ? EepromFileInput : ProgramFileInput);
     if (input.Status == TProgramInput::TStatus::Refused) return Refuse(io, TExitCode::File, input.Why);
     fileBytes = input.Bytes;
+    // What the controller's size does not decide is refused now, not after
+    // the boards were reset and identified.
+    if (options.Eeprom && fileBytes)
+      if (const std::string refusal = EepromTextRefusal(IsStdStream(options.File) ? "standard input" : options.File, *fileBytes); !refusal.empty())
+        return Refuse(io, TExitCode::File, OneLine(refusal));
   }
   // A stop asked for before any board started touches none.
   if (io.Stop.load()) return StopCode(io);
@@ -246,12 +284,20 @@ TExitCode RunCli(const TCliOptions& options, TCliEnvironment& environment, TCliI
   const std::string started = environment.UtcTimeText();
 
   const std::vector<TBoardResult> results = RunBoards(options, fileBytes, started, environment, io);
-  Report(options, results, io);
+  bool resultOnOutput = Report(options, results, io);
   TExitCode code = RunResult(results);
-  if (options.Command == TCliCommand::Read && IsStdStream(options.File) && code == TExitCode::Ok)
+  if (options.Command == TCliCommand::Read && IsStdStream(options.File) && code == TExitCode::Ok) {
     io.Out << results.front().Output << std::flush;
-  const std::vector<TLogEntry> entries = LogEntries(options, results, started, LogSha(options, fileBytes, results, code));
+    resultOnOutput = true;
+  }
+  std::vector<TLogEntry> entries = LogEntries(options, results, started, LogSha(options, fileBytes, results, code));
   if (options.Json) WriteJson(entries, results, io);
+  resultOnOutput = resultOnOutput || options.Json;
+  // A run whose result (the HEX text of read -, the JSON lines, a report)
+  // did not land on standard output (a full disk, a closed pipe, /dev/full)
+  // has not done what it was asked. Progress lines alone are no result: a
+  // bench that stops reading them still gets its update and its log line.
+  if (resultOnOutput && !(io.Out << std::flush)) code = OutputLost(options, entries, io, code);
   if (options.LogFile && !WriteLog(*options.LogFile, entries)) {
     io.Err << ProgramName << ": cannot append to the log " << *options.LogFile << '\n';
     if (code == TExitCode::Ok) code = TExitCode::File;
@@ -263,11 +309,11 @@ TExitCode RunCliArguments(const std::vector<std::string>& args, TCliIo& io, cons
   const TCliParse parse = ParseCliArguments(args);
   if (parse.Options.Help) {
     io.Out << CliHelpText();
-    return TExitCode::Ok;
+    return io.Out.flush() ? TExitCode::Ok : Refuse(io, TExitCode::File, "cannot write to standard output");
   }
   if (parse.Options.Version) {
     io.Out << ProgramName << " 1.1\n";
-    return TExitCode::Ok;
+    return io.Out.flush() ? TExitCode::Ok : Refuse(io, TExitCode::File, "cannot write to standard output");
   }
   if (!parse.Error.empty()) return Refuse(io, TExitCode::Usage, parse.Error + " (see: " + ProgramName + " --help)");
   return RunCli(parse.Options, environment(parse.Options.Simulated), io);

@@ -2,6 +2,7 @@
 
 #include "app/cli/board_commands.h"
 #include "app/cli/output_file.h"
+#include "app/cli/program_input.h"
 #include "engine/bupdate.h"
 #include "engine/files/eeprom_file.h"
 #include "engine/links/make_link.h"
@@ -20,9 +21,15 @@ TOutcome ReadToFile(TBupdate& engine, TComPort& port, const TBoardJob& job, TBoa
   return written;
 }
 
+// The image as the run read it before any board was touched; "-" is
+// standard input, read then and named so in the messages.
+TEepromInput InputOf(const TBoardJob& job) {
+  return {IsStdStream(job.File) ? "standard input" : job.File, job.Options.ProgramBytes ? std::string_view(*job.Options.ProgramBytes) : std::string_view()};
+}
+
 TOutcome Program(TBupdate& engine, TComPort& port, const TBoardJob& job) {
-  const std::unique_ptr<TLink> link = MakeLink(job.Link, port, *job.Timing, job.Adapter);
-  return RunEepromProgram(engine, *link, job.File, job.Options).Outcome;
+  const std::unique_ptr<TLink> link = MakeLink(job.Link, port, *job.Timing, job.Adapter, CliBitBangRemedy);
+  return RunEepromProgram(engine, *link, InputOf(job), job.Options).Outcome;
 }
 
 std::string DifferenceText(const TEepromDifference& d) {
@@ -34,7 +41,7 @@ std::string DifferenceText(const TEepromDifference& d) {
 
 TOutcome Verify(TBupdate& engine, TComPort& port, const TBoardJob& job, TBoardResult& result) {
   const std::unique_ptr<TLink> link = ReadingLink(port, job);
-  const TEepromResult verified = RunEepromVerify(engine, *link, job.File, DifferencesShown);
+  const TEepromResult verified = RunEepromVerify(engine, *link, InputOf(job), DifferencesShown);
   for (const TEepromDifference& d : verified.Comparison.First) result.Report += DifferenceText(d);
   return verified.Outcome;
 }

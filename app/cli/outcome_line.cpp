@@ -65,8 +65,15 @@ TOutcome PortErrorOutcome(const EComPort& error) { return PortOutcome(error.Erro
 std::string OneLine(const std::string& message) {
   std::string line;
   for (char c : message) {
-    if (c != '\r' && c != '\n') line += c;
+    if (c != '\r') line += c;
     else if (!line.empty() && line.back() != ' ') line += ' ';
   }
+  return line;
+}
+
+std::string FlatLine(const std::string& message) {
+  std::string line = OneLine(message);
+  for (char& c : line)
+    if (c == '\n') c = ' ';
   return line;
 }

@@ -21,5 +21,10 @@ std::string OutcomeLine(const TOutcome& outcome, TOutcomeWords words = &OutcomeM
 std::string EepromLine(const TEepromKept& eeprom);
 // A failure of the port component as an outcome, with the system's number.
 TOutcome PortErrorOutcome(const EComPort& error);
-// A message on one line: its carriage returns become spaces.
+// A message on one line: the carriage returns that part the box's lines
+// become spaces. A line feed can only come from a name the message quotes
+// (a file may be named so) and stays, for the JSON result to give as it is.
 std::string OneLine(const std::string& message);
+// The same for a terminal or the log, where a line feed would end the line:
+// it becomes a space as well.
+std::string FlatLine(const std::string& message);

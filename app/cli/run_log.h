@@ -5,6 +5,13 @@
 // A field that does not apply is "-"; the result is "OK" (followed by what
 // became of a kept EEPROM, when it was kept) or
 // "ERROR <exit code> <message>".
+//
+// The lines of a run go to the end of the file in one write, and are taken
+// back when the write does not take them whole: a log is read by programs,
+// and half a line (with the next run's line glued onto it) is worse than
+// none. Before any board is touched the log is opened, made when missing,
+// and room for the run's lines is set aside on the disk where the system
+// can, so that a full disk stops the run before it programs untraced.
 
 #include <cstdint>
 #include <string>
@@ -22,10 +29,13 @@ struct TLogEntry {
 
 std::string LogLine(const TLogEntry& entry);
 
-// Whether the name is that of a regular file (through links) or of nothing yet.
-bool LogIsFileOrMissing(const std::string& utf8Name);
-// Appends `lines` to the file in one write; false when it cannot, or when
-// the name is not that of a regular file.
+// Why the log cannot take `lines` lines of a run: a name Windows takes for
+// a device, something that is not a regular file, a log that cannot be
+// opened for appending, or a disk without room. Empty when it can; the log
+// is then there (made empty when it was missing).
+std::string LogRefusal(const std::string& utf8Name, int lines);
+// Appends `lines` to the file in one write; false when it cannot, with the
+// file as it was.
 bool AppendToLog(const std::string& utf8Name, const std::string& lines);
 
 // The time of day on the system clock, as 2026-12-13T12:34:56Z.

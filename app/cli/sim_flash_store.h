@@ -1,29 +1,49 @@
 #pragma once
-// Where `karven-cli --sim` keeps the flash of its simulated controllers from
-// one run to the next: a folder of the user's own under the temporary folder,
-// one file per board. The folder is shared ground (/tmp), so it is made
-// private and checked before use, and no file in it is ever opened through a
-// link; a name of a port never becomes a file name as it stands, since on
-// Windows a file named COM1.anything opens the real port.
+// Where `karven-cli --sim` keeps its simulated controllers from one run to
+// the next: a folder of the user's own under the temporary folder, a file
+// per board and memory (flash, EEPROM, lock bits). The folder is shared
+// ground (/tmp), so it is made private and checked, and then used through
+// what was checked: on POSIX it is opened once and every file is reached
+// through that open folder, so that another user cannot swap the folder
+// for a link or a folder of theirs between the check and the use; no file
+// in it is ever opened through a link. A port's name never becomes a file
+// name as it stands, since on Windows a file named COM1.anything opens the
+// real port.
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-// The user's folder below `base` (the temporary folder by default), made when
-// missing. Throws std::system_error when it cannot be made, or when what is
-// there is a link, not a folder, another user's, or open to others.
-std::filesystem::path SimFlashFolder(const std::filesystem::path& base = std::filesystem::temp_directory_path());
+enum class TSimMemory { Flash, Eeprom, LockBits };
 
-// The file of the board on a simulated port, e.g. "board-COM1.flash".
-std::filesystem::path SimFlashFile(const std::filesystem::path& folder, const std::string& port);
+class TSimFlashFolder {
+public:
+  // The user's folder below `base`, made when missing. Throws
+  // std::system_error when it cannot be made, or when what is there is a
+  // link, not a folder, another user's, or open to others.
+  explicit TSimFlashFolder(const std::filesystem::path& base = std::filesystem::temp_directory_path());
+  ~TSimFlashFolder();
+  TSimFlashFolder(const TSimFlashFolder&) = delete;
+  TSimFlashFolder& operator=(const TSimFlashFolder&) = delete;
 
-// The flash kept in the file: nullopt when there is none yet. Throws
-// std::system_error when the file is there but cannot be used (a link, not
-// a plain file, unreadable, or not `size` bytes long).
-std::optional<std::vector<std::uint8_t>> LoadSimFlash(const std::filesystem::path& file, std::size_t size);
+  // The folder as it was checked.
+  const std::filesystem::path& Path() const;
 
-// Replaces the file as a whole; throws std::system_error.
-void SaveSimFlash(const std::filesystem::path& file, const std::vector<std::uint8_t>& flash);
+  // What is kept of a board's memory: nullopt when nothing is yet. Throws
+  // std::system_error when the file is there but cannot be used (a link,
+  // not a plain file, unreadable, or not `size` bytes long).
+  std::optional<std::vector<std::uint8_t>> Load(const std::string& port, TSimMemory memory, std::size_t size) const;
+  // Replaces the file as a whole; throws std::system_error.
+  void Save(const std::string& port, TSimMemory memory, const std::vector<std::uint8_t>& bytes) const;
+
+  // The file's name in the folder, e.g. "board-COM1.flash".
+  static std::string FileName(const std::string& port, TSimMemory memory);
+
+  struct TImpl;
+
+private:
+  std::unique_ptr<TImpl> Impl_;
+};

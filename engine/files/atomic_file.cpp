@@ -1,59 +1,18 @@
 #include "engine/files/atomic_file.h"
 
+#include "engine/files/device_names.h"
+#include "engine/files/file_descriptor.h"
 #include "engine/files/utf8_path.h"
 
 #include <cerrno>
-#include <fcntl.h>
 #include <random>
 #include <sstream>
-#include <sys/stat.h>
 #include <system_error>
 
-#if defined(_WIN32)
-#include <io.h>
-#include <share.h>
-#else
-#include <unistd.h>
-#endif
-
 namespace fs = std::filesystem;
+namespace fd_ = FileDescriptor;
 
 namespace {
-
-// The few descriptor calls, in the form each system names them.
-#if defined(_WIN32)
-int OpenForReading(const fs::path& path, TLinks)
-{
-    int fd = -1;
-    errno = _wsopen_s(&fd, path.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT, _SH_DENYNO, 0);
-    return errno == 0 ? fd : -1;
-}
-long ReadSome(int fd, char* buffer, std::size_t count) { return _read(fd, buffer, static_cast<unsigned>(count)); }
-long WriteSome(int fd, const char* data, std::size_t count) { return _write(fd, data, static_cast<unsigned>(count)); }
-bool FlushToDisk(int fd) { return _commit(fd) == 0; }
-bool IsRegular(int fd)
-{
-    struct _stat64 info {};
-    return _fstat64(fd, &info) == 0 && (info.st_mode & _S_IFMT) == _S_IFREG;
-}
-#else
-int OpenForReading(const fs::path& path, TLinks links)
-{
-    // Not blocking: a pipe with no writer would otherwise hold the open for
-    // ever before the check below refuses it.
-    const int flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | (links == TLinks::Refuse ? O_NOFOLLOW : 0);
-    return ::open(path.c_str(), flags);
-}
-long ReadSome(int fd, char* buffer, std::size_t count) { return ::read(fd, buffer, count); }
-long WriteSome(int fd, const char* data, std::size_t count) { return ::write(fd, data, count); }
-// The data must be on the disk before the rename makes it the file.
-bool FlushToDisk(int fd) { return ::fsync(fd) == 0; }
-bool IsRegular(int fd)
-{
-    struct stat info {};
-    return ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-}
-#endif
 
 std::string RandomSuffix()
 {
@@ -65,16 +24,38 @@ std::string RandomSuffix()
 
 std::system_error LastError() { return std::system_error(errno, std::generic_category()); }
 
+// A unit that continues a character: a UTF-8 continuation byte, or the
+// second half of a UTF-16 surrogate pair. One of the two is not used on
+// each system.
+[[maybe_unused]] bool InsideCharacter(char unit) { return (static_cast<unsigned char>(unit) & 0xC0) == 0x80; }
+[[maybe_unused]] bool InsideCharacter(wchar_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+
+// The stem of a temporary name, cut so that the whole temporary name stays
+// within the system's limit for one part of a path: a target named near
+// the limit must not fail only once its bytes are ready. The cut falls
+// between two characters, never inside one.
+fs::path::string_type TemporaryStem(const fs::path& stem, std::size_t room)
+{
+    fs::path::string_type units = stem.native();
+    if (units.size() <= room) return units;
+    std::size_t cut = room;
+    while (cut > 0 && InsideCharacter(units[cut])) --cut;
+    units.resize(cut);
+    return units;
+}
+
 // A new file of its own, so two writers never share a temporary file.
 std::pair<int, fs::path> CreateUniqueFile(const fs::path& folder, const fs::path& stem)
 {
     const fs::path where = folder.empty() ? fs::path(".") : folder;
     for (int attempt = 0; attempt < 16; ++attempt) {
+        const std::string suffix = "." + RandomSuffix() + ".tmp";
+        const std::size_t room = fd_::MaxNameUnits - 1 - suffix.size();
         fs::path name = ".";
-        name += stem;
-        name += "." + RandomSuffix() + ".tmp";
+        name += TemporaryStem(stem, room);
+        name += suffix;
         const fs::path candidate = where / name;
-        const int fd = CreateNewFile(candidate);
+        const int fd = fd_::CreateExclusive(candidate);
         if (fd >= 0) return {fd, candidate};
         if (errno != EEXIST) break;
     }
@@ -85,8 +66,9 @@ bool WriteEverything(int fd, const std::string& bytes)
 {
     std::size_t done = 0;
     while (done < bytes.size()) {
-        const long n = WriteSome(fd, bytes.data() + done, bytes.size() - done);
+        const long n = fd_::WriteSome(fd, bytes.data() + done, bytes.size() - done);
         if (n < 0 && errno == EINTR) continue;
+        if (n == 0) errno = ENOSPC;
         if (n <= 0) return false;
         done += static_cast<std::size_t>(n);
     }
@@ -95,7 +77,7 @@ bool WriteEverything(int fd, const std::string& bytes)
 
 void WriteAll(int fd, const std::string& bytes)
 {
-    const bool written = WriteEverything(fd, bytes) && FlushToDisk(fd);
+    const bool written = WriteEverything(fd, bytes) && fd_::FlushToDisk(fd);
     const std::system_error writeError = LastError();
     const bool closed = CloseDescriptor(fd) == 0;
     const std::system_error closeError = LastError();
@@ -129,9 +111,11 @@ void RemoveQuietly(const fs::path& path)
 
 // Only a regular file, or nothing at all, may be replaced: renaming over a
 // device node, a pipe or a link would swap the system's object (or the link
-// itself) for a plain file.
+// itself) for a plain file. A name that Windows takes for a device is
+// refused before the system is asked anything about it.
 std::string ReplaceRefusal(const fs::path& target)
 {
+    if (std::string device = DeviceNameRefusal(target); !device.empty()) return device;
     std::error_code ec;
     const fs::file_status status = fs::symlink_status(target, ec);
     if (ec || !fs::exists(status) || fs::is_regular_file(status)) return {};
@@ -143,41 +127,26 @@ std::string ReplaceRefusal(const fs::path& target)
 
 int CreateNewFile(const fs::path& path)
 {
-#if defined(_WIN32)
-    // _O_EXCL is the exclusive create of the system (CREATE_NEW), which also
-    // fails on anything at all under the name, a link included.
-    int fd = -1;
-    errno = _wsopen_s(&fd, path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT, _SH_DENYRW,
-                      _S_IREAD | _S_IWRITE);
-    return errno == 0 ? fd : -1;
-#else
-    return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-#endif
+    // On Windows even the exclusive create of COM1.log opens the port.
+    if (IsWindowsDeviceName(Utf8FromPath(path))) {
+        errno = EINVAL;
+        return -1;
+    }
+    return fd_::CreateExclusive(path);
 }
 
-int CloseDescriptor(int descriptor)
-{
-#if defined(_WIN32)
-    return _close(descriptor);
-#else
-    return ::close(descriptor);
-#endif
-}
+int CloseDescriptor(int descriptor) { return fd_::Close(descriptor); }
 
 std::optional<std::string> ReadWholeFile(const fs::path& path, TLinks links)
 {
-#if defined(_WIN32)
-    // The open calls of Windows follow links with no flag to refuse them.
-    std::error_code ec;
-    if (links == TLinks::Refuse && fs::is_symlink(fs::symlink_status(path, ec))) return std::nullopt;
-#endif
-    const int fd = OpenForReading(path, links);
+    if (fd_::LinkRefusedByName(path, links)) return std::nullopt;
+    const int fd = fd_::OpenForReading(path, links);
     if (fd < 0) return std::nullopt;
     std::string text;
-    bool failed = !IsRegular(fd);
+    bool failed = !fd_::IsRegular(fd);
     char buffer[4096];
     while (!failed) {
-        const long got = ReadSome(fd, buffer, sizeof buffer);
+        const long got = fd_::ReadSome(fd, buffer, sizeof buffer);
         if (got < 0 && errno == EINTR) continue;
         if (got <= 0) {
             failed = got < 0;

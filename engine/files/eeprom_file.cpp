@@ -37,25 +37,25 @@ int TEepromImage::GivenCount() const {
   return count;
 }
 
-TEepromFileResult LoadEepromFile(const std::string& utf8Name, int eepromBytes) {
-  std::error_code error;
-  const std::filesystem::path path = PathFromUtf8(utf8Name);
-  if (!std::filesystem::is_regular_file(path, error)) return {{}, Refusal("cannot read " + utf8Name)};
-  if (std::filesystem::file_size(path, error) > MaxEepromFileBytes || error)
-    return {{}, Refusal(utf8Name + " is far too large for an EEPROM image")};
-  const std::optional<std::string> text = ReadWholeFile(path);
-  if (!text) return {{}, Refusal("cannot read " + utf8Name)};
-  if (!LooksLikeIntelHex(*text))
-    return {{}, Refusal(utf8Name + " is not an Intel HEX file (an object file holds the flash only)")};
+std::string EepromTextRefusal(const std::string& utf8Name, std::string_view text) {
+  if (text.size() > MaxEepromFileBytes) return Refusal(utf8Name + " is far too large for an EEPROM image");
+  if (!LooksLikeIntelHex(text)) return Refusal(utf8Name + " is not an Intel HEX file (an object file holds the flash only)");
+  static thread_local std::array<std::uint8_t, ImageBytes> image;
+  const THexParseResult parsed = ParseIntelHex(text, image);
+  if (!parsed.Ok) return Refusal("line " + std::to_string(parsed.Line) + ": " + parsed.What);
+  return {};
+}
+
+TEepromFileResult EepromImageFromText(const std::string& utf8Name, std::string_view text, int eepromBytes) {
+  if (std::string refusal = EepromTextRefusal(utf8Name, text); !refusal.empty()) return {{}, std::move(refusal)};
 
   // Read twice, into an image of 0x00 and one of 0xFF: a byte that the file
   // gives is the same in both, whatever its value.
   static thread_local std::array<std::uint8_t, ImageBytes> low, high;
   low.fill(0x00);
   high.fill(0xFF);
-  const THexParseResult parsed = ParseIntelHex(*text, low);
-  ParseIntelHex(*text, high);
-  if (!parsed.Ok) return {{}, Refusal("line " + std::to_string(parsed.Line) + ": " + parsed.What)};
+  const THexParseResult parsed = ParseIntelHex(text, low);
+  ParseIntelHex(text, high);
   if (parsed.HighestByte >= eepromBytes)
     return {{}, Refusal("data at address " + AddressText(parsed.HighestByte) + ", but the controller has " +
                         std::to_string(eepromBytes) + " bytes of EEPROM")};
@@ -65,6 +65,17 @@ TEepromFileResult LoadEepromFile(const std::string& utf8Name, int eepromBytes) {
   for (std::size_t i = 0; i < result.Image.Bytes.size(); ++i)
     if (low[i] == high[i]) result.Image.Bytes[i] = low[i];
   return result;
+}
+
+TEepromFileResult LoadEepromFile(const std::string& utf8Name, int eepromBytes) {
+  std::error_code error;
+  const std::filesystem::path path = PathFromUtf8(utf8Name);
+  if (!std::filesystem::is_regular_file(path, error)) return {{}, Refusal("cannot read " + utf8Name)};
+  if (std::filesystem::file_size(path, error) > MaxEepromFileBytes || error)
+    return {{}, Refusal(utf8Name + " is far too large for an EEPROM image")};
+  const std::optional<std::string> text = ReadWholeFile(path);
+  if (!text) return {{}, Refusal("cannot read " + utf8Name)};
+  return EepromImageFromText(utf8Name, *text, eepromBytes);
 }
 
 std::string EepromHexText(const std::vector<std::uint8_t>& bytes) { return WriteIntelHex(bytes); }

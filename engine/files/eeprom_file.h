@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct TEepromImage {
@@ -21,6 +22,15 @@ struct TEepromFileResult {
   std::string Message;  // why the file was refused, for the user; empty when it was loaded
   bool Ok() const { return Message.empty(); }
 };
+
+// Why the text of the file named `utf8Name` can be no EEPROM image on any
+// controller (not Intel HEX, or breaking the format); empty when it can be
+// one. Asked before any board is touched.
+std::string EepromTextRefusal(const std::string& utf8Name, std::string_view text);
+
+// The image in `text`, already read from the file named `utf8Name`, for an
+// EEPROM of `eepromBytes` bytes: refused as LoadEepromFile refuses.
+TEepromFileResult EepromImageFromText(const std::string& utf8Name, std::string_view text, int eepromBytes);
 
 // Loads the file for an EEPROM of `eepromBytes` bytes. Refuses a file that
 // cannot be read, one that is not Intel HEX (an object file holds flash

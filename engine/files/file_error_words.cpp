@@ -1,27 +1,17 @@
 #include "engine/files/file_error_words.h"
 
+#include "engine/files/file_reader.h"
 #include "engine/files/object_file.h"
 #include "engine/files/program_file.h"
 #include "platform/system_error_text.h"
 
-#include <cerrno>
-
-#if defined(_WIN32)
-#include <windows.h>
-#endif
 
 namespace {
 // The load moves to the offset the header gives before it reads a record;
 // a binary that is no object file often gives a negative one, which the
 // system refuses with its own code. "Invalid argument" would send the user
 // looking for a wrong argument.
-bool IsNegativeSeek(std::int32_t error) {
-#if defined(_WIN32)
-  return error == ERROR_NEGATIVE_SEEK;
-#else
-  return error == EINVAL;
-#endif
-}
+bool IsNegativeSeek(std::int32_t error) { return error == NegativeSeekError(); }
 
 const char* OwnReason(std::int32_t error) {
   switch (error) {

@@ -27,3 +27,8 @@ std::unique_ptr<TFileReader> OpenFileForReading(const std::string& utf8Name, int
 
 // True when the name is that of an existing file; a folder does not count.
 bool FileExists(const std::string& utf8Name);
+
+// The number the system gives for a seek before the start of a file
+// (EINVAL, ERROR_NEGATIVE_SEEK): the reader over bytes in memory gives the
+// same, and the words for it say what it means for a program file.
+int NegativeSeekError();

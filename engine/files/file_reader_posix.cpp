@@ -66,3 +66,5 @@ bool FileExists(const std::string& utf8Name) {
   struct stat info {};
   return !utf8Name.empty() && ::stat(utf8Name.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
 }
+
+int NegativeSeekError() { return EINVAL; }

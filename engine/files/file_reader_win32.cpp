@@ -89,3 +89,5 @@ bool FileExists(const std::string& utf8Name) {
   const DWORD attributes = ::GetFileAttributesW(wide.c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
+
+int NegativeSeekError() { return ERROR_NEGATIVE_SEEK; }

@@ -29,6 +29,17 @@ struct TRecord {
   std::vector<std::uint8_t> Bytes;  // the data field
 };
 
+// A byte of the file as the message names it: a printable ASCII character
+// in quotes, anything else by its value, so that the message stays plain
+// text (and valid UTF-8) whatever the file holds.
+std::string QuotedByte(char c) {
+  const unsigned value = static_cast<unsigned char>(c);
+  if (value >= 0x20 && value < 0x7F) return "'" + std::string(1, c) + "'";
+  char text[16];
+  std::snprintf(text, sizeof text, "byte 0x%02X", value);
+  return text;
+}
+
 // One line without its line end into a record whose length and checksum
 // hold; otherwise the reason it does not.
 std::optional<TRecord> DecodeLine(std::string_view line, std::string& why) {
@@ -39,7 +50,7 @@ std::optional<TRecord> DecodeLine(std::string_view line, std::string& why) {
   const std::string_view digits = line.substr(1);
   for (char c : digits)
     if (!HexDigit(c)) {
-      why = "'" + std::string(1, c) + "' is not a hex digit";
+      why = QuotedByte(c) + " is not a hex digit";
       return std::nullopt;
     }
   if (digits.size() % 2 != 0) {
@@ -159,7 +170,13 @@ std::string_view TrimBlanks(std::string_view line) {
 }
 }  // namespace
 
+std::string_view WithoutByteOrderMark(std::string_view bytes) {
+  if (bytes.starts_with(Utf8ByteOrderMark)) bytes.remove_prefix(Utf8ByteOrderMark.size());
+  return bytes;
+}
+
 THexParseResult ParseIntelHex(std::string_view text, std::span<std::uint8_t> image) {
+  text = WithoutByteOrderMark(text);
   THexParseResult result;
   THexReader reader(image);
   int line = 0;

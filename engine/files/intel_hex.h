@@ -9,6 +9,11 @@
 #include <string>
 #include <string_view>
 
+// The mark that editors on Windows like to put before a text file; a HEX
+// file that starts with it is read as if it did not.
+inline constexpr std::string_view Utf8ByteOrderMark = "\xEF\xBB\xBF";
+std::string_view WithoutByteOrderMark(std::string_view bytes);
+
 struct THexParseResult {
   bool Ok = false;
   int Line = 0;              // the line a refusal is about (1 = first)

@@ -3,19 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#ifdef _WIN32
-#include <windows.h>
-#else
-#include <cerrno>
-#endif
-
 namespace {
-#ifdef _WIN32
-constexpr int NegativeSeekError = ERROR_NEGATIVE_SEEK;
-#else
-constexpr int NegativeSeekError = EINVAL;
-#endif
-
 class TMemoryFileReader final : public TFileReader {
 public:
   explicit TMemoryFileReader(std::string_view bytes) : Bytes_(bytes) {}
@@ -30,7 +18,7 @@ public:
   }
 
   int Seek(std::int32_t offset) override {
-    if (offset < 0) return NegativeSeekError;
+    if (offset < 0) return NegativeSeekError();
     At_ = static_cast<std::size_t>(offset);
     return 0;
   }

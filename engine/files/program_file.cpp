@@ -16,13 +16,6 @@
 
 namespace {
 constexpr std::size_t ReadChunk = 64u << 10;
-// Editors on Windows like to start a text file with it.
-constexpr std::string_view Utf8ByteOrderMark = "\xEF\xBB\xBF";
-
-std::string_view WithoutByteOrderMark(std::string_view bytes) {
-  if (bytes.starts_with(Utf8ByteOrderMark)) bytes.remove_prefix(Utf8ByteOrderMark.size());
-  return bytes;
-}
 
 // The box's given text first; the reason on the line under it, as the HEX
 // errors give theirs, so that nobody has to look the number up.

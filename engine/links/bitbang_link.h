@@ -14,8 +14,12 @@
 #include "engine/links/link.h"
 
 #include <memory>
+#include <string>
 
 class TBitBangAdapter;
+
+// The window's remedy for a port with no FT232R behind it.
+inline constexpr const char* BitBangRemedyInWindow = "switch FtdiLink off for this port";
 class TComPort;
 class TTiming;
 
@@ -24,7 +28,10 @@ public:
   // `port` names the adapter to open; it is not opened itself. `adapter`
   // may be null where the program has no way to reach FTDI adapters; Open
   // says so then. `lag`: see TPinProgram.
-  TBitBangLink(const TComPort& port, TBitBangAdapter* adapter, TTiming& timing, std::size_t lag = 1);
+  // `remedy`: how the user goes back to the port's own lines, in the words
+  // of the program that asked for this link.
+  TBitBangLink(const TComPort& port, TBitBangAdapter* adapter, TTiming& timing, std::size_t lag = 1,
+               std::string remedy = BitBangRemedyInWindow);
   ~TBitBangLink() override;
 
   TOutcome Open() override;
@@ -46,5 +53,6 @@ private:
   TTiming& Timing_;
   std::unique_ptr<TBitBangWire> Wire_;
   std::size_t Lag_;
+  std::string Remedy_;
   bool Open_ = false;
 };

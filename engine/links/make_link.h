@@ -12,4 +12,7 @@ class TTiming;
 // The link of `kind` on what it drives: the serial port and the clock of
 // its waits; `adapter` is the FTDI adapter access the bit-bang link drives
 // (the port then only names the adapter), where the program has one.
-std::unique_ptr<TLink> MakeLink(TLinkKind kind, TComPort& port, TTiming& timing, TBitBangAdapter* adapter = nullptr);
+// `bitBangRemedy`: what the user does instead when the port has no FT232R
+// behind it, in the words of the program; null for the window's.
+std::unique_ptr<TLink> MakeLink(TLinkKind kind, TComPort& port, TTiming& timing, TBitBangAdapter* adapter = nullptr,
+                                const char* bitBangRemedy = nullptr);

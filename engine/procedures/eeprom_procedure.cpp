@@ -30,8 +30,8 @@ TEepromResult OnIdentified(TBupdate& engine, TLink& link, const std::function<vo
 }
 
 // Checked before anything is written: a refused file changes nothing.
-bool LoadImage(const std::string& utf8File, const TCpuType& cpu, TEepromImage& image, TEepromResult& result) {
-  TEepromFileResult loaded = LoadEepromFile(utf8File, cpu.EepromBytes);
+bool LoadImage(const TEepromInput& input, const TCpuType& cpu, TEepromImage& image, TEepromResult& result) {
+  TEepromFileResult loaded = EepromImageFromText(input.Name, input.Text, cpu.EepromBytes);
   if (!loaded.Ok()) {
     result.Outcome = Outcome(TOutcomeKind::EepromFileError);
     result.Outcome.Detail = loaded.Message;
@@ -60,10 +60,10 @@ TEepromResult RunEepromRead(TBupdate& engine, TLink& link) {
   });
 }
 
-TEepromResult RunEepromProgram(TBupdate& engine, TLink& link, const std::string& utf8File, const TUpdateOptions& options) {
+TEepromResult RunEepromProgram(TBupdate& engine, TLink& link, const TEepromInput& input, const TUpdateOptions& options) {
   return OnIdentified(engine, link, [&](const TCpuType& cpu, TEepromResult& result) {
     TEepromImage image;
-    if (!LoadImage(utf8File, cpu, image, result)) return;
+    if (!LoadImage(input, cpu, image, result)) return;
     if (WritesRefused(engine, link, cpu, result)) return;
     const TEepromWriteResult written = WriteEepromImage(engine, link, image, false);
     if (!written.Ok()) {
@@ -76,10 +76,10 @@ TEepromResult RunEepromProgram(TBupdate& engine, TLink& link, const std::string&
   });
 }
 
-TEepromResult RunEepromVerify(TBupdate& engine, TLink& link, const std::string& utf8File, std::size_t keepFirst) {
+TEepromResult RunEepromVerify(TBupdate& engine, TLink& link, const TEepromInput& input, std::size_t keepFirst) {
   return OnIdentified(engine, link, [&](const TCpuType& cpu, TEepromResult& result) {
     TEepromImage image;
-    if (!LoadImage(utf8File, cpu, image, result)) return;
+    if (!LoadImage(input, cpu, image, result)) return;
     result.Comparison = CompareEeprom(engine, link, image, keepFirst);
     if (result.Comparison.Differing != 0) {
       result.Outcome = Outcome(TOutcomeKind::EepromDiffers);

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class TBupdate;
@@ -23,9 +24,16 @@ struct TEepromResult {
 
 // Each over `link`; errors of the serial port (EComPort) pass to the caller.
 TEepromResult RunEepromRead(TBupdate& engine, TLink& link);
+// An image file as the caller read it, once, before the port was opened:
+// the bytes written or compared are the bytes it checked and hashed.
+struct TEepromInput {
+  std::string Name;       // for the messages
+  std::string_view Text;  // the file's bytes; they outlive the command
+};
+
 // The image file's bytes, each read first and written where it differs,
 // then the lock bits when the options ask for them. A controller whose
 // lock bits refuse writes is told so (EepromWriteLocked) before anything is
 // written.
-TEepromResult RunEepromProgram(TBupdate& engine, TLink& link, const std::string& utf8File, const TUpdateOptions& options);
-TEepromResult RunEepromVerify(TBupdate& engine, TLink& link, const std::string& utf8File, std::size_t keepFirst);
+TEepromResult RunEepromProgram(TBupdate& engine, TLink& link, const TEepromInput& input, const TUpdateOptions& options);
+TEepromResult RunEepromVerify(TBupdate& engine, TLink& link, const TEepromInput& input, std::size_t keepFirst);

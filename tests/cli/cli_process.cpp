@@ -41,7 +41,8 @@ bool Drain(int& fd, std::string& into) {
 }
 }  // namespace
 
-TCliProcess::TCliProcess(const std::vector<std::string>& args, const std::filesystem::path& folder, TOutput output, int columns)
+TCliProcess::TCliProcess(const std::vector<std::string>& args, const std::filesystem::path& folder, TOutput output, int columns,
+                         const std::filesystem::path& outputFile)
     : Folder_(folder) {
   int out[2] = {-1, -1};
   int err[2] = {-1, -1};
@@ -63,9 +64,16 @@ TCliProcess::TCliProcess(const std::vector<std::string>& args, const std::filesy
   if (Pid_ == 0) {
     setpgid(0, 0);
     dup2(out[1], STDOUT_FILENO);
+    if (output == TOutput::File) {
+      const int file = open(outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (file < 0) _exit(126);
+      dup2(file, STDOUT_FILENO);
+      close(file);
+    }
     dup2(err[1], STDERR_FILENO);
     dup2(in[0], STDIN_FILENO);
     for (int fd : {out[0], out[1], err[0], err[1], in[0], in[1]}) close(fd);
+    if (output == TOutput::Closed) close(STDOUT_FILENO);
     std::vector<char*> argv;
     for (std::string& word : words) argv.push_back(word.data());
     argv.push_back(nullptr);

@@ -19,13 +19,15 @@ struct TChildStatus {
 
 class TCliProcess {
 public:
-  enum class TOutput { Pipe, Terminal };
+  // File: standard output is the file `outputFile` (made or emptied);
+  // Closed: the child starts with standard output closed.
+  enum class TOutput { Pipe, Terminal, File, Closed };
 
   // Starts the tests' build of `karven-cli --sim ARGS` (sim_report_main.cpp)
   // in a process group of its own, with the simulation's report and its
   // temporary files in `folder`. A terminal output has `columns` columns.
   TCliProcess(const std::vector<std::string>& args, const std::filesystem::path& folder, TOutput output = TOutput::Pipe,
-              int columns = 80);
+              int columns = 80, const std::filesystem::path& outputFile = {});
   ~TCliProcess();
   TCliProcess(const TCliProcess&) = delete;
   TCliProcess& operator=(const TCliProcess&) = delete;

@@ -1,6 +1,6 @@
-// The simulated boards' flash between runs: a private folder of the user's
-// own under a shared temporary folder, no link followed, no port name as a
-// file name's stem.
+// The simulated boards' memory between runs: a private folder of the user's
+// own under a shared temporary folder, used through what was checked, no
+// link followed, no port name as a file name's stem.
 #include "app/cli/sim_flash_store.h"
 #include "tests/support/temp_folder.h"
 
@@ -33,12 +33,21 @@ protected:
   const std::vector<std::uint8_t> Flash = std::vector<std::uint8_t>(64, 0x5A);
 };
 
-TEST_F(SimFlashStore, KeepsTheFlashFromOneRunToTheNext) {
-  const fs::path file = SimFlashFile(SimFlashFolder(Base.Path()), "COM1");
-  EXPECT_EQ(LoadSimFlash(file, Flash.size()), std::nullopt) << "nothing kept yet";
-  SaveSimFlash(file, Flash);
-  EXPECT_EQ(LoadSimFlash(SimFlashFile(SimFlashFolder(Base.Path()), "COM1"), Flash.size()), Flash);
-  EXPECT_THROW(LoadSimFlash(file, Flash.size() * 2), std::system_error) << "the flash of another controller";
+TEST_F(SimFlashStore, KeepsEachMemoryFromOneRunToTheNext) {
+  const std::vector<std::uint8_t> eeprom(16, 0x42), lock{0x00};
+  {
+    const TSimFlashFolder folder(Base.Path());
+    EXPECT_EQ(folder.Load("COM1", TSimMemory::Flash, Flash.size()), std::nullopt) << "nothing kept yet";
+    folder.Save("COM1", TSimMemory::Flash, Flash);
+    folder.Save("COM1", TSimMemory::Eeprom, eeprom);
+    folder.Save("COM1", TSimMemory::LockBits, lock);
+  }
+  const TSimFlashFolder folder(Base.Path());
+  EXPECT_EQ(folder.Load("COM1", TSimMemory::Flash, Flash.size()), Flash);
+  EXPECT_EQ(folder.Load("COM1", TSimMemory::Eeprom, eeprom.size()), eeprom);
+  EXPECT_EQ(folder.Load("COM1", TSimMemory::LockBits, 1), lock);
+  EXPECT_EQ(folder.Load("COM3", TSimMemory::Flash, Flash.size()), std::nullopt) << "another board's";
+  EXPECT_THROW(folder.Load("COM1", TSimMemory::Flash, Flash.size() * 2), std::system_error) << "the flash of another controller";
 }
 
 // On Windows a file whose stem is a device name opens the device, whatever
@@ -46,7 +55,7 @@ TEST_F(SimFlashStore, KeepsTheFlashFromOneRunToTheNext) {
 TEST_F(SimFlashStore, NoFileIsNamedAfterADevice) {
   const std::array<std::string, 6> reserved{"CON", "PRN", "AUX", "NUL", "COM", "LPT"};
   for (const std::string port : {"COM1", "COM3", "com9", "LPT1", "CON", "NUL", "AUX"}) {
-    std::string stem = SimFlashFile("folder", port).filename().string();
+    std::string stem = TSimFlashFolder::FileName(port, TSimMemory::Flash);
     stem = stem.substr(0, stem.find('.'));
     std::transform(stem.begin(), stem.end(), stem.begin(), [](unsigned char c) { return std::toupper(c); });
     for (const std::string& device : reserved) {
@@ -59,7 +68,7 @@ TEST_F(SimFlashStore, NoFileIsNamedAfterADevice) {
 
 #if !defined(_WIN32)
 TEST_F(SimFlashStore, TheFolderIsMadePrivate) {
-  const fs::path folder = SimFlashFolder(Base.Path());
+  const fs::path folder = TSimFlashFolder(Base.Path()).Path();
   struct stat info {};
   ASSERT_EQ(::lstat(folder.c_str(), &info), 0);
   EXPECT_TRUE(S_ISDIR(info.st_mode));
@@ -82,7 +91,7 @@ TEST_P(SimFlashFolderRefuses, WhatIsNotThisUsersPrivateFolder) {
   fs::create_directory(victimFolder);
   const fs::path folder = Base / ("karven-cli-sim-" + std::to_string(::getuid()));
   GetParam().Plant(folder, victimFolder);
-  EXPECT_THROW(SimFlashFolder(Base.Path()), std::system_error);
+  EXPECT_THROW(TSimFlashFolder{Base.Path()}, std::system_error);
   EXPECT_TRUE(fs::is_empty(victimFolder));
 }
 
@@ -103,18 +112,33 @@ TEST_F(SimFlashStore, AFolderOfAnotherUserIsRefused) {
   const fs::path folder = Base / ("karven-cli-sim-" + std::to_string(::getuid()));
   ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
   ASSERT_EQ(::chown(folder.c_str(), 65534, 65534), 0);
-  EXPECT_THROW(SimFlashFolder(Base.Path()), std::system_error);
+  EXPECT_THROW(TSimFlashFolder{Base.Path()}, std::system_error);
 }
 
 TEST_F(SimFlashStore, NoFlashFileIsOpenedThroughALink) {
   const fs::path victim = Base / "victim";
   std::ofstream(victim) << "keep me";
-  const fs::path file = SimFlashFile(SimFlashFolder(Base.Path()), "COM1");
+  const TSimFlashFolder folder(Base.Path());
+  const fs::path file = folder.Path() / TSimFlashFolder::FileName("COM1", TSimMemory::Flash);
   fs::create_symlink(victim, file);
-  EXPECT_THROW(SaveSimFlash(file, Flash), std::system_error);
-  EXPECT_THROW(LoadSimFlash(file, 7), std::system_error);
+  EXPECT_THROW(folder.Save("COM1", TSimMemory::Flash, Flash), std::system_error);
+  EXPECT_THROW(folder.Load("COM1", TSimMemory::Flash, 7), std::system_error);
   EXPECT_EQ(Contents(victim), "keep me");
   EXPECT_TRUE(fs::is_symlink(file));
+}
+
+// Checked once, then used by name, the folder could be swapped in between
+// (another user renames it away and puts a link to their own folder under
+// its name): the files go on landing in the folder that was checked.
+TEST_F(SimFlashStore, AFolderSwappedAfterTheCheckIsNotFollowed) {
+  const TSimFlashFolder folder(Base.Path());
+  const fs::path checked = folder.Path(), moved = Base / "moved", planted = Base / "planted";
+  fs::create_directory(planted);
+  fs::rename(checked, moved);
+  fs::create_directory_symlink(planted, checked);
+  folder.Save("COM1", TSimMemory::Flash, Flash);
+  EXPECT_TRUE(fs::is_empty(planted));
+  EXPECT_EQ(Contents(moved / TSimFlashFolder::FileName("COM1", TSimMemory::Flash)), std::string(Flash.begin(), Flash.end()));
 }
 #endif
 

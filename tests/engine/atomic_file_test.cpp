@@ -147,3 +147,22 @@ TEST_F(AtomicFile, TheExclusiveCreateRefusesALink) {
 #endif
 
 }  // namespace
+
+namespace {
+// The temporary file beside a target named near the system's limit of 255
+// bytes must fit that limit too, or the write fails only once its bytes
+// are ready (after a whole controller was read).
+TEST_F(AtomicFile, ATargetNamedNearTheLimitIsWritten) {
+  for (std::size_t length : {234u, 240u, 255u}) {
+    std::string name(length - 4, 'x');
+    name += ".hex";
+    ReplaceFile(Folder / name, "bytes");
+    EXPECT_EQ(Contents(Folder / name), "bytes") << length;
+  }
+  // A cut that would fall inside a character falls before it.
+  std::string wide;
+  while (wide.size() < 250) wide += "\xC3\xBC";
+  ReplaceFile(Folder.Path() / PathFromUtf8(wide + ".hex"), "bytes");
+  EXPECT_EQ(Names().size(), 4u);
+}
+}  // namespace

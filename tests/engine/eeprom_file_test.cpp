@@ -82,6 +82,24 @@ TEST_F(EepromFileTest, AMissingFileIsNamed) {
   EXPECT_THAT(loaded.Message, HasSubstr("none.hex"));
 }
 
+// Editors on Windows start a text file with a byte-order mark; the flash's
+// HEX reader takes it, and so does the EEPROM's.
+TEST_F(EepromFileTest, AByteOrderMarkIsTakenAsForAFlashFile) {
+  const TEepromFileResult loaded = LoadEepromFile(Put("\xEF\xBB\xBF" + HexData(0x0002, {0x5A}) + HexEnd()), 512);
+  ASSERT_TRUE(loaded.Ok()) << loaded.Message;
+  EXPECT_EQ(loaded.Image.Bytes[2], std::optional<std::uint8_t>(0x5A));
+  EXPECT_EQ(EepromTextRefusal("x.eep", "\xEF\xBB\xBF" + HexData(0, {1}) + HexEnd()), "");
+}
+
+// What no controller could take is known from the text alone, before any
+// board is touched; the size of the EEPROM waits for the controller.
+TEST_F(EepromFileTest, TheTextAloneRefusesWhatNoControllerTakes) {
+  EXPECT_THAT(EepromTextRefusal("x.eep", ObjectFileText()), HasSubstr("x.eep is not an Intel HEX file"));
+  EXPECT_THAT(EepromTextRefusal("x.eep", ":0100000012EC\n" + HexEnd()), HasSubstr("line 1"));
+  EXPECT_EQ(EepromTextRefusal("x.eep", Bytes(512)), "");
+  EXPECT_FALSE(EepromImageFromText("x.eep", Bytes(512), 256).Ok());
+}
+
 TEST_F(EepromFileTest, TheSavedTextReadsBackAsTheWholeEeprom) {
   std::vector<std::uint8_t> bytes(256);
   for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(255 - i);

@@ -53,6 +53,10 @@ std::vector<THexCase> Cases() {
       {"length field longer than the data", Replace(Two, ":02", ":03"), false, 1, "says 3 data bytes but holds 2", {}, 0},
       {"odd number of digits", ":0100000001F\n" + HexEnd(), false, 1, "odd number", {}, 0},
       {"not a hex digit", ":01000000G1FE\n" + HexEnd(), false, 1, "'G' is not a hex digit", {}, 0},
+      // A byte outside printable ASCII is named by its value: quoted as it
+      // stands it would put a broken UTF-8 sequence into the message.
+      {"a non-ASCII byte where a digit belongs", ":01000000\xC3" "1FE\n" + HexEnd(), false, 1, "byte 0xC3 is not a hex digit", {}, 0},
+      {"a control byte where a digit belongs", ":01000000\x01" "1FE\n" + HexEnd(), false, 1, "byte 0x01 is not a hex digit", {}, 0},
       {"no colon", Two + "0100000001FE\n" + HexEnd(), false, 2, "does not start with ':'", {}, 0},
       {"unknown record type", HexLine(0x06, 0, {}) + HexEnd(), false, 1, "type 06 is not known", {}, 0},
       {"address record of the wrong length", HexLine(0x04, 0, {0x00}) + HexEnd(), false, 1, "holds 2 data bytes, not 1", {}, 0},

@@ -1,5 +1,7 @@
 #include "app/cli/console.h"
 
+#include <iostream>
+
 #include "engine/files/utf8_path.h"
 
 #include <io.h>
@@ -33,4 +35,13 @@ std::vector<std::string> CommandLineArguments(int, char*[]) {
   for (int i = 1; wide && i < count; ++i) args.push_back(Utf8FromPath(std::filesystem::path(wide[i])));
   LocalFree(wide);
   return args;
+}
+
+// A closed standard handle is never handed to the next file opened, so
+// there is nothing to hold.
+void HoldClosedStandardStreams() {}
+
+bool StandardOutputClosed() {
+  std::cout.flush();
+  return std::fflush(stdout) == 0;
 }
