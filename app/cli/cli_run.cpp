@@ -219,11 +219,11 @@ std::string OutputRefusal(const TCliOptions& options) {
     if (std::string refusal = LogRefusal(*options.LogFile, static_cast<int>(options.Ports.size())); !refusal.empty()) return refusal;
   if (options.Command == TCliCommand::Read && !IsStdStream(options.File))
     if (std::string refusal = ReplaceRefusal(PathFromUtf8(options.File)); !refusal.empty()) return refusal;
-  if (options.Command == TCliCommand::Program && options.KeepEeprom)
-    for (const std::string& port : options.Ports)
-      if (std::string refusal = DeviceNameRefusal(PathFromUtf8(EepromSaveNameFor(options.File, port, options.Ports.size() > 1)));
-          !refusal.empty())
-        return "the EEPROM would be saved as " + refusal;
+  // A saved copy's name starts with the program file's, and so is a
+  // device's name exactly when the program file's is.
+  if (options.Command == TCliCommand::Program && options.KeepEeprom && !IsStdStream(options.File))
+    if (std::string refusal = DeviceNameRefusal(PathFromUtf8(options.File + ".eeprom.hex")); !refusal.empty())
+      return "the EEPROM would be saved as " + refusal;
   return {};
 }
 

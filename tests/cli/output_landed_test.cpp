@@ -4,7 +4,7 @@
 
 #include "tests/cli/cli_process.h"
 #include "tests/engine/hex_text.h"
-#include "tests/engine/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 #include <gmock/gmock.h>
 

@@ -3,7 +3,7 @@
 #include "engine/files/atomic_file.h"
 #include "engine/files/device_names.h"
 #include "engine/files/utf8_path.h"
-#include "tests/engine/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 #include <gmock/gmock.h>
 
