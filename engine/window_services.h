@@ -2,6 +2,8 @@
 // What the engine uses of the main window. The window implements it; tests
 // use a recording fake.
 
+#include "engine/procedures/outcome.h"
+
 #include <string>
 
 class TComPort;
@@ -25,4 +27,10 @@ public:
   // with the error icon and one Cancel button that returns once closed.
   virtual void MessageBeep() = 0;
   virtual void ShowErrorMessage(const std::string& caption, const std::string& text) = 0;
+  // The update's error box for an outcome. A window that knows what to
+  // check for an outcome overrides it to say so under the given text.
+  virtual void ShowOutcomeBox(const TOutcome& outcome) {
+    MessageBeep();
+    ShowErrorMessage("Error", OutcomeMessage(outcome));
+  }
 };

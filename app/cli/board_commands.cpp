@@ -87,15 +87,6 @@ TOutcome RunCommand(TBupdate& engine, const TBoardJob& job, TBoardResult& result
   }
 }
 
-// After a stop or a failure the procedure did not see through, the lines go
-// to level 0 and the port closes; a port error on the way is left as it is.
-void EndStepsQuietly(TBupdate& engine) {
-  try {
-    if (engine.Main.Cport().Connected()) EndSteps(engine);
-  } catch (const EComPort&) {
-  }
-}
-
 // The command's outcome, with a stop and the port's failures as outcomes too.
 TOutcome CommandOutcome(TBupdate& engine, const TBoardJob& job, TBoardResult& result) {
   try {

@@ -19,12 +19,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/stop_requested.h"
+
 class TProgressDisplay;
 class TTiming;
-
-// Thrown from the message pump when a stop was asked for; the engine pumps
-// once per word, so the run stops between two words.
-struct TStopRequested {};
 
 class TBoardWindow final : public TWindowServices {
 public:

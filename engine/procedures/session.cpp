@@ -1,5 +1,7 @@
 #include "engine/procedures/session.h"
 
+#include "comport/com_port.h"
+#include "comport/ecomport.h"
 #include "engine/bupdate.h"
 #include "engine/controller_table.h"
 #include "engine/files/program_file.h"
@@ -12,6 +14,13 @@ TOutcome OpenPort(TBupdate& engine) { return engine.Link().Open(); }
 void EndSteps(TBupdate& engine) {
   engine.Link().TargetLineLevel(false);
   engine.Link().Close();
+}
+
+void EndStepsQuietly(TBupdate& engine) {
+  try {
+    if (engine.Main.Cport().Connected()) EndSteps(engine);
+  } catch (const EComPort&) {
+  }
 }
 
 TOutcome SyncOutcome(const TBupdate& engine) {

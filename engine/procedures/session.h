@@ -13,6 +13,10 @@ class TBupdate;
 TOutcome OpenPort(TBupdate& engine);
 // Level 0 over the link in use, then the port let go as far as it is held.
 void EndSteps(TBupdate& engine);
+// After a stop or a failure the procedure did not see through: the lines go
+// to level 0 and the port closes when it is open; a port error on the way is
+// left as it is.
+void EndStepsQuietly(TBupdate& engine);
 
 // From the last sync attempt: NoAnswer unless the controller answered in
 // step with the same signature twice.

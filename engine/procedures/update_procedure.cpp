@@ -79,7 +79,7 @@ TOutcome ProgramController(TBupdate& engine, bool erasedAlready) {
 // The finding's error box, shown before the end steps as the update has
 // always done.
 TOutcome Reported(TBupdate& engine, TOutcome outcome) {
-  if (!outcome.Ok()) ErrorBox(engine, OutcomeMessage(outcome));
+  if (!outcome.Ok()) engine.Main.ShowOutcomeBox(outcome);
   return outcome;
 }
 }  // namespace

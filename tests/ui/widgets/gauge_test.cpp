@@ -67,7 +67,6 @@ protected:
     void SetUp() override
     {
         gauge_.resize(200, 18);
-        gauge_.SetForeColor(Qt::red);
         gauge_.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&gauge_));
         QCoreApplication::processEvents();
