@@ -397,6 +397,8 @@ void TMain::AppendLog(const std::string& line) {
     if (!shown.contains(file)) shown += QStringLiteral(" to ") + QFileInfo(file).fileName();
     LabEeprom->setToolTip(QDir::toNativeSeparators(file));
   }
+  // Written back: a stop after this point leaves nothing to write back.
+  if (line.rfind("EEPROM restored", 0) == 0) EepromSavedThisRun_ = false;
   LabEeprom->setText(shown);
   LabEeprom->repaint();
 }
