@@ -5,7 +5,8 @@
 #include <QIcon>
 #include <QWidget>
 
-QString DemoTitle() { return TMain::AppTitle() + QStringLiteral(" - DEMO, simulated ports"); }
+// Short enough for the title bar of the fixed-size window.
+QString DemoTitle() { return TMain::AppTitle() + QStringLiteral(" - DEMO"); }
 
 void LookLikeTheTool(QWidget& window) { window.setWindowIcon(QIcon(QStringLiteral(":/icons/karven-tool.png"))); }
 

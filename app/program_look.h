@@ -7,6 +7,6 @@
 
 class QWidget;
 
-QString DemoTitle();  // "KARVEN/2001 TOOL v1.1 - DEMO, simulated ports"
+QString DemoTitle();  // "KARVEN/2001 TOOL v1.1 - DEMO"
 void LookLikeTheTool(QWidget& window);
 void LookLikeTheDemo(QWidget& window);

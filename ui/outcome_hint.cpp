@@ -47,8 +47,8 @@ QString OutcomeHint(const TOutcome& outcome, const TBupdate& engine) {
       return QStringLiteral("The file is for a controller with a larger flash; check that it is the right file.");
     case TOutcomeKind::Mismatch: return WriteErrorHint(outcome);
     case TOutcomeKind::EepromLocked:
-      return QStringLiteral("To update anyway and lose the EEPROM: \"Options...\", \"Accept the loss of the EEPROM "
-                            "once\", then \"Update\" again.");
+      return QStringLiteral("To update anyway and lose the EEPROM: \"Options...\", tick \"Locked controller: accept "
+                            "the loss of its EEPROM\", then \"Update\" again.");
     case TOutcomeKind::EepromNotRestored:
       return QStringLiteral("Write it back on the command line: karven-cli program --eeprom \"%1\" --port <port>")
           .arg(FromStd(outcome.Detail));

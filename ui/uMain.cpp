@@ -232,7 +232,9 @@ void TMain::BuildBiosUpdatePage() {
   WrGauge->setGeometry(16, 96, 289, 18);
   WrGauge->SetProgress(0);
   WrGauge->hide();
-  LabProgress = MakeLabel(UpBios, "LabProgress", "", {16, 83, 289, 13}, Qt::AlignCenter, font());
+  // The row between the panels and the gauge: the EEPROM's line on the
+  // left, the progress on the right; the page has no room under "Update".
+  LabProgress = MakeLabel(UpBios, "LabProgress", "", {16, 83, 289, 13}, Qt::AlignRight | Qt::AlignVCenter, font());
   LabProgress->hide();
 
   // Between the two panels, where the page has room: found without the
@@ -257,7 +259,7 @@ void TMain::BuildBiosUpdatePage() {
   ButStop->setGeometry(ButWrite1->geometry());
   ButStop->setToolTip(QStringLiteral("Stop the update before the next word (Esc)"));
   ButStop->hide();
-  LabEeprom = MakeLabel(UpBios, "LabEeprom", "", {16, 146, 289, 13}, Qt::AlignLeft | Qt::AlignVCenter, BoldOf(font()));
+  LabEeprom = MakeLabel(UpBios, "LabEeprom", "", {16, 83, 289, 13}, Qt::AlignLeft | Qt::AlignVCenter, BoldOf(font()));
 
   QWidget::setTabOrder(EdProgFile, ButFile);
   QWidget::setTabOrder(ButFile, ButOptions);
@@ -387,15 +389,14 @@ void TMain::SetCtypeText(const std::string& text) { PanCtype->setText(FromStd(te
 void TMain::SetFSizeText(const std::string& text) { PanFSize->setText(FromStd(text)); }
 void TMain::AppendLog(const std::string& line) {
   Memo1->appendPlainText(FromStd(line));
-  // The memo is hidden; what became of the EEPROM is shown under "Update",
-  // with the saved file's name beside "EEPROM saved".
+  // The memo is hidden; what became of the EEPROM is shown over the gauge,
+  // the saved file's name once the progress has gone (ShowUpdateEnd).
   if (line.rfind("EEPROM ", 0) != 0) return;
-  QString shown = FromStd(line);
+  const QString shown = FromStd(line);
   if (line.rfind("EEPROM saved", 0) == 0) {
     EepromSavedThisRun_ = true;
-    const QString file = FromStd(EepromSaveFile(*Engine_));
-    if (!shown.contains(file)) shown += QStringLiteral(" to ") + QFileInfo(file).fileName();
-    LabEeprom->setToolTip(QDir::toNativeSeparators(file));
+    EepromCopy_ = QDir::toNativeSeparators(FromStd(EepromSaveFile(*Engine_)));
+    LabEeprom->setToolTip(EepromCopy_);
   }
   // Written back: a stop after this point leaves nothing to write back.
   if (line.rfind("EEPROM restored", 0) == 0) EepromSavedThisRun_ = false;
@@ -618,13 +619,17 @@ void TMain::ShowUpdateEnd(const TOutcome& outcome, int wordsWritten) {
   // After the closing notice: a success would otherwise end without a word.
   // Short enough for the 200-pixel panel.
   if (outcome.Ok()) SetStatusText("Update OK: " + std::to_string(Engine_->WordCount()) + " words verified");
-  if (outcome.Kind != TOutcomeKind::Stopped) return;
+  const QString copyName = QFileInfo(EepromCopy_).fileName();
+  if (outcome.Kind != TOutcomeKind::Stopped) {
+    if (!EepromCopy_.isEmpty() && !LabEeprom->text().isEmpty())
+      LabEeprom->setText(LabEeprom->text() + QStringLiteral(" (copy: ") + copyName + u')');
+    return;
+  }
   SetStatusText("Update stopped: " + std::to_string(wordsWritten) + " words written");
   if (EepromSavedThisRun_) {
-    const QString file = QDir::toNativeSeparators(FromStd(EepromSaveFile(*Engine_)));
-    LabEeprom->setText(QStringLiteral("EEPROM kept in ") + QFileInfo(file).fileName());
+    LabEeprom->setText(QStringLiteral("EEPROM kept in ") + copyName);
     LabEeprom->setToolTip(QStringLiteral("Write it back with: karven-cli program --eeprom \"%1\" --port %2")
-                              .arg(file, PortBoxName()));
+                              .arg(EepromCopy_, PortBoxName()));
   }
 }
 
@@ -633,6 +638,7 @@ void TMain::ForgetLastRun() {
   LabEeprom->clear();
   LabEeprom->setToolTip({});
   EepromSavedThisRun_ = false;
+  EepromCopy_.clear();
 }
 
 void TMain::ButStopClick() {

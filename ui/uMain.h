@@ -140,8 +140,8 @@ public:
   QPushButton* ButWrite1 = nullptr;
   QPushButton* ButOptions = nullptr;
   QPushButton* ButStop = nullptr;     // "Cancel", in the place of "Update" while it runs
-  QLabel* LabProgress = nullptr;      // words and time left, over the gauge
-  QLabel* LabEeprom = nullptr;        // what became of the EEPROM, under "Update"
+  QLabel* LabProgress = nullptr;      // words and time left, over the gauge on the right
+  QLabel* LabEeprom = nullptr;        // what became of the EEPROM, over the gauge on the left
 
 protected:
   void closeEvent(QCloseEvent* event) override;
@@ -186,7 +186,8 @@ private:
   bool SettingsRead_ = false;  // only then are they written back at close
   bool Updating_ = false;
   bool StopAsked_ = false;     // Esc or Cancel during the update
-  bool EepromSavedThisRun_ = false;
+  bool EepromSavedThisRun_ = false;  // saved and not yet written back
+  QString EepromCopy_;               // the saved copy of this run, shown as the system writes paths
   std::int64_t GaugeStartMicros_ = 0;
   int PortBusy_ = 0;           // an opening or closing is pumping messages
   bool NoPage_ = false;        // stored page was neither 0 nor 1

@@ -199,9 +199,10 @@ private slots:
     w.ButWrite1->click();
     sampler.stop();
     QVERIFY(F->Presenter.Events.isEmpty());
-    QVERIFY2(seen.contains(QStringLiteral("EEPROM saved: 512 bytes to prog.obj.eeprom.hex")),
-             qPrintable(seen.join(QLatin1Char('|'))));
-    QCOMPARE(w.LabEeprom->text(), QStringLiteral("EEPROM restored"));
+    QVERIFY2(seen.contains(QStringLiteral("EEPROM saved: 512 bytes")), qPrintable(seen.join(QLatin1Char('|'))));
+    QVERIFY2(seen.contains(QStringLiteral("EEPROM restored")), qPrintable(seen.join(QLatin1Char('|'))));
+    // Once the progress has gone, the saved copy's name beside it.
+    QCOMPARE(w.LabEeprom->text(), QStringLiteral("EEPROM restored (copy: prog.obj.eeprom.hex)"));
     QVERIFY(w.LabEeprom->isVisible());
   }
 
