@@ -20,7 +20,7 @@
 #include "bench/silent_window.h"
 #include "comport/com_port.h"
 #include "engine/bupdate.h"
-#include "engine/controller_table.h"
+#include "engine/outcome_words.h"
 #include "engine/links/make_link.h"
 #include "engine/procedures/update_procedure.h"
 #include "sim/avr_target.h"
@@ -76,8 +76,7 @@ TRunResult RunOnce(const std::filesystem::path& objectFile, TLinkKind kind, std:
   port.SetPort("COM1");
   TSilentWindow window(port, objectFile.string());
   TBupdate engine(window, clock);
-  SetupCpuTable(engine);
-  const std::unique_ptr<TLink> link = MakeLink(kind, engine, &adapter);
+  const std::unique_ptr<TLink> link = MakeLink(kind, port, clock, &adapter);
 
   TRunResult result;
   const auto started = std::chrono::steady_clock::now();

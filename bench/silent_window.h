@@ -14,8 +14,8 @@
 
 class TSilentWindow final : public TWindowServices {
 public:
-  TSilentWindow(TComPort& port, std::string fileName) : Port_(port), FileName_(std::move(fileName)) {
-    Port_.SetDispatcher([this](std::function<void()> work) {
+  TSilentWindow(TComPort& port, std::string fileName) : FileName_(std::move(fileName)) {
+    port.SetDispatcher([this](std::function<void()> work) {
       std::lock_guard lock(QueueLock_);
       Queue_.push_back(std::move(work));
     });
@@ -36,14 +36,12 @@ public:
     }
     for (auto& work : pending) work();
   }
-  TComPort& Cport() override { return Port_; }
   void MessageBeep() override {}
   void ShowErrorMessage(const std::string&, const std::string& text) override { Errors.push_back(text); }
 
   std::vector<std::string> Errors;
 
 private:
-  TComPort& Port_;
   std::string FileName_;
   std::mutex QueueLock_;
   std::deque<std::function<void()>> Queue_;

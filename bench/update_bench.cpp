@@ -15,7 +15,6 @@
 #include "bench/silent_window.h"
 #include "comport/com_port.h"
 #include "engine/bupdate.h"
-#include "engine/controller_table.h"
 #include "engine/links/make_link.h"
 #include "engine/procedures/update_procedure.h"
 #include "engine/window_services.h"
@@ -74,19 +73,18 @@ TRunResult RunOnce(const std::filesystem::path& objectFile, bool fastLink, std::
   port.SetPort("COM1");
   TSilentWindow window(port, objectFile.string());
   TBupdate engine(window, timing);
-  SetupCpuTable(engine);
-  const std::unique_ptr<TLink> link = MakeLink(fastLink ? TLinkKind::Fast : TLinkKind::Default, engine);
+  const std::unique_ptr<TLink> link = MakeLink(fastLink ? TLinkKind::Fast : TLinkKind::Default, port, timing);
 
   TRunResult result;
   const std::uint64_t opsBefore = backend.OperationCount();
   const auto started = std::chrono::steady_clock::now();
-  RunUpdate(engine, *link);
+  const TOutcome outcome = RunUpdate(engine, *link);
   result.WallMicros =
       std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started).count();
   result.PortCalls = backend.OperationCount() - opsBefore;
   result.OwnWaitsMicros = timing.FloorMicros();
   const bool flashMatches = std::equal(target->Flash().begin(), target->Flash().end(), engine.FlashImage.begin());
-  result.Succeeded = window.Errors.empty() && flashMatches;
+  result.Succeeded = outcome.Ok() && flashMatches;
   if (!window.Errors.empty()) result.Failure = window.Errors.front();
   else if (!flashMatches) result.Failure = "flash differs from the image";
   return result;

@@ -1,10 +1,10 @@
 #include "engine/bupdate.h"
 
-#include "engine/links/default_link.h"
+#include <stdexcept>
 
-TBupdate::TBupdate(TWindowServices& main, TTiming& timing)
-    : Main(main), Timing(timing), DefaultLink_(std::make_unique<TDefaultLink>(*this)), Link_(DefaultLink_.get()) {
-  FlashImage.fill(0xFF);
+TBupdate::TBupdate(TWindowServices& main, TTiming& timing) : Main(main), Timing(timing) { FlashImage.fill(0xFF); }
+
+const TCpuType& TBupdate::Cpu() const {
+  if (Controller == nullptr) throw std::logic_error("no controller identified");
+  return *Controller;
 }
-
-TBupdate::~TBupdate() = default;

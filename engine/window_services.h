@@ -1,12 +1,14 @@
 #pragma once
-// What the engine uses of the main window. The window implements it; tests
-// use a recording fake.
+// What the engine shows in the main window: its displays, its log, its
+// error box and its message pump, and the program file it names. The window
+// implements it; tests use a recording fake. The serial port is the
+// window's too, but the engine never reaches it through here: whoever
+// builds a link hands it the port (links/make_link.h).
 
-#include "engine/procedures/outcome.h"
+#include "engine/outcome.h"
+#include "engine/outcome_words.h"
 
 #include <string>
-
-class TComPort;
 
 class TWindowServices {
 public:
@@ -21,7 +23,6 @@ public:
   virtual void AppendLog(const std::string& line) = 0;      // Memo1
   virtual std::string ProgFileName() const = 0;             // EdProgFile, unchanged
   virtual void ProcessMessages() = 0;                       // pump pending messages once
-  virtual TComPort& Cport() = 0;
 
   // The error box's two platform steps: the exclamation beep, and a modal box
   // with the error icon and one Cancel button that returns once closed.

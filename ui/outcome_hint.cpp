@@ -1,8 +1,9 @@
 #include "ui/outcome_hint.h"
 
 #include "engine/bupdate.h"
-#include "engine/procedures/identification.h"
-#include "engine/procedures/outcome.h"
+#include "engine/controller_table.h"
+#include "engine/outcome.h"
+#include "engine/outcome_words.h"
 #include "engine/window_services.h"
 
 #include <QStringList>
@@ -12,10 +13,10 @@ namespace {
 QString FromStd(const std::string& text) { return QString::fromStdString(text); }
 
 // "90S4414 (1E9201), ...": what the controller table knows.
-QString KnownParts(const TBupdate& engine) {
+QString KnownParts() {
   QStringList parts;
-  for (const TCpuType& cpu : engine.CpuTypes)
-    if (!cpu.Name.empty()) parts << FromStd(cpu.Name) + QStringLiteral(" (") + FromStd(HexText(cpu.Signature, 6)) + u')';
+  for (const TCpuType& cpu : CpuTypes)
+    parts << FromStd(std::string(cpu.Name)) + QStringLiteral(" (") + FromStd(HexText(cpu.Signature, 6)) + u')';
   return parts.join(QStringLiteral(", "));
 }
 
@@ -40,7 +41,7 @@ QString OutcomeHint(const TOutcome& outcome, const TBupdate& engine) {
     case TOutcomeKind::UnknownController:
       return QStringLiteral("Signature %1 is none of the parts this tool programs: %2. A signature that changes "
                             "between tries points to the cable or the supply.")
-          .arg(FromStd(HexText(outcome.Value, 6)), KnownParts(engine));
+          .arg(FromStd(HexText(outcome.Value, 6)), KnownParts());
     case TOutcomeKind::Locked:
       return QStringLiteral("The controller stays locked after the erase; check the board's power and try again.");
     case TOutcomeKind::TooLarge:

@@ -2,7 +2,7 @@
 
 #include "comport/ecomport.h"
 #include "engine/bupdate.h"
-#include "engine/controller_table.h"
+#include "engine/reset_displays.h"
 #include "engine/links/make_link.h"
 #include "engine/procedures/eeprom_keep.h"
 #include "engine/procedures/session.h"
@@ -51,7 +51,6 @@
 
 namespace {
 
-constexpr int IoBaudRate = 115200;
 constexpr int PortBoxLeft = 12;
 constexpr int PortBoxWidth = 57;  // the least; wider where the names need it
 
@@ -468,7 +467,7 @@ void TMain::PgCtrlChange() {
         EnterIoTestPage();
         break;
       case PageBiosUpdate:
-        SetupCpuTable(*Engine_);
+        ResetDisplays(*this);
         break;
       default:
         break;
@@ -477,7 +476,8 @@ void TMain::PgCtrlChange() {
 }
 
 void TMain::EnterIoTestPage() {
-  Cport_.SetBaudRate(IoBaudRate);
+  // The same rate as an update's: the rate carries nothing the cable uses.
+  Cport_.SetBaudRate(LinkBaudRate);
   Cport_.Open();
   Cport_.SetDTR(true);
   Cport_.SetRTS(true);
@@ -594,7 +594,7 @@ void TMain::RunUpdateGuarded() {
   int wordsWritten = 0;
   Guarded([this, &outcome, &wordsWritten] {
     try {
-      const std::unique_ptr<TLink> link = MakeLink(LinkKind(), *Engine_, FtdiAdapter_);
+      const std::unique_ptr<TLink> link = MakeLink(LinkKind(), Cport_, Timing_, FtdiAdapter_);
       outcome = RunUpdate(*Engine_, *link);
     } catch (const TStopRequested&) {
       wordsWritten = WrGauge->Progress();
@@ -610,8 +610,8 @@ void TMain::RunUpdateGuarded() {
 
 TOutcome TMain::StoppedOutcome() {
   // As the command line ends a stopped run: lines to level 0, port closed.
-  EndStepsQuietly(*Engine_);
-  ResetDisplays(*Engine_);
+  EndStepsQuietly(Cport_, Timing_);
+  ResetDisplays(*this);
   return Outcome(TOutcomeKind::Stopped);
 }
 

@@ -56,6 +56,8 @@ public:
   static QString AppTitle();  // "KARVEN/2001 TOOL v1.1"
 
   TBupdate& Engine() { return *Engine_; }
+  // The port the window owns; each update's link drives it.
+  TComPort& Cport() { return Cport_; }
   // The FTDI adapter access the bit-bang link uses; none by default, and
   // then that link refuses every port.
   void SetFtdiAdapter(TBitBangAdapter* adapter) { FtdiAdapter_ = adapter; }
@@ -78,7 +80,6 @@ public:
   void AppendLog(const std::string& line) override;
   std::string ProgFileName() const override;
   void ProcessMessages() override;
-  TComPort& Cport() override { return Cport_; }
   void MessageBeep() override;
   void ShowErrorMessage(const std::string& caption, const std::string& text) override;
   void ShowOutcomeBox(const TOutcome& outcome) override;

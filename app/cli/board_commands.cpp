@@ -6,22 +6,20 @@
 #include "app/cli/output_file.h"
 #include "comport/com_port.h"
 #include "engine/bupdate.h"
-#include "engine/controller_table.h"
 #include "engine/files/intel_hex_writer.h"
 #include "engine/files/program_file.h"
 #include "engine/links/make_link.h"
-#include "engine/procedures/identification.h"
+#include "engine/outcome_words.h"
 #include "engine/procedures/info_procedure.h"
 #include "engine/procedures/read_procedure.h"
 #include "engine/procedures/session.h"
 #include "engine/procedures/update_procedure.h"
 #include "engine/procedures/verify_procedure.h"
+#include "engine/reset_displays.h"
 
 #include <cstdio>
 
 namespace {
-constexpr std::size_t DifferencesShown = 8;
-
 std::string InfoReport(const TInfoResult& info) {
   // FFFFFF from a port with nothing on it is no signature.
   if (!info.Answered()) return "  No controller answered.\n";
@@ -34,15 +32,16 @@ std::string InfoReport(const TInfoResult& info) {
   return info.Lock ? report + LockBitsLine(*info.Lock) : report;
 }
 
-TOutcome Info(TBupdate& engine, TBoardResult& result) {
-  const TInfoResult info = RunInfo(engine);
+TOutcome Info(TBupdate& engine, TComPort& port, const TBoardJob& job, TBoardResult& result) {
+  const std::unique_ptr<TLink> link = ReadingLink(port, job);
+  const TInfoResult info = RunInfo(engine, *link);
   result.Controller = info.Controller;
   result.Report = InfoReport(info);
   return info.Outcome;
 }
 
-TOutcome Program(TBupdate& engine, const TBoardJob& job) {
-  const std::unique_ptr<TLink> link = MakeLink(job.Link, engine, job.Adapter);
+TOutcome Program(TBupdate& engine, TComPort& port, const TBoardJob& job) {
+  const std::unique_ptr<TLink> link = MakeLink(job.Link, port, *job.Timing, job.Adapter);
   return RunUpdate(engine, *link);
 }
 
@@ -53,16 +52,18 @@ std::string DifferenceText(const TWordDifference& d) {
   return text;
 }
 
-TOutcome Verify(TBupdate& engine, TBoardResult& result) {
-  const TVerifyResult verified = RunVerify(engine, DifferencesShown);
+TOutcome Verify(TBupdate& engine, TComPort& port, const TBoardJob& job, TBoardResult& result) {
+  const std::unique_ptr<TLink> link = ReadingLink(port, job);
+  const TVerifyResult verified = RunVerify(engine, *link, DifferencesShown);
   for (const TWordDifference& d : verified.Comparison.First) result.Report += DifferenceText(d);
   return verified.Outcome;
 }
 
-TOutcome Read(TBupdate& engine, const std::string& utf8Name, TBoardResult& result) {
-  const TReadResult read = RunRead(engine);
+TOutcome Read(TBupdate& engine, TComPort& port, const TBoardJob& job, TBoardResult& result) {
+  const std::unique_ptr<TLink> link = ReadingLink(port, job);
+  const TReadResult read = RunRead(engine, *link);
   if (!read.Outcome.Ok()) return read.Outcome;
-  TOutcome written = WriteOutputFile(utf8Name, WriteIntelHex(read.Flash), result.Output);
+  TOutcome written = WriteOutputFile(job.File, WriteIntelHex(read.Flash), result.Output);
   written.Words = read.Outcome.Words;
   return written;
 }
@@ -74,31 +75,35 @@ bool ReadsProgramFile(const TBoardJob& job) {
   return !job.Eeprom && (job.Command == TCliCommand::Program || job.Command == TCliCommand::Verify);
 }
 
-TOutcome RunCommand(TBupdate& engine, const TBoardJob& job, TBoardResult& result) {
-  if (job.Eeprom) return RunEepromJob(engine, job, result);
+TOutcome RunCommand(TBupdate& engine, TComPort& port, const TBoardJob& job, TBoardResult& result) {
+  if (job.Eeprom) return RunEepromJob(engine, port, job, result);
   if (ReadsProgramFile(job) && ProgramFilePresent(engine))
     if (TOutcome loaded = LoadFile(engine); !loaded.Ok()) return loaded;
   switch (job.Command) {
-    case TCliCommand::Info: return Info(engine, result);
-    case TCliCommand::Program: return Program(engine, job);
-    case TCliCommand::Verify: return Verify(engine, result);
-    case TCliCommand::Read: return Read(engine, job.File, result);
+    case TCliCommand::Info: return Info(engine, port, job, result);
+    case TCliCommand::Program: return Program(engine, port, job);
+    case TCliCommand::Verify: return Verify(engine, port, job, result);
+    case TCliCommand::Read: return Read(engine, port, job, result);
     default: return {};
   }
 }
 
 // The command's outcome, with a stop and the port's failures as outcomes too.
-TOutcome CommandOutcome(TBupdate& engine, const TBoardJob& job, TBoardResult& result) {
+TOutcome CommandOutcome(TBupdate& engine, TComPort& port, const TBoardJob& job, TBoardResult& result) {
   try {
-    return RunCommand(engine, job, result);
+    return RunCommand(engine, port, job, result);
   } catch (const TStopRequested&) {
-    EndStepsQuietly(engine);
+    EndStepsQuietly(port, *job.Timing);
     return Outcome(TOutcomeKind::Stopped);
   } catch (const EComPort& error) {
     return PortErrorOutcome(error);
   }
 }
 }  // namespace
+
+std::unique_ptr<TLink> ReadingLink(TComPort& port, const TBoardJob& job) {
+  return MakeLink(TLinkKind::Default, port, *job.Timing);
+}
 
 TBoardResult RunBoardJob(const TBoardJob& job) {
   TBoardResult result;
@@ -107,17 +112,17 @@ TBoardResult RunBoardJob(const TBoardJob& job) {
   TBoardWindow window(port, *job.Timing, *job.Display, job.Board, *job.Stop, job.File);
   TBupdate engine(window, *job.Timing);
   engine.ProgramBytes = job.FileBytes;
-  SetupCpuTable(engine);
+  ResetDisplays(window);
   SetEepromOptions(engine, job);
   try {
-    const TOutcome outcome = CommandOutcome(engine, job, result);
+    const TOutcome outcome = CommandOutcome(engine, port, job, result);
     result.Code = ExitCodeOf(outcome.Kind);
-    result.Message = OutcomeLine(outcome);
+    result.Message = OutcomeLine(outcome, job.Words);
     result.Words = outcome.Words;
   } catch (const std::exception& error) {
     result.Code = TExitCode::Internal;
     result.Message = error.what();
-    EndStepsQuietly(engine);
+    EndStepsQuietly(port, *job.Timing);
   }
   if (result.Controller.empty()) result.Controller = window.Controller();
   return result;

@@ -6,6 +6,7 @@
 #include "app/cli/cli_options.h"
 #include "app/cli/exit_codes.h"
 #include "engine/links/link.h"
+#include "engine/outcome_words.h"
 
 #include <atomic>
 #include <cstdint>
@@ -13,9 +14,13 @@
 #include <string>
 
 class TBitBangAdapter;
+class TComPort;
 class TDeviceBackend;
 class TTiming;
 class TProgressDisplay;
+
+// The differing words or bytes that verify lists, the first of them.
+inline constexpr std::size_t DifferencesShown = 8;
 
 struct TBoardJob {
   TCliCommand Command = TCliCommand::None;
@@ -36,6 +41,7 @@ struct TBoardJob {
   bool LoseEeprom = false;
   bool Lock = false;
   std::string EepromSaveName;  // empty: beside the program file
+  TOutcomeWords Words = &OutcomeMessage;  // what the board's message says (TCliIo::Words)
 };
 
 struct TBoardResult {
@@ -49,3 +55,8 @@ struct TBoardResult {
 };
 
 TBoardResult RunBoardJob(const TBoardJob& job);
+
+// The link of the commands that only read (info, verify, read, and the
+// EEPROM's read and verify): the default link, whatever `job.Link` chose
+// for program.
+std::unique_ptr<TLink> ReadingLink(TComPort& port, const TBoardJob& job);

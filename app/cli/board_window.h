@@ -21,6 +21,7 @@
 
 #include "engine/stop_requested.h"
 
+class TComPort;
 class TProgressDisplay;
 class TTiming;
 
@@ -38,7 +39,6 @@ public:
   void AppendLog(const std::string&) override {}
   std::string ProgFileName() const override { return FileName_; }
   void ProcessMessages() override;
-  TComPort& Cport() override { return Port_; }
   void MessageBeep() override {}
   void ShowErrorMessage(const std::string&, const std::string&) override {}
 

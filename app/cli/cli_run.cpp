@@ -109,6 +109,7 @@ std::vector<TBoardResult> RunBoards(const TCliOptions& options, const std::share
                     &environment.TimingFor(options.Ports[i]), &display, i, &io.Stop, options.Eeprom, options.KeepEeprom,
                     options.LoseEeprom, options.Lock,
                     options.KeepEeprom ? EepromSaveNameFor(options.File, options.Ports[i], options.Ports.size() > 1) : ""});
+  for (TBoardJob& job : jobs) job.Words = io.Words;
   std::vector<TBoardResult> results(jobs.size());
   std::vector<std::thread> threads;
   for (std::size_t i = 0; i < jobs.size(); ++i)

@@ -5,6 +5,7 @@
 #include "app/cli/cli_options.h"
 #include "app/cli/exit_codes.h"
 #include "app/cli/stop_cause.h"
+#include "engine/outcome_words.h"
 
 #include <atomic>
 #include <functional>
@@ -23,6 +24,10 @@ struct TCliIo {
   // The terminal's width in columns at this moment, 0 when unknown; asked
   // at every redraw of the bars, so that they follow a resized window.
   std::function<int()> Width{};
+  // The words each board's outcome is said in. Every exit code and every
+  // success is decided from the outcome itself; a test puts other words here
+  // to show it.
+  TOutcomeWords Words = &OutcomeMessage;
 };
 
 // Picks the machine's ports or the simulated ones once the arguments are read.

@@ -12,20 +12,18 @@
 #include <cstdio>
 
 namespace {
-constexpr std::size_t DifferencesShown = 8;
-
-TOutcome ReadToFile(TBupdate& engine, const TBoardJob& job, TBoardResult& result) {
-  const TEepromResult read = RunEepromRead(engine);
+TOutcome ReadToFile(TBupdate& engine, TComPort& port, const TBoardJob& job, TBoardResult& result) {
+  const std::unique_ptr<TLink> link = ReadingLink(port, job);
+  const TEepromResult read = RunEepromRead(engine, *link);
   if (!read.Outcome.Ok()) return read.Outcome;
   TOutcome written = WriteOutputFile(job.File, EepromHexText(read.Bytes), result.Output);
   written.Words = read.Outcome.Words;
   return written;
 }
 
-TOutcome Program(TBupdate& engine, const TBoardJob& job) {
-  const std::unique_ptr<TLink> link = MakeLink(job.Link, engine, job.Adapter);
-  TLinkInUse inUse(engine, *link);
-  return RunEepromProgram(engine, job.File, job.Lock).Outcome;
+TOutcome Program(TBupdate& engine, TComPort& port, const TBoardJob& job) {
+  const std::unique_ptr<TLink> link = MakeLink(job.Link, port, *job.Timing, job.Adapter);
+  return RunEepromProgram(engine, *link, job.File, job.Lock).Outcome;
 }
 
 std::string DifferenceText(const TEepromDifference& d) {
@@ -35,18 +33,19 @@ std::string DifferenceText(const TEepromDifference& d) {
   return text;
 }
 
-TOutcome Verify(TBupdate& engine, const TBoardJob& job, TBoardResult& result) {
-  const TEepromResult verified = RunEepromVerify(engine, job.File, DifferencesShown);
+TOutcome Verify(TBupdate& engine, TComPort& port, const TBoardJob& job, TBoardResult& result) {
+  const std::unique_ptr<TLink> link = ReadingLink(port, job);
+  const TEepromResult verified = RunEepromVerify(engine, *link, job.File, DifferencesShown);
   for (const TEepromDifference& d : verified.Comparison.First) result.Report += DifferenceText(d);
   return verified.Outcome;
 }
 }  // namespace
 
-TOutcome RunEepromJob(TBupdate& engine, const TBoardJob& job, TBoardResult& result) {
+TOutcome RunEepromJob(TBupdate& engine, TComPort& port, const TBoardJob& job, TBoardResult& result) {
   switch (job.Command) {
-    case TCliCommand::Read: return ReadToFile(engine, job, result);
-    case TCliCommand::Program: return Program(engine, job);
-    case TCliCommand::Verify: return Verify(engine, job, result);
+    case TCliCommand::Read: return ReadToFile(engine, port, job, result);
+    case TCliCommand::Program: return Program(engine, port, job);
+    case TCliCommand::Verify: return Verify(engine, port, job, result);
     default: return {};
   }
 }

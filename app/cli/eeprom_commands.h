@@ -3,17 +3,18 @@
 // verify --eeprom, the options that keep the EEPROM across program and lock
 // the controller after it, and the lock bits that info reports.
 
-#include "engine/procedures/outcome.h"
+#include "engine/outcome.h"
 
 #include <string>
 
 class TBupdate;
+class TComPort;
 struct TBoardJob;
 struct TBoardResult;
 struct TLockState;
 
 // The EEPROM command of `job`, from opening the port to closing it.
-TOutcome RunEepromJob(TBupdate& engine, const TBoardJob& job, TBoardResult& result);
+TOutcome RunEepromJob(TBupdate& engine, TComPort& port, const TBoardJob& job, TBoardResult& result);
 
 // The engine's EEPROM and lock options for a program of `job`.
 void SetEepromOptions(TBupdate& engine, const TBoardJob& job);

@@ -26,14 +26,14 @@ TExitCode ExitCodeOf(TOutcomeKind kind) {
   return TExitCode::Internal;
 }
 
-std::string OutcomeLine(const TOutcome& outcome) {
+std::string OutcomeLine(const TOutcome& outcome, TOutcomeWords words) {
   switch (outcome.Kind) {
     case TOutcomeKind::Ok: return {};
     case TOutcomeKind::Stopped: return "Stopped by Ctrl+C";
     // Only the commands that must not erase find a part locked; the update
     // unlocks it.
-    case TOutcomeKind::Locked: return OneLine(OutcomeMessage(outcome)) + ": its flash cannot be read; program erases it";
-    default: return OneLine(OutcomeMessage(outcome));
+    case TOutcomeKind::Locked: return OneLine(words(outcome)) + ": its flash cannot be read; program erases it";
+    default: return OneLine(words(outcome));
   }
 }
 

@@ -4,7 +4,7 @@
 // words only tell the user.
 
 #include "app/cli/exit_codes.h"
-#include "engine/procedures/outcome.h"
+#include "engine/outcome_words.h"
 
 #include <string>
 
@@ -12,8 +12,8 @@ class EComPort;
 
 // The exit code of each kind of outcome.
 TExitCode ExitCodeOf(TOutcomeKind kind);
-// The board's one-line message for an outcome that is not Ok.
-std::string OutcomeLine(const TOutcome& outcome);
+// The board's one-line message for an outcome that is not Ok, in `words`.
+std::string OutcomeLine(const TOutcome& outcome, TOutcomeWords words = &OutcomeMessage);
 // A failure of the port component as an outcome, with the system's number.
 TOutcome PortErrorOutcome(const EComPort& error);
 // A message on one line: its carriage returns become spaces.

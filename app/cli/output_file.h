@@ -3,7 +3,7 @@
 // that a run that fails half-way never leaves a cut-off file under the name
 // asked for, and nothing but a regular file is ever replaced.
 
-#include "engine/procedures/outcome.h"
+#include "engine/outcome.h"
 
 #include <string>
 

@@ -41,9 +41,3 @@ std::string FileErrorReason(std::int32_t error) {
   if (IsNegativeSeek(error)) return "not a program file: its header points before the file's start";
   return SystemErrorText(error);
 }
-
-std::string FileErrorWords(std::int32_t error) {
-  const std::string line = "I/O-Error #" + std::to_string(error);
-  const std::string reason = FileErrorReason(error);
-  return reason.empty() ? line : line + ": " + reason;
-}

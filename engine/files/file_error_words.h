@@ -10,7 +10,3 @@
 // empty for 0 and for a number nobody has words for.
 std::string FileErrorReason(std::int32_t error);
 
-// The line the command line prints for a failed load of FILE: the box's
-// text, then the reason: "I/O-Error #13: Permission denied". (A HEX file
-// that breaks the format has its line and reason in its own message.)
-std::string FileErrorWords(std::int32_t error);

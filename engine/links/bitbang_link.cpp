@@ -2,14 +2,11 @@
 
 #include "comport/com_port.h"
 #include "comport/ecomport.h"
-#include "engine/bupdate.h"
 #include "engine/links/bitbang_writer.h"
-#include "engine/window_services.h"
 #include "ftdi/bitbang_adapter.h"
 #include "timing/timing.h"
 
 namespace {
-constexpr int TargetLevelSettleMs = 100;
 constexpr const char* NotAvailable = "FTDI link not available!\r";
 constexpr const char* AdapterFailed = "FTDI adapter failed";
 
@@ -20,8 +17,8 @@ std::string WhyNot(TAdapterOpen result, const std::string& reason) {
 }
 }  // namespace
 
-TBitBangLink::TBitBangLink(TBupdate& engine, TBitBangAdapter* adapter, std::size_t lag)
-    : Engine_(engine), Adapter_(adapter), Lag_(lag) {}
+TBitBangLink::TBitBangLink(const TComPort& port, TBitBangAdapter* adapter, TTiming& timing, std::size_t lag)
+    : Port_(port), Adapter_(adapter), Timing_(timing), Lag_(lag) {}
 
 // An update that ends by an exception (a stop request, a failing adapter)
 // still leaves the controller running at level 0, where the adapter can, and
@@ -37,11 +34,11 @@ TBitBangLink::~TBitBangLink() {
 
 TOutcome TBitBangLink::Open() {
   if (Adapter_ == nullptr) return PortOutcome(0, std::string(NotAvailable) + "This program cannot reach FTDI adapters.");
-  const std::string& port = Engine_.Main.Cport().Port();
+  const std::string& port = Port_.Port();
   if (const TAdapterOpen opened = Adapter_->Open(port); opened != TAdapterOpen::Opened)
     return PortOutcome(0, NotAvailable + WhyNot(opened, Adapter_->ErrorText()));
   Open_ = true;
-  Wire_ = std::make_unique<TBitBangWire>(*Adapter_, Engine_.Timing, Lag_);
+  Wire_ = std::make_unique<TBitBangWire>(*Adapter_, Timing_, Lag_);
   if (const int error = Wire_->Start(); error != 0) {
     const std::string reason = Adapter_->ErrorText();
     Close();
@@ -80,7 +77,7 @@ void TBitBangLink::TargetLineLevel(bool level) {
   TPinProgram program = Wire().Program();
   program.Level(level);
   Run(program);
-  Engine_.Timing.SleepMs(TargetLevelSettleMs);
+  Timing_.SleepMs(TargetLevelSettleMs);
 }
 
 std::uint32_t TBitBangLink::Exchange(const TInstruction& bytes) {

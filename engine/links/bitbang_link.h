@@ -16,12 +16,15 @@
 #include <memory>
 
 class TBitBangAdapter;
+class TComPort;
+class TTiming;
 
 class TBitBangLink final : public TLink {
 public:
-  // `adapter` may be null where the program has no way to reach FTDI
-  // adapters; Open says so then. `lag`: see TPinProgram.
-  TBitBangLink(TBupdate& engine, TBitBangAdapter* adapter, std::size_t lag = 1);
+  // `port` names the adapter to open; it is not opened itself. `adapter`
+  // may be null where the program has no way to reach FTDI adapters; Open
+  // says so then. `lag`: see TPinProgram.
+  TBitBangLink(const TComPort& port, TBitBangAdapter* adapter, TTiming& timing, std::size_t lag = 1);
   ~TBitBangLink() override;
 
   TOutcome Open() override;
@@ -38,8 +41,9 @@ private:
   std::vector<std::uint8_t> Run(const TPinProgram& program);
   [[noreturn]] void Failed(int error);
 
-  TBupdate& Engine_;
+  const TComPort& Port_;
   TBitBangAdapter* Adapter_;
+  TTiming& Timing_;
   std::unique_ptr<TBitBangWire> Wire_;
   std::size_t Lag_;
   bool Open_ = false;

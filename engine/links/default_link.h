@@ -4,9 +4,12 @@
 
 #include "engine/links/link.h"
 
+class TComPort;
+class TTiming;
+
 class TDefaultLink : public TLink {
 public:
-  explicit TDefaultLink(TBupdate& engine) : Engine_(engine) {}
+  TDefaultLink(TComPort& port, TTiming& timing) : Port_(port), Timing_(timing) {}
 
   TOutcome Open() override;
   void Close() override;
@@ -15,5 +18,6 @@ public:
   bool WriteByte(const TByteWrite& write) override;
 
 protected:
-  TBupdate& Engine_;
+  TComPort& Port_;
+  TTiming& Timing_;
 };

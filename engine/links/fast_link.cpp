@@ -1,6 +1,5 @@
 #include "engine/links/fast_link.h"
 
-#include "engine/bupdate.h"
 #include "engine/links/fast_spi_link.h"
 #include "timing/timing.h"
 
@@ -24,16 +23,16 @@ constexpr std::int64_t MicrosPerMs = 1'000;
 // so even a port so slow that one read outlasts the timeout gets a read
 // taken after the part must have finished.
 bool TFastLink::PollUntilWritten(const TByteWrite& write, std::int64_t sendMicros) {
-  const std::int64_t written = Engine_.Timing.NowMicros();
+  const std::int64_t written = Timing_.NowMicros();
   // A read takes about as long as the write took to send, and its answer
   // comes at its end. Whole milliseconds only: a sleep that overshoots costs
   // more than a poll.
   if (const std::int64_t quiet = QuietWriteMicros - sendMicros; quiet >= MicrosPerMs)
-    Engine_.Timing.SleepMs(static_cast<int>(quiet / MicrosPerMs));
+    Timing_.SleepMs(static_cast<int>(quiet / MicrosPerMs));
   const std::int64_t deadline = written + PollTimeoutMicros;
   for (;;) {
-    const bool late = Engine_.Timing.NowMicros() >= deadline;
-    if (FastQuery(Engine_, write.Read) == write.Value()) return true;
+    const bool late = Timing_.NowMicros() >= deadline;
+    if (FastQuery(Port_, Timing_, write.Read) == write.Value()) return true;
     if (late) return false;
   }
 }
@@ -41,21 +40,21 @@ bool TFastLink::PollUntilWritten(const TByteWrite& write, std::int64_t sendMicro
 bool TFastLink::WriteByte(const TByteWrite& write) {
   // Right after the chip erase the cell already holds 0xFF: writing it would
   // change nothing, reading it back still proves the erase.
-  if (write.CellErased && write.Value() == ErasedByte) return FastQuery(Engine_, write.Read) == ErasedByte;
-  const std::int64_t began = Engine_.Timing.NowMicros();
-  FastSend(Engine_, write.Write);
+  if (write.CellErased && write.Value() == ErasedByte) return FastQuery(Port_, Timing_, write.Read) == ErasedByte;
+  const std::int64_t began = Timing_.NowMicros();
+  FastSend(Port_, Timing_, write.Write);
   const bool pollable = write.Value() != write.PollValue && write.Value() != write.AutoErasePollValue;
-  if (pollable) return PollUntilWritten(write, Engine_.Timing.NowMicros() - began);
+  if (pollable) return PollUntilWritten(write, Timing_.NowMicros() - began);
   // A byte that equals one of the part's polling values reads back the same
   // while the part is still busy, so polling cannot tell; it gets the fixed
   // wait.
-  Engine_.Timing.SleepMs(write.WriteTimeMs);
-  return FastQuery(Engine_, write.Read) == write.Value();
+  Timing_.SleepMs(write.WriteTimeMs);
+  return FastQuery(Port_, Timing_, write.Read) == write.Value();
 }
 
 // The error box comes up with the lines as the default link leaves them.
 // After a success the lines go to level 0 at once: parking them there would
 // only add a clock pulse.
-void TFastLink::AfterWriteFailure() { ParkLines(Engine_); }
+void TFastLink::AfterWriteFailure() { ParkLines(Port_); }
 
-void TFastLink::AfterWrites() { ParkLines(Engine_); }
+void TFastLink::AfterWrites() { ParkLines(Port_); }

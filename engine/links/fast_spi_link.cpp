@@ -1,8 +1,6 @@
 #include "engine/links/fast_spi_link.h"
 
 #include "comport/com_port.h"
-#include "engine/bupdate.h"
-#include "engine/window_services.h"
 #include "timing/timing.h"
 
 namespace {
@@ -13,34 +11,33 @@ namespace {
 // a full bit delay before the rising edge. CTS is read after the delay that
 // follows the falling edge, when MISO has long settled, and before the
 // rising edge, which does not move it.
-bool ClockBit(TBupdate& engine, bool one, bool sample) {
-  TComPort& port = engine.Main.Cport();
+bool ClockBit(TComPort& port, TTiming& timing, bool one, bool sample) {
   port.SetDTRAndRTS(!one, true);
-  engine.Timing.BitDelay();
+  timing.BitDelay();
   // CTS on is a 0 bit: the board pulls CTS on for a low MISO.
   const bool received = sample && !port.ModemStatus().CTS;
   port.SetRTS(false);
   // The high time before the next falling edge.
-  engine.Timing.BitDelay();
+  timing.BitDelay();
   return received;
 }
 
-std::uint8_t ClockByte(TBupdate& engine, std::uint8_t out, bool sample) {
+std::uint8_t ClockByte(TComPort& port, TTiming& timing, std::uint8_t out, bool sample) {
   std::uint8_t received = 0;
   for (unsigned mask = 0x80; mask != 0; mask >>= 1)
-    received = static_cast<std::uint8_t>((received << 1) | (ClockBit(engine, (out & mask) != 0, sample) ? 1u : 0u));
+    received = static_cast<std::uint8_t>((received << 1) | (ClockBit(port, timing, (out & mask) != 0, sample) ? 1u : 0u));
   return received;
 }
 
 }  // namespace
 
-void FastSend(TBupdate& engine, const TFastInstruction& bytes) {
-  for (std::uint8_t byte : bytes) ClockByte(engine, byte, false);
+void FastSend(TComPort& port, TTiming& timing, const TInstruction& bytes) {
+  for (std::uint8_t byte : bytes) ClockByte(port, timing, byte, false);
 }
 
-std::uint8_t FastQuery(TBupdate& engine, const TFastInstruction& bytes) {
-  for (std::size_t i = 0; i + 1 < bytes.size(); ++i) ClockByte(engine, bytes[i], false);
-  return ClockByte(engine, bytes.back(), true);
+std::uint8_t FastQuery(TComPort& port, TTiming& timing, const TInstruction& bytes) {
+  for (std::size_t i = 0; i + 1 < bytes.size(); ++i) ClockByte(port, timing, bytes[i], false);
+  return ClockByte(port, timing, bytes.back(), true);
 }
 
-void ParkLines(TBupdate& engine) { engine.Main.Cport().SetDTRAndRTS(true, true); }
+void ParkLines(TComPort& port) { port.SetDTRAndRTS(true, true); }

@@ -8,18 +8,18 @@
 //
 // Between instructions SCK is left high; the default link leaves it low.
 
-#include <array>
+#include "engine/links/link.h"
+
 #include <cstdint>
 
-class TBupdate;
-
-using TFastInstruction = std::array<std::uint8_t, 4>;
+class TComPort;
+class TTiming;
 
 // Sends the four bytes without reading anything back.
-void FastSend(TBupdate& engine, const TFastInstruction& bytes);
+void FastSend(TComPort& port, TTiming& timing, const TInstruction& bytes);
 // Sends the four bytes and returns the byte received during the last; CTS is
 // read during that byte only.
-std::uint8_t FastQuery(TBupdate& engine, const TFastInstruction& bytes);
+std::uint8_t FastQuery(TComPort& port, TTiming& timing, const TInstruction& bytes);
 // DTR and RTS set, SCK low: the state in which the default link's last read
 // leaves the lines.
-void ParkLines(TBupdate& engine);
+void ParkLines(TComPort& port);

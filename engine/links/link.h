@@ -5,16 +5,21 @@
 // the line calls the tool has always made; the others are faster on slow
 // ports and must leave the controller in the same state.
 
-#include "engine/procedures/outcome.h"
+#include "engine/outcome.h"
 
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <vector>
 
-class TBupdate;
-
 using TInstruction = std::array<std::uint8_t, 4>;
+
+// The serial port's rate while a link holds it. The lines are all the cable
+// uses, so the rate only has to be one that every port accepts.
+inline constexpr int LinkBaudRate = 115200;
+// The wait after each change of the target level, every link alike, before
+// the controller is spoken to.
+inline constexpr int TargetLevelSettleMs = 100;
 
 // One byte of a memory written and confirmed: the write instruction with
 // its value in the last byte, the read instruction whose last byte answers,
@@ -43,7 +48,7 @@ class TLink {
 public:
   virtual ~TLink() = default;
 
-  // Takes hold of the port for an update: the serial port at 115200 baud,
+  // Takes hold of the port for an update: the serial port at LinkBaudRate,
   // or the adapter behind it. Errors of the serial port pass as EComPort; a
   // link that cannot work on this port says so in the outcome.
   virtual TOutcome Open() = 0;
@@ -51,7 +56,7 @@ public:
   virtual void Close() = 0;
 
   // Level 0: DTR cleared, RTS cleared, break set. Level 1: DTR set, RTS set,
-  // break cleared. Each is followed by a 100 ms sleep.
+  // break cleared. Each is followed by TargetLevelSettleMs.
   virtual void TargetLineLevel(bool level) = 0;
   // Sends the four bytes; returns the four received, the first in bits 31..24.
   virtual std::uint32_t Exchange(const TInstruction& bytes) = 0;

@@ -4,11 +4,11 @@
 #include "engine/links/default_link.h"
 #include "engine/links/fast_link.h"
 
-std::unique_ptr<TLink> MakeLink(TLinkKind kind, TBupdate& engine, TBitBangAdapter* adapter) {
+std::unique_ptr<TLink> MakeLink(TLinkKind kind, TComPort& port, TTiming& timing, TBitBangAdapter* adapter) {
   switch (kind) {
-    case TLinkKind::Fast: return std::make_unique<TFastLink>(engine);
-    case TLinkKind::BitBang: return std::make_unique<TBitBangLink>(engine, adapter);
+    case TLinkKind::Fast: return std::make_unique<TFastLink>(port, timing);
+    case TLinkKind::BitBang: return std::make_unique<TBitBangLink>(port, adapter, timing);
     case TLinkKind::Default: break;
   }
-  return std::make_unique<TDefaultLink>(engine);
+  return std::make_unique<TDefaultLink>(port, timing);
 }

@@ -6,7 +6,10 @@
 #include <memory>
 
 class TBitBangAdapter;
+class TComPort;
+class TTiming;
 
-// `adapter`: the FTDI adapter the bit-bang link drives, where the program
-// has one.
-std::unique_ptr<TLink> MakeLink(TLinkKind kind, TBupdate& engine, TBitBangAdapter* adapter = nullptr);
+// The link of `kind` on what it drives: the serial port and the clock of
+// its waits; `adapter` is the FTDI adapter access the bit-bang link drives
+// (the port then only names the adapter), where the program has one.
+std::unique_ptr<TLink> MakeLink(TLinkKind kind, TComPort& port, TTiming& timing, TBitBangAdapter* adapter = nullptr);

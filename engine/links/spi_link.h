@@ -4,13 +4,14 @@
 
 #include <cstdint>
 
-class TBupdate;
+class TComPort;
+class TTiming;
 
 // Sends `out` most significant bit first and returns the byte sampled on CTS:
 // exactly 24 line changes and 8 status reads, with a bit delay before and
 // after each falling clock edge.
-std::uint8_t ByteExchange(TBupdate& engine, std::uint8_t out);
+std::uint8_t ByteExchange(TComPort& port, TTiming& timing, std::uint8_t out);
 
 // Level 0: DTR cleared, RTS cleared, break set. Level 1: DTR set, RTS set,
-// break cleared. Each is followed by a 100 ms sleep.
-void TargetLineLevel(TBupdate& engine, bool level);
+// break cleared. Each is followed by TargetLevelSettleMs.
+void TargetLineLevel(TComPort& port, TTiming& timing, bool level);

@@ -19,8 +19,8 @@ std::string EepromSaveFile(const TBupdate& engine) {
 
 bool MustNotEraseLocked(const TBupdate& engine) { return engine.KeepEeprom && !engine.EepromLossAccepted; }
 
-TOutcome SaveEeprom(TBupdate& engine, const TCpuType& cpu, TSavedEeprom& saved) {
-  saved = {ReadEeprom(engine, cpu.EepromBytes), EepromSaveFile(engine)};
+TOutcome SaveEeprom(TBupdate& engine, TLink& link, const TCpuType& cpu, TSavedEeprom& saved) {
+  saved = {ReadEeprom(engine, link, cpu.EepromBytes), EepromSaveFile(engine)};
   try {
     ReplaceFile(PathFromUtf8(saved.File), EepromHexText(saved.Bytes));
   } catch (const std::system_error& error) {
@@ -33,8 +33,8 @@ TOutcome SaveEeprom(TBupdate& engine, const TCpuType& cpu, TSavedEeprom& saved) 
   return {};
 }
 
-TOutcome RestoreEeprom(TBupdate& engine, const TSavedEeprom& saved) {
-  const TEepromWriteResult written = WriteEepromImage(engine, TEepromImage::Whole(saved.Bytes), true);
+TOutcome RestoreEeprom(TBupdate& engine, TLink& link, const TSavedEeprom& saved) {
+  const TEepromWriteResult written = WriteEepromImage(engine, link, TEepromImage::Whole(saved.Bytes), true);
   if (!written.Ok()) {
     TOutcome outcome = Outcome(TOutcomeKind::EepromNotRestored);
     outcome.Address = written.FailedAddress;
@@ -45,10 +45,10 @@ TOutcome RestoreEeprom(TBupdate& engine, const TSavedEeprom& saved) {
   return {};
 }
 
-TOutcome LockController(TBupdate& engine) {
-  engine.Link().AfterWrites();
-  WriteLockBits(engine);
-  SyncAttempt(engine);
+TOutcome LockController(TBupdate& engine, TLink& link) {
+  link.AfterWrites();
+  WriteLockBits(engine, link);
+  SyncAttempt(engine, link);
   if (engine.Signature != TBupdate::LockedSignature) return AnswerOutcome(TOutcomeKind::NotLocked, engine.Signature);
   engine.Main.AppendLog("Controller locked");
   return {};

@@ -6,13 +6,14 @@
 // stop, a pulled cable) the saved EEPROM is never lost. And the lock bits
 // set after a successful update (TBupdate::LockAfterUpdate).
 
-#include "engine/procedures/outcome.h"
+#include "engine/outcome.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
 class TBupdate;
+class TLink;
 struct TCpuType;
 
 // The file the saved EEPROM goes to: EepromSaveName, or the program file's
@@ -31,12 +32,12 @@ struct TSavedEeprom {
 
 // Reads the whole EEPROM and writes it to its file, then logs "EEPROM saved:
 // N bytes". EepromNotSaved when the file could not be written.
-TOutcome SaveEeprom(TBupdate& engine, const TCpuType& cpu, TSavedEeprom& saved);
+TOutcome SaveEeprom(TBupdate& engine, TLink& link, const TCpuType& cpu, TSavedEeprom& saved);
 
 // Writes the saved EEPROM back into the erased controller, each byte
 // verified, then logs "EEPROM restored".
-TOutcome RestoreEeprom(TBupdate& engine, const TSavedEeprom& saved);
+TOutcome RestoreEeprom(TBupdate& engine, TLink& link, const TSavedEeprom& saved);
 
 // Programs both lock bits, then enters programming mode afresh to see the
 // part answer as locked.
-TOutcome LockController(TBupdate& engine);
+TOutcome LockController(TBupdate& engine, TLink& link);

@@ -12,16 +12,19 @@
 
 namespace {
 // Opens, identifies without erasing, runs `step` on the identified
-// controller, and ends with the end steps whatever the step found.
-TEepromResult OnIdentified(TBupdate& engine, const std::function<void(const TCpuType&, TEepromResult&)>& step) {
+// controller, and ends with the end steps whatever the step found. A link
+// that cannot work on the port ends it before anything is sent, as for the
+// flash's commands.
+TEepromResult OnIdentified(TBupdate& engine, TLink& link, const std::function<void(const TCpuType&, TEepromResult&)>& step) {
   TEepromResult result;
-  OpenPort(engine);
-  result.Outcome = IdentifyWithoutErasing(engine);
+  result.Outcome = OpenPort(link);
+  if (!result.Outcome.Ok()) return result;
+  result.Outcome = IdentifyWithoutErasing(engine, link);
   if (result.Outcome.Ok()) {
     engine.Main.SetGaugeVisible(true);
-    step(engine.CpuTypes[static_cast<std::size_t>(engine.CpuIndex)], result);
+    step(engine.Cpu(), result);
   }
-  EndSteps(engine);
+  EndSteps(link);
   return result;
 }
 
@@ -38,33 +41,33 @@ bool LoadImage(const std::string& utf8File, const TCpuType& cpu, TEepromImage& i
 }
 }  // namespace
 
-TEepromResult RunEepromRead(TBupdate& engine) {
-  return OnIdentified(engine, [&](const TCpuType& cpu, TEepromResult& result) {
-    result.Bytes = ReadEeprom(engine, cpu.EepromBytes);
+TEepromResult RunEepromRead(TBupdate& engine, TLink& link) {
+  return OnIdentified(engine, link, [&](const TCpuType& cpu, TEepromResult& result) {
+    result.Bytes = ReadEeprom(engine, link, cpu.EepromBytes);
     result.Outcome.Words = cpu.EepromBytes;
   });
 }
 
-TEepromResult RunEepromProgram(TBupdate& engine, const std::string& utf8File, bool lock) {
-  return OnIdentified(engine, [&](const TCpuType& cpu, TEepromResult& result) {
+TEepromResult RunEepromProgram(TBupdate& engine, TLink& link, const std::string& utf8File, bool lock) {
+  return OnIdentified(engine, link, [&](const TCpuType& cpu, TEepromResult& result) {
     TEepromImage image;
     if (!LoadImage(utf8File, cpu, image, result)) return;
-    const TEepromWriteResult written = WriteEepromImage(engine, image, false);
+    const TEepromWriteResult written = WriteEepromImage(engine, link, image, false);
     if (!written.Ok()) {
       result.Outcome = Outcome(TOutcomeKind::EepromMismatch);
       result.Outcome.Address = written.FailedAddress;
     } else if (lock) {
-      result.Outcome = LockController(engine);
+      result.Outcome = LockController(engine, link);
     }
     result.Outcome.Words = written.Written;
   });
 }
 
-TEepromResult RunEepromVerify(TBupdate& engine, const std::string& utf8File, std::size_t keepFirst) {
-  return OnIdentified(engine, [&](const TCpuType& cpu, TEepromResult& result) {
+TEepromResult RunEepromVerify(TBupdate& engine, TLink& link, const std::string& utf8File, std::size_t keepFirst) {
+  return OnIdentified(engine, link, [&](const TCpuType& cpu, TEepromResult& result) {
     TEepromImage image;
     if (!LoadImage(utf8File, cpu, image, result)) return;
-    result.Comparison = CompareEeprom(engine, image, keepFirst);
+    result.Comparison = CompareEeprom(engine, link, image, keepFirst);
     if (result.Comparison.Differing != 0) {
       result.Outcome = Outcome(TOutcomeKind::EepromDiffers);
       result.Outcome.Differing = result.Comparison.Differing;

@@ -5,13 +5,14 @@
 // end steps, as the flash's read and verify do.
 
 #include "engine/procedures/eeprom_read.h"
-#include "engine/procedures/outcome.h"
+#include "engine/outcome.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
 class TBupdate;
+class TLink;
 
 struct TEepromResult {
   TOutcome Outcome;                  // Words: the bytes read, written or compared
@@ -19,8 +20,9 @@ struct TEepromResult {
   TEepromComparison Comparison;      // verify: what differs
 };
 
-TEepromResult RunEepromRead(TBupdate& engine);
+// Each over `link`; errors of the serial port (EComPort) pass to the caller.
+TEepromResult RunEepromRead(TBupdate& engine, TLink& link);
 // The image file's bytes, each read first and written where it differs,
-// then the lock bits when `lock`; over the link in use.
-TEepromResult RunEepromProgram(TBupdate& engine, const std::string& utf8File, bool lock);
-TEepromResult RunEepromVerify(TBupdate& engine, const std::string& utf8File, std::size_t keepFirst);
+// then the lock bits when `lock`.
+TEepromResult RunEepromProgram(TBupdate& engine, TLink& link, const std::string& utf8File, bool lock);
+TEepromResult RunEepromVerify(TBupdate& engine, TLink& link, const std::string& utf8File, std::size_t keepFirst);

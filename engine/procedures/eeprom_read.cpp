@@ -20,24 +20,26 @@ void NextByte(TBupdate& engine, int address) {
 }
 }  // namespace
 
-std::uint8_t ReadEepromByte(TBupdate& engine, std::uint16_t address) {
-  const TInstruction read{ReadEepromOp, static_cast<std::uint8_t>(address >> 8), static_cast<std::uint8_t>(address & 0xFF), 0x00};
-  // The answer comes out while the fourth byte goes in.
-  return static_cast<std::uint8_t>(engine.Link().Exchange(read) & 0xFF);
+TInstruction ReadEepromInstruction(std::uint16_t address) {
+  return {ReadEepromOp, static_cast<std::uint8_t>(address >> 8), static_cast<std::uint8_t>(address & 0xFF), 0x00};
 }
 
-std::vector<std::uint8_t> ReadEeprom(TBupdate& engine, int bytes) {
+std::uint8_t ReadEepromByte(TLink& link, std::uint16_t address) {
+  return static_cast<std::uint8_t>(link.Exchange(ReadEepromInstruction(address)) & 0xFF);
+}
+
+std::vector<std::uint8_t> ReadEeprom(TBupdate& engine, TLink& link, int bytes) {
   std::vector<std::uint8_t> read;
   read.reserve(static_cast<std::size_t>(bytes));
   ShowReading(engine, bytes);
   for (int address = 0; address < bytes; ++address) {
     NextByte(engine, address);
-    read.push_back(ReadEepromByte(engine, static_cast<std::uint16_t>(address)));
+    read.push_back(ReadEepromByte(link, static_cast<std::uint16_t>(address)));
   }
   return read;
 }
 
-TEepromComparison CompareEeprom(TBupdate& engine, const TEepromImage& image, std::size_t keepFirst) {
+TEepromComparison CompareEeprom(TBupdate& engine, TLink& link, const TEepromImage& image, std::size_t keepFirst) {
   TEepromComparison result;
   const int bytes = static_cast<int>(image.Bytes.size());
   ShowReading(engine, bytes);
@@ -45,7 +47,7 @@ TEepromComparison CompareEeprom(TBupdate& engine, const TEepromImage& image, std
     const auto& wanted = image.Bytes[static_cast<std::size_t>(address)];
     if (!wanted) continue;
     NextByte(engine, address);
-    const std::uint8_t held = ReadEepromByte(engine, static_cast<std::uint16_t>(address));
+    const std::uint8_t held = ReadEepromByte(link, static_cast<std::uint16_t>(address));
     if (held == *wanted) continue;
     ++result.Differing;
     if (result.First.size() < keepFirst) result.First.push_back({address, held, *wanted});

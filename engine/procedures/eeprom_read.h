@@ -3,17 +3,22 @@
 // or writing: for saving it before an erase and for checking it after.
 
 #include "engine/files/eeprom_file.h"
+#include "engine/links/link.h"
 
 #include <cstdint>
 #include <vector>
 
 class TBupdate;
+class TLink;
 
-std::uint8_t ReadEepromByte(TBupdate& engine, std::uint16_t address);
+// Read EEPROM Memory of `address`; the answer comes out while its fourth
+// byte goes in.
+TInstruction ReadEepromInstruction(std::uint16_t address);
+std::uint8_t ReadEepromByte(TLink& link, std::uint16_t address);
 
 // Bytes 0..bytes-1 with "Reading EEPROM..." in the status bar and the gauge
 // and one message pump per byte, as the flash read does per word.
-std::vector<std::uint8_t> ReadEeprom(TBupdate& engine, int bytes);
+std::vector<std::uint8_t> ReadEeprom(TBupdate& engine, TLink& link, int bytes);
 
 struct TEepromDifference {
   int Address = 0;
@@ -27,4 +32,4 @@ struct TEepromComparison {
 };
 
 // Reads the bytes that the image gives and compares them with it.
-TEepromComparison CompareEeprom(TBupdate& engine, const TEepromImage& image, std::size_t keepFirst);
+TEepromComparison CompareEeprom(TBupdate& engine, TLink& link, const TEepromImage& image, std::size_t keepFirst);

@@ -12,7 +12,6 @@
 namespace {
 constexpr std::uint8_t ErasedByte = 0xFF;
 constexpr std::uint8_t WriteEepromOp = 0xC0;
-constexpr std::uint8_t ReadEepromOp = 0xA0;
 
 TInstruction Instruction(std::uint8_t op, int address, std::uint8_t data) {
   return {op, static_cast<std::uint8_t>(address >> 8), static_cast<std::uint8_t>(address & 0xFF), data};
@@ -21,30 +20,29 @@ TInstruction Instruction(std::uint8_t op, int address, std::uint8_t data) {
 // The bytes to write, with their addresses: after an erase those that are
 // not 0xFF; in place those that the controller does not hold yet, all read
 // before the first write so that the link's writes follow one another.
-std::vector<std::pair<int, std::uint8_t>> BytesToWrite(TBupdate& engine, const TEepromImage& image, bool afterErase) {
+std::vector<std::pair<int, std::uint8_t>> BytesToWrite(TLink& link, const TEepromImage& image, bool afterErase) {
   std::vector<std::pair<int, std::uint8_t>> bytes;
   for (std::size_t address = 0; address < image.Bytes.size(); ++address) {
     const auto& value = image.Bytes[address];
     if (!value) continue;
     const bool holds = afterErase ? *value == ErasedByte
-                                  : ReadEepromByte(engine, static_cast<std::uint16_t>(address)) == *value;
+                                  : ReadEepromByte(link, static_cast<std::uint16_t>(address)) == *value;
     if (!holds) bytes.emplace_back(static_cast<int>(address), *value);
   }
   return bytes;
 }
 }  // namespace
 
-TEepromWriteResult WriteEepromImage(TBupdate& engine, const TEepromImage& image, bool afterErase) {
-  const TCpuType& cpu = engine.CpuTypes.at(static_cast<std::size_t>(engine.CpuIndex));
-  const std::vector<std::pair<int, std::uint8_t>> bytes = BytesToWrite(engine, image, afterErase);
+TEepromWriteResult WriteEepromImage(TBupdate& engine, TLink& link, const TEepromImage& image, bool afterErase) {
+  const TCpuType& cpu = engine.Cpu();
+  const std::vector<std::pair<int, std::uint8_t>> bytes = BytesToWrite(link, image, afterErase);
   TEepromWriteResult result;
   engine.Main.SetGaugeMax(static_cast<int>(image.Bytes.size()) - 1);
   engine.Main.SetStatusText("Writing EEPROM...");
-  TLink& link = engine.Link();
   for (const auto& [address, value] : bytes) {
     engine.Main.SetGaugeProgress(address);
     engine.Main.ProcessMessages();
-    const TByteWrite write{Instruction(WriteEepromOp, address, value), Instruction(ReadEepromOp, address, 0x00),
+    const TByteWrite write{Instruction(WriteEepromOp, address, value), ReadEepromInstruction(static_cast<std::uint16_t>(address)),
                            cpu.EepromPoll[1], EepromWriteWaitMs, cpu.EepromPoll[0], afterErase};
     if (!link.WriteByte(write)) {
       link.AfterWriteFailure();

@@ -6,13 +6,14 @@
 #include <vector>
 
 class TBupdate;
+class TLink;
 
 // One byte of word `word`: the high byte with 0x28, the low byte with 0x20.
-std::uint8_t ReadProgramByte(TBupdate& engine, std::uint16_t word, bool high);
+std::uint8_t ReadProgramByte(TLink& link, std::uint16_t word, bool high);
 
 // Words 0..words-1, low byte first, with "Reading program memory..." in the
 // status bar and the gauge and one message pump per word, as the write does.
-std::vector<std::uint8_t> ReadFlash(TBupdate& engine, std::int32_t words);
+std::vector<std::uint8_t> ReadFlash(TBupdate& engine, TLink& link, std::int32_t words);
 
 struct TWordDifference {
   std::int32_t Word = 0;
@@ -26,4 +27,4 @@ struct TFlashComparison {
 };
 
 // Reads words 0..HighestWordAddress and compares them with the flash image.
-TFlashComparison CompareFlash(TBupdate& engine, std::size_t keepFirst);
+TFlashComparison CompareFlash(TBupdate& engine, TLink& link, std::size_t keepFirst);

@@ -3,19 +3,18 @@
 #include "engine/bupdate.h"
 #include "engine/procedures/session.h"
 
-TInfoResult RunInfo(TBupdate& engine) {
+TInfoResult RunInfo(TBupdate& engine, TLink& link) {
   TInfoResult result;
-  result.Outcome = OpenPort(engine);
+  result.Outcome = OpenPort(link);
   if (!result.Outcome.Ok()) return result;
-  result.Outcome = IdentifyWithoutErasing(engine);
+  result.Outcome = IdentifyWithoutErasing(engine, link);
   // Read while the controller is still in programming mode.
-  if (result.Answered()) result.Lock = LockStateOf(engine, result.Outcome.Ok() ? &engine.CpuTypes[static_cast<std::size_t>(engine.CpuIndex)] : nullptr);
-  EndSteps(engine);
+  if (result.Answered()) result.Lock = LockStateOf(engine, link, result.Outcome.Ok() ? &engine.Cpu() : nullptr);
+  EndSteps(link);
   result.Signature = engine.Signature;
   if (result.Outcome.Ok()) {
-    const TCpuType& cpu = engine.CpuTypes[static_cast<std::size_t>(engine.CpuIndex)];
-    result.Controller = cpu.Name;
-    result.FlashWords = cpu.FlashWords;
+    result.Controller = engine.Cpu().Name;
+    result.FlashWords = engine.Cpu().FlashWords;
   }
   return result;
 }

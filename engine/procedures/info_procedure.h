@@ -3,13 +3,14 @@
 // attempt, never an erase, then the end steps.
 
 #include "engine/procedures/lock_bits.h"
-#include "engine/procedures/outcome.h"
+#include "engine/outcome.h"
 
 #include <cstdint>
 #include <optional>
 #include <string>
 
 class TBupdate;
+class TLink;
 
 struct TInfoResult {
   TOutcome Outcome;             // NoAnswer, Locked or UnknownController when not Ok
@@ -20,6 +21,5 @@ struct TInfoResult {
   bool Answered() const { return Outcome.Kind != TOutcomeKind::NoAnswer; }
 };
 
-// Over the link in use; errors of the serial port (EComPort) pass to the
-// caller.
-TInfoResult RunInfo(TBupdate& engine);
+// Over `link`; errors of the serial port (EComPort) pass to the caller.
+TInfoResult RunInfo(TBupdate& engine, TLink& link);

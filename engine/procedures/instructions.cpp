@@ -14,8 +14,7 @@ constexpr int ByteWriteWaitMs = 5;
 // The value the part reads while it writes a flash byte; 0xFF, which every
 // link takes as "cannot tell", before the controller is known.
 std::uint8_t FlashPollValue(const TBupdate& engine) {
-  if (engine.CpuIndex < 0) return 0xFF;
-  return engine.CpuTypes.at(static_cast<std::size_t>(engine.CpuIndex)).PollValue;
+  return engine.Controller == nullptr ? 0xFF : engine.Controller->PollValue;
 }
 
 TByteWrite FlashByte(std::uint8_t writeOp, std::uint8_t readOp, std::uint16_t w, std::uint8_t value, std::uint8_t pollValue) {
@@ -25,25 +24,24 @@ TByteWrite FlashByte(std::uint8_t writeOp, std::uint8_t readOp, std::uint16_t w,
 }
 }  // namespace
 
-std::uint32_t ProgrammingEnable(TBupdate& engine) { return engine.Link().Exchange({0xAC, 0x53, 0x00, 0x00}); }
+std::uint32_t ProgrammingEnable(TLink& link) { return link.Exchange({0xAC, 0x53, 0x00, 0x00}); }
 
-std::uint32_t ReadSignature(TBupdate& engine) {
+std::uint32_t ReadSignature(TLink& link) {
   std::uint32_t signature = 0;
-  for (std::uint8_t a = 0; a < 3; ++a) signature = (signature << 8) | (engine.Link().Exchange({0x30, 0x00, a, 0x00}) & 0xFF);
+  for (std::uint8_t a = 0; a < 3; ++a) signature = (signature << 8) | (link.Exchange({0x30, 0x00, a, 0x00}) & 0xFF);
   return signature;
 }
 
-void ChipErase(TBupdate& engine) {
+void ChipErase(TBupdate& engine, TLink& link) {
   engine.Main.SetStatusText("Erasing Controller...");
   // Pumped once so that the text is on screen during the erase.
   engine.Main.ProcessMessages();
-  engine.Link().Exchange({0xAC, 0x80, 0x00, 0x00});
+  link.Exchange({0xAC, 0x80, 0x00, 0x00});
   engine.Timing.SleepMs(EraseWaitMs);
   engine.Main.SetStatusText("");
 }
 
-TOutcome WriteAndVerify(TBupdate& engine) {
-  TLink& link = engine.Link();
+TOutcome WriteAndVerify(TBupdate& engine, TLink& link) {
   const std::uint8_t pollValue = FlashPollValue(engine);
   const std::int32_t last = engine.HighestWordAddress;
   // The maximum is the last word, not the count: the gauge is full as the

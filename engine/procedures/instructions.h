@@ -1,21 +1,22 @@
 #pragma once
-// The AT90S serial programming instructions, sent over the link in use
-// (TBupdate::Link).
+// The AT90S serial programming instructions, sent over the link the caller
+// hands in.
 
-#include "engine/procedures/outcome.h"
+#include "engine/outcome.h"
 
 #include <cstdint>
 
 class TBupdate;
+class TLink;
 
 // The four bytes received during Programming Enable, the first in bits 31..24.
-std::uint32_t ProgrammingEnable(TBupdate& engine);
+std::uint32_t ProgrammingEnable(TLink& link);
 // Signature bytes 0, 1, 2 in bits 23..16, 15..8, 7..0.
-std::uint32_t ReadSignature(TBupdate& engine);
+std::uint32_t ReadSignature(TLink& link);
 // Shows "Erasing Controller..." while the erase runs; 100 ms wait.
-void ChipErase(TBupdate& engine);
+void ChipErase(TBupdate& engine, TLink& link);
 // Writes and reads back every byte of words 0..HighestWordAddress: the
 // status text, then for each word the gauge and one message pump, then its
 // low byte and its high byte. A Mismatch at the first byte that reads back
 // different, with the link's lines as the default link leaves them.
-TOutcome WriteAndVerify(TBupdate& engine);
+TOutcome WriteAndVerify(TBupdate& engine, TLink& link);

@@ -7,11 +7,12 @@
 #include <optional>
 
 class TBupdate;
+class TLink;
 struct TCpuType;
 
 // Programs both lock bits (mode 3: no further programming, no reading of
 // flash or EEPROM) and waits out the write.
-void WriteLockBits(TBupdate& engine);
+void WriteLockBits(TBupdate& engine, TLink& link);
 
 // The lock mode as the data sheets number it: 1 none, 2 no further
 // programming, 3 no programming and no reading.
@@ -22,4 +23,4 @@ struct TLockState {
 
 // The 90S4434/8535 read their lock bits back; the 90S4414/8515 have no such
 // instruction, so only mode 3 can be told there, from the locked signature.
-TLockState LockStateOf(TBupdate& engine, const TCpuType* cpu);
+TLockState LockStateOf(const TBupdate& engine, TLink& link, const TCpuType* cpu);

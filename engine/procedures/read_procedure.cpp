@@ -5,17 +5,17 @@
 #include "engine/procedures/session.h"
 #include "engine/window_services.h"
 
-TReadResult RunRead(TBupdate& engine) {
+TReadResult RunRead(TBupdate& engine, TLink& link) {
   TReadResult result;
-  result.Outcome = OpenPort(engine);
+  result.Outcome = OpenPort(link);
   if (!result.Outcome.Ok()) return result;
-  result.Outcome = IdentifyWithoutErasing(engine);
+  result.Outcome = IdentifyWithoutErasing(engine, link);
   if (result.Outcome.Ok()) {
-    const std::int32_t words = engine.CpuTypes[static_cast<std::size_t>(engine.CpuIndex)].FlashWords;
+    const std::int32_t words = engine.Cpu().FlashWords;
     engine.Main.SetGaugeVisible(true);
-    result.Flash = ReadFlash(engine, words);
+    result.Flash = ReadFlash(engine, link, words);
     result.Outcome.Words = words;
   }
-  EndSteps(engine);
+  EndSteps(link);
   return result;
 }

@@ -3,22 +3,24 @@
 #include "comport/com_port.h"
 #include "comport/ecomport.h"
 #include "engine/bupdate.h"
-#include "engine/controller_table.h"
 #include "engine/files/program_file.h"
 #include "engine/links/link.h"
+#include "engine/links/make_link.h"
 #include "engine/procedures/identification.h"
 #include "engine/window_services.h"
 
-TOutcome OpenPort(TBupdate& engine) { return engine.Link().Open(); }
+TOutcome OpenPort(TLink& link) { return link.Open(); }
 
-void EndSteps(TBupdate& engine) {
-  engine.Link().TargetLineLevel(false);
-  engine.Link().Close();
+void EndSteps(TLink& link) {
+  link.TargetLineLevel(false);
+  link.Close();
 }
 
-void EndStepsQuietly(TBupdate& engine) {
+void EndStepsQuietly(TComPort& port, TTiming& timing) {
   try {
-    if (engine.Main.Cport().Connected()) EndSteps(engine);
+    if (!port.Connected()) return;
+    const std::unique_ptr<TLink> link = MakeLink(TLinkKind::Default, port, timing);
+    EndSteps(*link);
   } catch (const EComPort&) {
   }
 }
@@ -29,17 +31,17 @@ TOutcome SyncOutcome(const TBupdate& engine) {
 }
 
 TOutcome TableOutcome(TBupdate& engine) {
-  engine.CpuIndex = FindCpu(engine, engine.Signature);
-  if (engine.CpuIndex < 0) return AnswerOutcome(TOutcomeKind::UnknownController, engine.Signature);
+  engine.Controller = FindCpu(engine.Signature);
+  if (engine.Controller == nullptr) return AnswerOutcome(TOutcomeKind::UnknownController, engine.Signature);
   return {};
 }
 
-TOutcome IdentifyWithoutErasing(TBupdate& engine) {
-  SyncAttempt(engine);
+TOutcome IdentifyWithoutErasing(TBupdate& engine, TLink& link) {
+  SyncAttempt(engine, link);
   if (TOutcome synced = SyncOutcome(engine); !synced.Ok()) return synced;
   if (engine.Signature == TBupdate::LockedSignature) return AnswerOutcome(TOutcomeKind::Locked, engine.Signature);
   if (TOutcome known = TableOutcome(engine); !known.Ok()) return known;
-  engine.Main.SetCtypeText(engine.CpuTypes[static_cast<std::size_t>(engine.CpuIndex)].Name);
+  engine.Main.SetCtypeText(std::string(engine.Cpu().Name));
   return {};
 }
 

@@ -1,7 +1,7 @@
 #include "engine/procedures/update_procedure.h"
 
 #include "engine/bupdate.h"
-#include "engine/controller_table.h"
+#include "engine/outcome_words.h"
 #include "engine/procedures/eeprom_keep.h"
 #include "engine/links/link.h"
 #include "engine/files/file_reader.h"
@@ -9,6 +9,7 @@
 #include "engine/procedures/identification.h"
 #include "engine/procedures/instructions.h"
 #include "engine/procedures/session.h"
+#include "engine/reset_displays.h"
 #include "engine/window_services.h"
 
 #include <string>
@@ -19,12 +20,12 @@ constexpr int MaxSyncAttempts = 4;
 // Enable and identify, with a chip erase and another try while the
 // controller answers as locked, twice alike; true when it was erased on
 // the way. A locked part whose EEPROM is to be kept is left as it is.
-bool SyncLoop(TBupdate& engine) {
+bool SyncLoop(TBupdate& engine, TLink& link) {
   for (int attempt = 1;; ++attempt) {
-    SyncAttempt(engine);
+    SyncAttempt(engine, link);
     if (!SignatureSteady(engine) || engine.Signature != TBupdate::LockedSignature || MustNotEraseLocked(engine))
       return attempt > 1;
-    ChipErase(engine);
+    ChipErase(engine, link);
     if (attempt >= MaxSyncAttempts) return true;
   }
 }
@@ -39,19 +40,19 @@ TOutcome IdentifyController(TBupdate& engine) {
 
 // After the flash: the saved EEPROM written back, then the lock bits, each
 // when asked for.
-TOutcome AfterTheFlash(TBupdate& engine, const TSavedEeprom* saved) {
+TOutcome AfterTheFlash(TBupdate& engine, TLink& link, const TSavedEeprom* saved) {
   if (saved != nullptr)
-    if (TOutcome restored = RestoreEeprom(engine, *saved); !restored.Ok()) return restored;
-  if (engine.LockAfterUpdate) return LockController(engine);
+    if (TOutcome restored = RestoreEeprom(engine, link, *saved); !restored.Ok()) return restored;
+  if (engine.LockAfterUpdate) return LockController(engine, link);
   return {};
 }
 
 // Loads the file and programs the identified controller, every word written
 // and verified. With the EEPROM to keep (and not already lost to an erase
 // of a locked part) it is saved before the erase and written back after.
-TOutcome ProgramController(TBupdate& engine, bool erasedAlready) {
-  const TCpuType& cpu = engine.CpuTypes[static_cast<std::size_t>(engine.CpuIndex)];
-  engine.Main.SetCtypeText(cpu.Name);
+TOutcome ProgramController(TBupdate& engine, TLink& link, bool erasedAlready) {
+  const TCpuType& cpu = engine.Cpu();
+  engine.Main.SetCtypeText(std::string(cpu.Name));
   engine.Main.SetGaugeVisible(true);
   engine.Main.ProcessMessages();
 
@@ -66,13 +67,13 @@ TOutcome ProgramController(TBupdate& engine, bool erasedAlready) {
   if (engine.KeepEeprom && erasedAlready) engine.Main.AppendLog("EEPROM lost: the controller was locked");
   TSavedEeprom saved;
   if (keep)
-    if (TOutcome kept = SaveEeprom(engine, cpu, saved); !kept.Ok()) return kept;
-  ChipErase(engine);
-  TOutcome written = WriteAndVerify(engine);
+    if (TOutcome kept = SaveEeprom(engine, link, cpu, saved); !kept.Ok()) return kept;
+  ChipErase(engine, link);
+  TOutcome written = WriteAndVerify(engine, link);
   written.Words = words;
   if (!written.Ok()) return written;
-  if (TOutcome after = AfterTheFlash(engine, keep ? &saved : nullptr); !after.Ok()) return after;
-  engine.Link().TargetLineLevel(false);
+  if (TOutcome after = AfterTheFlash(engine, link, keep ? &saved : nullptr); !after.Ok()) return after;
+  link.TargetLineLevel(false);
   return written;
 }
 
@@ -86,20 +87,17 @@ TOutcome Reported(TBupdate& engine, TOutcome outcome) {
 
 TOutcome RunUpdate(TBupdate& engine, TLink& link) {
   if (!ProgramFilePresent(engine)) return Reported(engine, Outcome(TOutcomeKind::FileNotFound));
-  TLinkInUse inUse(engine, link);
-  if (TOutcome opened = OpenPort(engine); !opened.Ok()) return Reported(engine, opened);
+  if (TOutcome opened = OpenPort(link); !opened.Ok()) return Reported(engine, opened);
 
-  const bool erased = SyncLoop(engine);
+  const bool erased = SyncLoop(engine, link);
   TOutcome outcome = Reported(engine, IdentifyController(engine));
   if (outcome.Ok()) {
-    outcome = Reported(engine, ProgramController(engine, erased));
-    ResetDisplays(engine);
+    outcome = Reported(engine, ProgramController(engine, link, erased));
+    ResetDisplays(engine.Main);
   }
-  EndSteps(engine);
+  EndSteps(link);
   return outcome;
 }
-
-TOutcome RunUpdate(TBupdate& engine) { return RunUpdate(engine, engine.Link()); }
 
 void ErrorBox(TBupdate& engine, const std::string& message) {
   engine.Main.MessageBeep();

@@ -6,29 +6,29 @@
 #include "engine/window_services.h"
 
 namespace {
-TOutcome LoadAndCompare(TBupdate& engine, std::size_t keepFirst, TFlashComparison& comparison) {
-  if (TOutcome identified = IdentifyWithoutErasing(engine); !identified.Ok()) return identified;
+TOutcome LoadAndCompare(TBupdate& engine, TLink& link, std::size_t keepFirst, TFlashComparison& comparison) {
+  if (TOutcome identified = IdentifyWithoutErasing(engine, link); !identified.Ok()) return identified;
   engine.Main.SetGaugeVisible(true);
   if (TOutcome loaded = LoadFile(engine); !loaded.Ok()) return loaded;
   const std::int32_t words = engine.WordCount();
-  const std::int32_t flashWords = engine.CpuTypes[static_cast<std::size_t>(engine.CpuIndex)].FlashWords;
+  const std::int32_t flashWords = engine.Cpu().FlashWords;
   if (words > flashWords) return TooLargeOutcome(words, flashWords);
-  comparison = CompareFlash(engine, keepFirst);
+  comparison = CompareFlash(engine, link, keepFirst);
   TOutcome outcome = comparison.Differing == 0 ? TOutcome{} : DiffersOutcome(comparison.Differing, words);
   outcome.Words = words;
   return outcome;
 }
 }  // namespace
 
-TVerifyResult RunVerify(TBupdate& engine, std::size_t keepFirst) {
+TVerifyResult RunVerify(TBupdate& engine, TLink& link, std::size_t keepFirst) {
   TVerifyResult result;
   if (!ProgramFilePresent(engine)) {
     result.Outcome = Outcome(TOutcomeKind::FileNotFound);
     return result;
   }
-  result.Outcome = OpenPort(engine);
+  result.Outcome = OpenPort(link);
   if (!result.Outcome.Ok()) return result;
-  result.Outcome = LoadAndCompare(engine, keepFirst, result.Comparison);
-  EndSteps(engine);
+  result.Outcome = LoadAndCompare(engine, link, keepFirst, result.Comparison);
+  EndSteps(link);
   return result;
 }

@@ -4,17 +4,18 @@
 // flash size as the update does, every word read back, then the end steps.
 
 #include "engine/procedures/flash_read.h"
-#include "engine/procedures/outcome.h"
+#include "engine/outcome.h"
 
 #include <cstddef>
 
 class TBupdate;
+class TLink;
 
 struct TVerifyResult {
   TOutcome Outcome;              // Differs when words differ; Words: the words compared
   TFlashComparison Comparison;   // with the first `keepFirst` differing words
 };
 
-// Over the link in use, the file named in EdProgFile; errors of the serial
+// Over `link`, the program that LoadProgramFile loads; errors of the serial
 // port (EComPort) pass to the caller.
-TVerifyResult RunVerify(TBupdate& engine, std::size_t keepFirst);
+TVerifyResult RunVerify(TBupdate& engine, TLink& link, std::size_t keepFirst);

@@ -10,6 +10,7 @@ int TCliTest::Run(const std::vector<std::string>& args, bool terminal) {
   std::ostringstream out;
   std::ostringstream err;
   TCliIo io{out, err, terminal, Stop, &Cause};
+  io.Words = Words;
   const TExitCode code = RunCliArguments(args, io, [this](bool) -> TCliEnvironment& { return Environment; });
   Out = out.str();
   Err = err.str();

@@ -33,6 +33,8 @@ protected:
   TSimEnvironment Environment;
   std::atomic<bool> Stop{false};
   std::atomic<TStopCause> Cause{TStopCause::Interrupt};
+  // The words the boards' outcomes are said in.
+  TOutcomeWords Words = &OutcomeMessage;
   std::string Out;
   std::string Err;
 };

@@ -65,6 +65,21 @@ TEST_F(TEepromCliTest, ProgramWritesTheFilesBytesWithoutErasingOnEveryLink) {
   EXPECT_EQ(Com1().Flash()[1], 0x34);
 }
 
+// On a port with no FTDI adapter behind it the EEPROM's program refuses the
+// board as the flash's does, before a single instruction, in the same words.
+TEST_F(TEepromCliTest, ProgramWithFtdiRefusesAPortWithoutAnAdapterAsTheFlashsProgramDoes) {
+  const std::string image = WriteFile("data.eep", HexData(0x0001, {0x80}) + HexEnd());
+  const std::string firmware = WriteFile("firmware.hex", ProgramHex(8));
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"program", firmware, "--port", "COM3", "--ftdi"},
+        std::vector<std::string>{"program", "--eeprom", image, "--port", "COM3", "--ftdi"}}) {
+    EXPECT_EQ(Run(args), 4) << args[1];
+    EXPECT_THAT(Err, HasSubstr("COM3: FTDI link not available!")) << args[1];
+    EXPECT_THAT(Err, ::testing::Not(HasSubstr("FTDI adapter failed"))) << args[1];
+  }
+  EXPECT_EQ(Environment.Target("COM3").InstructionCount(), 0);
+}
+
 struct TBadEepromFile {
   const char* Name;
   std::string Text;

@@ -4,7 +4,7 @@
 
 #include "tests/cli/cli_fixture.h"
 
-#include "engine/procedures/outcome.h"
+#include "engine/outcome_words.h"
 #include "tests/engine/hex_text.h"
 
 #include <gmock/gmock.h>
@@ -16,18 +16,6 @@ namespace {
 
 std::string OtherWords(const TOutcome&) { return "Something else entirely\r42"; }
 std::string NoWords(const TOutcome&) { return {}; }
-
-// Puts words in place for one scope.
-class TWordsInPlace {
-public:
-  explicit TWordsInPlace(TOutcomeWords words) : Previous_(SetOutcomeWords(words)) {}
-  ~TWordsInPlace() { SetOutcomeWords(Previous_); }
-  TWordsInPlace(const TWordsInPlace&) = delete;
-  TWordsInPlace& operator=(const TWordsInPlace&) = delete;
-
-private:
-  TOutcomeWords Previous_;
-};
 
 class RewordedOutcomeTest;
 
@@ -44,6 +32,7 @@ public:
   using TCliTest::PathOf;
   using TCliTest::ProgramHex;
   using TCliTest::Stop;
+  using TCliTest::Words;
   using TCliTest::WriteFile;
 
   std::string GoodFile() { return WriteFile("good.hex", ProgramHex(16)); }
@@ -54,7 +43,7 @@ TEST_P(RewordedOutcomeTest, EndsWithTheSameExitCodeWhateverTheWords) {
   const std::vector<std::string> args = c.Arrange(*this);
   EXPECT_EQ(Run(args), c.Code) << "own words: " << Err;
   for (const TOutcomeWords words : {&OtherWords, &NoWords}) {
-    const TWordsInPlace inPlace(words);
+    Words = words;
     EXPECT_EQ(Run(args), c.Code) << "other words: " << Err;
     if (c.Code != 0) {
       EXPECT_THAT(Out, ::testing::Not(::testing::HasSubstr(": OK\n")));

@@ -2,7 +2,7 @@
 // changes in the same order, the same sleeps and the same bit delays.
 
 #include "app/cli/cli_run.h"
-#include "engine/controller_table.h"
+#include "engine/reset_displays.h"
 #include "engine/procedures/update_procedure.h"
 #include "tests/cli/sim_environment.h"
 #include "tests/engine/engine_fixture.h"
@@ -45,10 +45,10 @@ TEST_F(SameAsWindowTest, ProgramMakesTheUpdatesLineCallsSleepsAndBitDelays) {
   std::ofstream(file, std::ios::binary) << hex;
 
   AttachTarget(TAvrPart::AT90S8515);
-  SetupCpuTable(Engine);
+  ResetDisplays(Window);
   Window.FileName = file;
   Backend.SetLogging(true);
-  RunUpdate(Engine);
+  Updated = RunUpdate(Engine, Link);
   ASSERT_TRUE(Window.ErrorBoxes.empty());
 
   TSimEnvironment environment;

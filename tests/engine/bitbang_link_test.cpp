@@ -3,9 +3,9 @@
 // the other links, and the ways an update ends early.
 
 #include "comport/ecomport.h"
-#include "engine/controller_table.h"
+#include "engine/reset_displays.h"
 #include "engine/links/bitbang_link.h"
-#include "engine/procedures/identification.h"
+#include "engine/outcome_words.h"
 #include "engine/procedures/update_procedure.h"
 #include "ftdi/cable_pins.h"
 #include "sim/sim_ft232r.h"
@@ -28,7 +28,7 @@ constexpr std::int64_t TransferCostMicros = 1000;
 
 class BitBangLinkTest : public TEngineTest {
 protected:
-  BitBangLinkTest() { SetupCpuTable(Engine); }
+  BitBangLinkTest() { ResetDisplays(Window); }
 
   // The board hangs on the simulated adapter as well as on the port.
   void AttachOnAdapter(std::shared_ptr<TSimBoard> board, const std::string& adapterPort = PortName) {
@@ -58,7 +58,7 @@ protected:
   }
 
   TOutcome Update(std::size_t lag = 1) {
-    TBitBangLink link(Engine, Adapter.get(), lag);
+    TBitBangLink link(Port, Adapter.get(), Clock, lag);
     return RunUpdate(Engine, link);
   }
 
@@ -209,7 +209,7 @@ TEST_F(BitBangLinkTest, AnUnpluggedAdapterEndsTheUpdateWithAPortErrorAndIsGivenB
   WriteProgram(2000);
   Adapter->UnplugAfter(200'000);
   try {
-    Update();
+    Updated = Update();
     FAIL() << "the update went on without its adapter";
   } catch (const EComPort& error) {
     EXPECT_THAT(error.Text(), StartsWith("FTDI adapter failed: "));
@@ -230,7 +230,7 @@ TEST_F(BitBangLinkTest, AStopBetweenWordsLeavesTheControllerRunningAndTheAdapter
   Window.OnProcessMessages = [&] {
     if (++pumps == 40) throw TStop{};
   };
-  EXPECT_THROW(Update(), TStop);
+  EXPECT_THROW(Updated = Update(), TStop);
   ExpectAdapterGivenBack();
   // Level 0 was the last pin state: RESET high, the controller runs.
   EXPECT_FALSE(Target->Miso().has_value());
@@ -252,7 +252,7 @@ TEST_F(BitBangLinkTest, APortThatIsNoFtdiAdapterIsRefusedBeforeAnyLineMoves) {
 TEST_F(BitBangLinkTest, WithoutAnAdapterTheLinkSaysSo) {
   AttachStrictTarget(TAvrPart::AT90S8515);
   WriteProgram(10);
-  TBitBangLink link(Engine, nullptr);
+  TBitBangLink link(Port, nullptr, Clock);
   EXPECT_EQ(RunUpdate(Engine, link).Kind, TOutcomeKind::PortError);
   EXPECT_THAT(BoxTexts(), ElementsAre(StartsWith("FTDI link not available!\r")));
 }

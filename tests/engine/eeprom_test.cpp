@@ -15,7 +15,6 @@
 
 #include <algorithm>
 #include <memory>
-#include <optional>
 #include <vector>
 
 namespace {
@@ -28,24 +27,18 @@ struct TPartLink {
   int CpuRow;
 };
 
-// The engine with a controller of the table identified and a link in use.
+// The engine with a controller of the table identified and the link the
+// procedures are handed.
 class TEepromTest : public TEngineTest {
 protected:
   void Use(TAvrPart part, int cpuRow, bool fast) {
     AttachTarget(part);
-    SetupCpuTable(Engine);
-    Engine.CpuIndex = cpuRow;
+    Engine.Controller = &CpuTypes[static_cast<std::size_t>(cpuRow)];
     UseLink(fast);
   }
-  void UseLink(bool fast) {
-    InUse_.reset();
-    Link_ = MakeLink(fast ? TLinkKind::Fast : TLinkKind::Default, Engine);
-    InUse_.emplace(Engine, *Link_);
-  }
+  void UseLink(bool fast) { Used = MakeLink(fast ? TLinkKind::Fast : TLinkKind::Default, Port, Clock); }
 
-private:
-  std::unique_ptr<TLink> Link_;
-  std::optional<TLinkInUse> InUse_;
+  std::unique_ptr<TLink> Used;
 };
 
 const TPartLink PartLinks[] = {
@@ -72,16 +65,16 @@ protected:
 TEST_P(EepromOnEachPart, ReadsTheWholeEeprom) {
   Target->SetEeprom(Pattern(GetParam().Bytes));
   EnterProgrammingMode();
-  EXPECT_EQ(ReadEeprom(Engine, GetParam().Bytes), Pattern(GetParam().Bytes));
+  EXPECT_EQ(ReadEeprom(Engine, *Used, GetParam().Bytes), Pattern(GetParam().Bytes));
   EXPECT_EQ(Window.StatusTexts.back(), "Reading EEPROM...");
   EXPECT_EQ(Window.GaugeMaxima.back(), GetParam().Bytes - 1);
 }
 
 TEST_P(EepromOnEachPart, WritesAnImageAfterTheEraseByteForByte) {
   EnterProgrammingMode();
-  ChipErase(Engine);
+  ChipErase(Engine, *Used);
   const std::vector<std::uint8_t> pattern = Pattern(GetParam().Bytes);
-  const TEepromWriteResult result = WriteEepromImage(Engine, TEepromImage::Whole(pattern), true);
+  const TEepromWriteResult result = WriteEepromImage(Engine, *Used, TEepromImage::Whole(pattern), true);
   EXPECT_TRUE(result.Ok());
   EXPECT_EQ(Target->Eeprom(), pattern);
   const auto erased = static_cast<int>(std::count(pattern.begin(), pattern.end(), 0xFF));
@@ -97,7 +90,7 @@ TEST_P(EepromOnEachPart, WritesInPlaceOnlyTheGivenBytesThatDiffer) {
   image.Bytes[2] = 0x80;                                    // cannot be polled for on every part
   image.Bytes[4] = 0xFF;                                    // back to the erased value: no poll either
   image.Bytes[static_cast<std::size_t>(GetParam().Bytes - 1)] = 0x5A;
-  const TEepromWriteResult result = WriteEepromImage(Engine, image, false);
+  const TEepromWriteResult result = WriteEepromImage(Engine, *Used, image, false);
   EXPECT_TRUE(result.Ok());
   EXPECT_EQ(result.Written, 3);
   const std::vector<std::uint8_t>& e = Target->Eeprom();
@@ -109,7 +102,7 @@ TEST_P(EepromOnEachPart, WritesInPlaceOnlyTheGivenBytesThatDiffer) {
 TEST_P(EepromOnEachPart, AWornByteStopsTheWriteAtItsAddress) {
   Target->SetEepromStuckLow(0x41, 0x01);
   EnterProgrammingMode();
-  const TEepromWriteResult result = WriteEepromImage(Engine, TEepromImage::Whole(std::vector<std::uint8_t>(0x50, 0x5B)), false);
+  const TEepromWriteResult result = WriteEepromImage(Engine, *Used, TEepromImage::Whole(std::vector<std::uint8_t>(0x50, 0x5B)), false);
   EXPECT_EQ(result.FailedAddress, 0x41);
   EXPECT_EQ(Target->Eeprom()[0x40], 0x5B);
   EXPECT_EQ(Target->Eeprom()[0x42], 0xFF);
@@ -123,7 +116,7 @@ TEST_P(EepromOnEachPart, TheComparisonReadsOnlyTheGivenBytes) {
   image.Bytes[0] = 0x01;
   image.Bytes[2] = 0x04;
   image.Bytes[3] = 0x05;
-  const TEepromComparison comparison = CompareEeprom(Engine, image, 1);
+  const TEepromComparison comparison = CompareEeprom(Engine, *Used, image, 1);
   EXPECT_EQ(comparison.Differing, 2);
   ASSERT_EQ(comparison.First.size(), 1u);
   EXPECT_EQ(comparison.First[0].Address, 2);
@@ -144,10 +137,10 @@ protected:
 TEST_F(EepromByteTiming, APartSlowerThanTheFixedWaitIsCaughtOrWaitedFor) {
   Target->SetWriteTime(15'000);
   EnterProgrammingMode();
-  EXPECT_FALSE(WriteEepromImage(Engine, TEepromImage::Whole({0x5A}), false).Ok());
+  EXPECT_FALSE(WriteEepromImage(Engine, *Used, TEepromImage::Whole({0x5A}), false).Ok());
   Clock.Advance(15'000);
   UseLink(true);
-  EXPECT_TRUE(WriteEepromImage(Engine, TEepromImage::Whole({0x5A, 0x3C}), false).Ok());
+  EXPECT_TRUE(WriteEepromImage(Engine, *Used, TEepromImage::Whole({0x5A, 0x3C}), false).Ok());
   EXPECT_EQ(Target->Eeprom()[1], 0x3C);
 }
 
@@ -155,7 +148,7 @@ TEST_F(EepromByteTiming, TheFastLinkPollsInsteadOfWaitingTheFullTime) {
   EnterProgrammingMode();
   UseLink(true);
   const std::int64_t start = Clock.NowMicros();
-  EXPECT_TRUE(WriteEepromImage(Engine, TEepromImage::Whole(std::vector<std::uint8_t>(10, 0x5A)), false).Ok());
+  EXPECT_TRUE(WriteEepromImage(Engine, *Used, TEepromImage::Whole(std::vector<std::uint8_t>(10, 0x5A)), false).Ok());
   EXPECT_LT(Clock.NowMicros() - start, 10 * 10'000);
 }
 
@@ -164,9 +157,9 @@ class LockBitsTest : public TEngineTest {};
 TEST_F(LockBitsTest, WrittenLockBitsMakeThePartAnswerAsLocked) {
   AttachTarget(TAvrPart::AT90S8515);
   EnterProgrammingMode();
-  WriteLockBits(Engine);
+  WriteLockBits(Engine, Link);
   EXPECT_EQ(Target->LockMode(), 3);
-  EXPECT_EQ(ReadSignature(Engine), TBupdate::LockedSignature);
+  EXPECT_EQ(ReadSignature(Link), TBupdate::LockedSignature);
 }
 
 struct TLockStateCase {
@@ -196,12 +189,11 @@ TEST_P(LockStateTest, IsReadWhereThePartCanTellIt) {
   // The lock bits as a production bench would have left them.
   for (std::uint8_t b : {std::uint8_t{0xAC}, static_cast<std::uint8_t>(0xF9 | (c.Lock1 ? 0 : 2) | (c.Lock2 ? 0 : 4)),
                          std::uint8_t{0}, std::uint8_t{0}})
-    ByteExchange(Engine, b);
+    ByteExchange(Port, Clock, b);
   Clock.Advance(10'000);
-  Engine.Signature = ReadSignature(Engine);
-  SetupCpuTable(Engine);
-  const TCpuType* cpu = c.CpuRow < 0 ? nullptr : &Engine.CpuTypes[static_cast<std::size_t>(c.CpuRow)];
-  const TLockState state = LockStateOf(Engine, cpu);
+  Engine.Signature = ReadSignature(Link);
+  const TCpuType* cpu = c.CpuRow < 0 ? nullptr : &CpuTypes[static_cast<std::size_t>(c.CpuRow)];
+  const TLockState state = LockStateOf(Engine, Link, cpu);
   EXPECT_EQ(state.Mode, c.Expected.Mode);
   EXPECT_EQ(state.ReadFromBits, c.Expected.ReadFromBits);
 }

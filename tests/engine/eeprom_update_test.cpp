@@ -1,7 +1,7 @@
 // Updates that keep the controller's EEPROM, and lock it when asked, on the
 // simulated controllers over both links.
 
-#include "engine/controller_table.h"
+#include "engine/reset_displays.h"
 #include "engine/files/eeprom_file.h"
 #include "engine/links/make_link.h"
 #include "engine/procedures/update_procedure.h"
@@ -21,7 +21,7 @@ using ::testing::Not;
 class EepromUpdateTest : public TEngineTest {
 protected:
   EepromUpdateTest() {
-    SetupCpuTable(Engine);
+    ResetDisplays(Window);
     Engine.KeepEeprom = true;
   }
 
@@ -43,7 +43,7 @@ protected:
 
   TOutcome Update(TLinkKind kind = TLinkKind::Default) {
     WriteProgram();
-    const std::unique_ptr<TLink> link = MakeLink(kind, Engine);
+    const std::unique_ptr<TLink> link = MakeLink(kind, Port, Clock);
     return RunUpdate(Engine, *link);
   }
 

@@ -7,7 +7,6 @@
 #include <utility>
 
 TEngineTest::TEngineTest() {
-  Window.AttachPort(Port);
   Window.Now = [this] { return Clock.NowMicros(); };
   Port.SetDispatcher([this](std::function<void()> notification) { Window.Post(std::move(notification)); });
   Port.OnAfterOpen = [this] { Window.Trace.push_back("open"); };
@@ -71,9 +70,9 @@ std::vector<std::uint8_t> TEngineTest::SentBytes() const {
 
 void TEngineTest::EnterProgrammingMode() {
   OpenPort();
-  TargetLineLevel(Engine, false);
-  TargetLineLevel(Engine, true);
-  ProgrammingEnable(Engine);
+  TargetLineLevel(Port, Clock, false);
+  TargetLineLevel(Port, Clock, true);
+  ProgrammingEnable(Link);
   Backend.SetLogging(true);
   Backend.ClearLog();
 }

@@ -5,6 +5,7 @@
 
 #include "comport/com_port.h"
 #include "engine/bupdate.h"
+#include "engine/links/default_link.h"
 #include "sim/avr_target.h"
 #include "sim/sim_backend.h"
 #include "sim/sim_board.h"
@@ -49,6 +50,12 @@ protected:
   TSimBackend Backend{Clock};
   TRecordingWindow Window;
   TComPort Port{Backend};
+  // The default link on the test's port, for what a test runs without
+  // choosing one.
+  TDefaultLink Link{Port, Clock};
   TBupdate Engine{Window, Clock};
+  // What the last update a test ran came to, for the tests that read the
+  // window's record of it.
+  TOutcome Updated;
   std::shared_ptr<TAvrTarget> Target;
 };

@@ -2,6 +2,7 @@
 // controller, the calls that make up its bits, data polling and its ends.
 
 #include "engine/controller_table.h"
+#include "engine/reset_displays.h"
 #include "engine/links/fast_link.h"
 #include "engine/links/fast_spi_link.h"
 #include "engine/procedures/instructions.h"
@@ -17,7 +18,6 @@
 #include <array>
 #include <functional>
 #include <limits>
-#include <optional>
 
 namespace {
 using ::testing::ElementsAre;
@@ -88,12 +88,10 @@ std::vector<TSentInstruction> SentInstructions(const std::vector<TSimOp>& log) {
 class FastLinkTest : public TEngineTest {
 protected:
   FastLinkTest() {
-    SetupCpuTable(Engine);
-    InUse.emplace(Engine, Fast);
+    ResetDisplays(Window);
   }
 
-  TFastLink Fast{Engine};
-  std::optional<TLinkInUse> InUse;
+  TFastLink Fast{Port, Clock};
 
   // A controller that refuses any edge sooner than the bit delay after the
   // last SCK or MOSI change: the link must give the data line a full bit
@@ -157,7 +155,7 @@ protected:
 // can only tell "done" from "busy" for other values.
 TEST_F(FastLinkTest, TheControllerTableKnowsEachControllersPollingValue) {
   const std::uint8_t pollValues[] = {0x7F, 0xFF, 0x7F, 0xFF};
-  for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(Engine.CpuTypes[i].PollValue, pollValues[i]) << Engine.CpuTypes[i].Name;
+  for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(CpuTypes[i].PollValue, pollValues[i]) << CpuTypes[i].Name;
 }
 
 // --- whole updates ---------------------------------------------------------
@@ -179,13 +177,13 @@ TEST_P(FastLinkProgramTest, ProgramsAndVerifiesEveryWordWithoutFixedWaits) {
   if (c.CallCostMicros > 0) Backend.SetCallCost([this, cost = c.CallCostMicros] { Clock.Advance(cost); });
   WriteProgram(c.Highest);
 
-  RunUpdate(Engine);
+  Updated = RunUpdate(Engine, Fast);
 
   ASSERT_TRUE(Window.ErrorBoxes.empty()) << Window.ErrorBoxes.front().Text;
   ExpectFlashHoldsTheImage();
   EXPECT_EQ(Target->RefusedEdges(), 0) << "an edge came sooner than the bit delay";
   EXPECT_EQ(Target->EraseCount(), 1);
-  const std::uint8_t pollValue = Engine.CpuTypes[static_cast<std::size_t>(Engine.CpuIndex)].PollValue;
+  const std::uint8_t pollValue = Engine.Cpu().PollValue;
   // Fixed waits only for the polling value; a polled byte sleeps through
   // most of the write first, unless one read outlasts the write anyway.
   const std::int64_t fixedWaits = UpdateWaitsMicros + 5000 * PollValueBytes(pollValue);
@@ -223,7 +221,7 @@ TEST_F(FastLinkTest, ProgramsWithOneLinePerCallWhereThePortHasNoCombinedCall) {
   Backend.OfferCombinedCall(false);
   WriteProgram(0x60);
 
-  RunUpdate(Engine);
+  Updated = RunUpdate(Engine, Fast);
 
   ASSERT_TRUE(Window.ErrorBoxes.empty()) << Window.ErrorBoxes.front().Text;
   ExpectFlashHoldsTheImage();
@@ -236,7 +234,7 @@ TEST_F(FastLinkTest, APartThatWritesSlowlyIsStillProgrammed) {
   AttachStrictTarget(TAvrPart::AT90S8535).SetWriteTime(9'000);
   WriteProgram(0x40);
 
-  RunUpdate(Engine);
+  Updated = RunUpdate(Engine, Fast);
 
   ASSERT_TRUE(Window.ErrorBoxes.empty()) << Window.ErrorBoxes.front().Text;
   ExpectFlashHoldsTheImage();
@@ -248,7 +246,7 @@ TEST_F(FastLinkTest, ABitIsTheFallingEdgeWithItsDataThenTheRisingEdgeEachFollowe
   AttachTarget(TAvrPart::AT90S8515);
   EnterProgrammingMode();
 
-  FastSend(Engine, {0xAC, 0x53, 0x00, 0x00});
+  FastSend(Port, Clock, {0xAC, 0x53, 0x00, 0x00});
 
   const std::vector<TSimOp> log = LinkOps();
   ASSERT_EQ(log.size(), 64u);
@@ -274,7 +272,7 @@ TEST_F(FastLinkTest, AQueryReadsCtsOnlyInItsLastByteAfterTheDelayThatFollowsTheF
   AttachTarget(TAvrPart::AT90S8515);
   EnterProgrammingMode();
 
-  const std::uint8_t signature1 = FastQuery(Engine, {0x30, 0x00, 0x01, 0x00});
+  const std::uint8_t signature1 = FastQuery(Port, Clock, {0x30, 0x00, 0x01, 0x00});
 
   EXPECT_EQ(signature1, 0x93);
   const std::vector<TSimOp> log = Backend.Log();
@@ -297,17 +295,17 @@ protected:
   // holds words 0..last as given.
   void Prepare(const std::vector<std::uint16_t>& words, TAvrPart part = TAvrPart::AT90S8515, int row = 2) {
     AttachStrictTarget(part);
-    Engine.CpuIndex = row;
+    Engine.Controller = &CpuTypes[static_cast<std::size_t>(row)];
     for (std::size_t w = 0; w < words.size(); ++w) {
       Engine.FlashImage[2 * w] = static_cast<std::uint8_t>(words[w]);
       Engine.FlashImage[2 * w + 1] = static_cast<std::uint8_t>(words[w] >> 8);
     }
     Engine.HighestWordAddress = static_cast<std::int32_t>(words.size()) - 1;
     OpenPort();
-    TargetLineLevel(Engine, false);
-    TargetLineLevel(Engine, true);
-    ProgrammingEnable(Engine);
-    ChipErase(Engine);
+    TargetLineLevel(Port, Clock, false);
+    TargetLineLevel(Port, Clock, true);
+    ProgrammingEnable(Fast);
+    ChipErase(Engine, Fast);
     // No line notifications: their status reads would mix with the link's.
     Port.OnCTSChange = Port.OnDSRChange = Port.OnRLSDChange = nullptr;
     Window.DrainQueue();
@@ -319,7 +317,7 @@ protected:
 TEST_F(FastWriteTest, WritesReadNothingAndReadsOnlyTheirLastByte) {
   Prepare({0x1234, 0x5678});
 
-  ASSERT_TRUE(WriteAndVerify(Engine).Ok());
+  ASSERT_TRUE(WriteAndVerify(Engine, Fast).Ok());
 
   const std::vector<TSentInstruction> sent = SentInstructions(Backend.Log());
   ASSERT_FALSE(sent.empty());
@@ -344,7 +342,7 @@ TEST_F(FastWriteTest, PollsEachByteUntilWrittenSkipsErasedBytesAndWaitsOutThePol
   Prepare({0xFF12, 0x7F7F});
   const std::int64_t sleptBefore = Clock.SleptMicros();
 
-  ASSERT_TRUE(WriteAndVerify(Engine).Ok());
+  ASSERT_TRUE(WriteAndVerify(Engine, Fast).Ok());
 
   std::vector<TSentInstruction> sent = SentInstructions(Backend.Log());
   // Polling reads of one byte come in a row: keep one of each run.
@@ -366,7 +364,7 @@ TEST_F(FastWriteTest, PollsEachByteUntilWrittenSkipsErasedBytesAndWaitsOutThePol
 TEST_F(FastWriteTest, OnAFastPortAPolledByteIsReadOnlyAFewTimes) {
   Prepare({0x1234, 0x5678, 0x9ABC, 0x0E0D});
 
-  ASSERT_TRUE(WriteAndVerify(Engine).Ok());
+  ASSERT_TRUE(WriteAndVerify(Engine, Fast).Ok());
 
   std::size_t reads = 0;
   for (const TSentInstruction& i : SentInstructions(Backend.Log())) reads += i.IsRead() ? 1 : 0;
@@ -377,7 +375,7 @@ TEST_F(FastWriteTest, OnAFastPortAPolledByteIsReadOnlyAFewTimes) {
 TEST_F(FastWriteTest, AfterAFailureTheLinesAreAsTheDefaultLinkLeavesThem) {
   Prepare({0x1234});
   Target->SetStuckLow(0, 0x10);
-  ASSERT_FALSE(WriteAndVerify(Engine).Ok());
+  ASSERT_FALSE(WriteAndVerify(Engine, Fast).Ok());
   EXPECT_TRUE(Lines().DTR);
   EXPECT_TRUE(Lines().RTS);
   EXPECT_FALSE(Lines().Break);
@@ -414,7 +412,7 @@ TEST_P(FastLinkFailureTest, EndsInTheWriteErrorWithTheGaugeAtTheFailingWord) {
     boxShown = Clock.NowMicros();
   };
 
-  RunUpdate(Engine);
+  Updated = RunUpdate(Engine, Fast);
 
   ASSERT_EQ(Window.ErrorBoxes.size(), 1u);
   const TErrorBoxSeen& box = Window.ErrorBoxes[0];
@@ -467,7 +465,7 @@ TEST_P(FastLinkLineFailureTest, ALineFailureLeavesTheUpdateWithTheComponentsErro
   };
 
   try {
-    RunUpdate(Engine);
+    Updated = RunUpdate(Engine, Fast);
     FAIL() << "the line failure did not leave the update";
   } catch (const EComPort& error) {
     EXPECT_EQ(error.what(), std::string(GetParam().Message) + " (win error code: 31)");
@@ -489,12 +487,11 @@ INSTANTIATE_TEST_SUITE_P(
 // Off (the default), the update makes only the default link's calls: 32 per
 // byte exchange, none combined, and the fixed waits.
 TEST_F(FastLinkTest, SwitchedOffTheUpdateKeepsTheDefaultLinksCallsAndWaits) {
-  InUse.reset();
   AttachStrictTarget(TAvrPart::AT90S8515);
   WriteProgram(0x30);
   Backend.SetLogging(true);
 
-  RunUpdate(Engine);
+  Updated = RunUpdate(Engine, Link);
 
   ASSERT_TRUE(Window.ErrorBoxes.empty()) << Window.ErrorBoxes.front().Text;
   ExpectFlashHoldsTheImage();

@@ -49,10 +49,4 @@ TEST(FileErrorReason, OwnNumbersInOwnWordsAndTheSystemsInItsWords) {
   EXPECT_FALSE(FileErrorReason(Refused).empty());
 }
 
-TEST(FileErrorWords, TheBoxsTextThenTheReason) {
-  EXPECT_EQ(FileErrorWords(ObjectFileError::ShortRead), "I/O-Error #100: the file ends too early");
-  EXPECT_EQ(FileErrorWords(Refused), "I/O-Error #" + std::to_string(Refused) + ": " + SystemErrorText(Refused));
-  EXPECT_EQ(FileErrorWords(987654), "I/O-Error #987654");
-}
-
 }  // namespace

@@ -23,8 +23,8 @@ protected:
 };
 
 TEST_F(FlashReadTest, AByteIsReadWithTheHighOrLowInstructionAndTheWordAddress) {
-  EXPECT_EQ(ReadProgramByte(Engine, 0x0123, true), 0xC3);
-  EXPECT_EQ(ReadProgramByte(Engine, 0x0123, false), 0x5A);
+  EXPECT_EQ(ReadProgramByte(Link, 0x0123, true), 0xC3);
+  EXPECT_EQ(ReadProgramByte(Link, 0x0123, false), 0x5A);
   EXPECT_EQ(SentBytes(), (std::vector<std::uint8_t>{0x28, 0x01, 0x23, 0x00, 0x20, 0x01, 0x23, 0x00}));
 }
 
@@ -34,7 +34,7 @@ TEST_F(FlashReadTest, TheComparisonCountsEveryDifferenceAndKeepsTheFirst) {
   Engine.FlashImage[2 * 0x0123] = 0x5A;  // the high byte differs
   Engine.FlashImage[2 * 0x0124] = 0x00;
   Engine.FlashImage[2 * 0x0125] = 0x00;
-  const TFlashComparison comparison = CompareFlash(Engine, 2);
+  const TFlashComparison comparison = CompareFlash(Engine, Link, 2);
   EXPECT_EQ(comparison.Differing, 3);
   ASSERT_EQ(comparison.First.size(), 2u);
   EXPECT_EQ(comparison.First[0].Word, 0x0123);

@@ -38,11 +38,11 @@ protected:
 TEST_F(InstructionsTest, ProgrammingEnableSendsItsFourBytesAndPacksTheAnswer) {
   AttachTarget(TAvrPart::AT90S8515);
   OpenPort();
-  TargetLineLevel(Engine, false);
-  TargetLineLevel(Engine, true);
+  TargetLineLevel(Port, Clock, false);
+  TargetLineLevel(Port, Clock, true);
   Backend.SetLogging(true);
 
-  const std::uint32_t response = ProgrammingEnable(Engine);
+  const std::uint32_t response = ProgrammingEnable(Link);
 
   EXPECT_THAT(SentBytes(), ElementsAre(0xAC, 0x53, 0x00, 0x00));
   // The controller echoes the second byte during the third.
@@ -53,22 +53,22 @@ TEST_F(InstructionsTest, ProgrammingEnableSendsItsFourBytesAndPacksTheAnswer) {
 TEST_F(InstructionsTest, WithoutAControllerEnableAndSignatureReadAllOnes) {
   Attach(std::make_shared<TFixedLines>());
   OpenPort();
-  EXPECT_EQ(ProgrammingEnable(Engine), 0xFFFFFFFFu);
-  EXPECT_EQ(ReadSignature(Engine), 0xFFFFFFu);
+  EXPECT_EQ(ProgrammingEnable(Link), 0xFFFFFFFFu);
+  EXPECT_EQ(ReadSignature(Link), 0xFFFFFFu);
 }
 
 TEST_F(InstructionsTest, SignatureReadAsksForTheThreeBytesInTurn) {
   AttachTarget(TAvrPart::AT90S8515);
   EnterProgrammingMode();
 
-  EXPECT_EQ(ReadSignature(Engine), 0x1E9301u);
+  EXPECT_EQ(ReadSignature(Link), 0x1E9301u);
   EXPECT_THAT(SentBytes(), ElementsAre(0x30, 0x00, 0x00, 0x00, 0x30, 0x00, 0x01, 0x00, 0x30, 0x00, 0x02, 0x00));
 }
 
 TEST_F(InstructionsTest, ALockedControllerAnswersTheEchoSignature) {
   AttachTarget(TAvrPart::AT90S8515, TAvrLock::UntilErase);
   EnterProgrammingMode();
-  EXPECT_EQ(ReadSignature(Engine), TBupdate::LockedSignature);
+  EXPECT_EQ(ReadSignature(Link), TBupdate::LockedSignature);
 }
 
 TEST_F(InstructionsTest, ChipEraseShowsItsTextAroundTheInstructionAndWaits) {
@@ -80,7 +80,7 @@ TEST_F(InstructionsTest, ChipEraseShowsItsTextAroundTheInstructionAndWaits) {
   const std::uint64_t opsBefore = Backend.OperationCount();
   const std::int64_t sleptBefore = Clock.SleptMicros();
 
-  ChipErase(Engine);
+  ChipErase(Engine, Link);
 
   EXPECT_THAT(SentBytes(), ElementsAre(0xAC, 0x80, 0x00, 0x00));
   EXPECT_THAT(Window.Shown(), ElementsAre("status:Erasing Controller...", "pump", "status:"));
@@ -101,7 +101,7 @@ TEST_F(InstructionsTest, ASingleWordImageWritesAndReadsBackOneWord) {
   Engine.HighestWordAddress = 0;
   const std::int64_t sleptBefore = Clock.SleptMicros();
 
-  EXPECT_TRUE(WriteAndVerify(Engine).Ok());
+  EXPECT_TRUE(WriteAndVerify(Engine, Link).Ok());
 
   EXPECT_THAT(SentBytes(), ElementsAre(0x40, 0x00, 0x00, 0x12, 0x20, 0x00, 0x00, 0x00,  //
                                        0x48, 0x00, 0x00, 0xC0, 0x28, 0x00, 0x00, 0x00));
@@ -119,7 +119,7 @@ TEST_F(InstructionsTest, EachWrittenByteIsFollowedByFiveMillisecondsBeforeItsRea
   EnterProgrammingMode();
   FillImage(0);
 
-  ASSERT_TRUE(WriteAndVerify(Engine).Ok());
+  ASSERT_TRUE(WriteAndVerify(Engine, Link).Ok());
 
   // Each instruction is 32 port calls; the write ends with call 31 and its
   // read begins at call 32, for the low and then for the high byte.
@@ -134,7 +134,7 @@ TEST_F(InstructionsTest, TheWordAddressGoesOutHighByteThenLowByte) {
   EnterProgrammingMode();
   FillImage(0x0123);
 
-  ASSERT_TRUE(WriteAndVerify(Engine).Ok());
+  ASSERT_TRUE(WriteAndVerify(Engine, Link).Ok());
 
   const std::uint8_t lo = Engine.FlashImage[2 * 0x0123];
   const std::uint8_t hi = Engine.FlashImage[2 * 0x0123 + 1];
@@ -153,7 +153,7 @@ TEST_F(InstructionsTest, TheGaugeRunsFromZeroToTheLastWordWithOnePumpBeforeEachW
   Window.OnProcessMessages = [&] { bytesAtPumps.push_back(SentBytes().size()); };
   Window.Trace.clear();
 
-  ASSERT_TRUE(WriteAndVerify(Engine).Ok());
+  ASSERT_TRUE(WriteAndVerify(Engine, Link).Ok());
 
   std::vector<std::string> expected{"gaugemax:40", "status:Writing program memory..."};
   std::vector<std::size_t> expectedBytes;
@@ -175,7 +175,7 @@ TEST_F(InstructionsTest, WordsTheFileNeverSetAreWrittenAsErasedFlash) {
   Engine.FlashImage[2 * 3 + 1] = 0x11;
   Engine.HighestWordAddress = 3;
 
-  ASSERT_TRUE(WriteAndVerify(Engine).Ok());
+  ASSERT_TRUE(WriteAndVerify(Engine, Link).Ok());
 
   const Bytes sent = SentBytes();
   ASSERT_EQ(sent.size(), 4u * 16u);
@@ -204,7 +204,7 @@ TEST_P(WriteMismatchTest, StopsAtTheFirstByteThatReadsBackDifferent) {
   Engine.FlashImage[byteIndex] = 0xFF;
   target.SetStuckLow(byteIndex, 0x10);
 
-  EXPECT_FALSE(WriteAndVerify(Engine).Ok());
+  EXPECT_FALSE(WriteAndVerify(Engine, Link).Ok());
 
   EXPECT_EQ(Window.GaugeProgress, static_cast<int>(failing));
   EXPECT_EQ(Window.Status, "Writing program memory...");

@@ -2,6 +2,8 @@
 // must not be taken for another one of the table.
 
 #include "engine/controller_table.h"
+#include "engine/outcome_words.h"
+#include "engine/reset_displays.h"
 #include "engine/procedures/info_procedure.h"
 #include "engine/procedures/update_procedure.h"
 #include "tests/engine/engine_fixture.h"
@@ -23,7 +25,7 @@ constexpr std::size_t LastBitOfSignatureByte1 = 96;
 class NoisySignatureTest : public TEngineTest {
 protected:
   NoisySignatureTest() {
-    SetupCpuTable(Engine);
+    ResetDisplays(Window);
     Target = std::make_shared<TAvrTarget>(Clock, TAvrPart::AT90S8515);
     Attach(std::make_shared<TFlippedCtsBoard>(Target, LastBitOfSignatureByte1));
     TObjectFileWriter().Word(0, 0xBEEF).Word(1, 0x1234).WriteTo(Folder / "program.obj");
@@ -46,18 +48,18 @@ protected:
 };
 
 TEST_F(NoisySignatureTest, TheUpdateEndsAsForAFailedSyncWithoutErasing) {
-  const TOutcome outcome = RunUpdate(Engine);
+  const TOutcome outcome = RunUpdate(Engine, Link);
 
   EXPECT_EQ(outcome.Kind, TOutcomeKind::NoAnswer);
   ASSERT_EQ(Window.ErrorBoxes.size(), 1u);
   EXPECT_EQ(Window.ErrorBoxes[0].Text.substr(0, 11), "Sync Error:");
   ExpectBothReadsInTheMemo();
   ExpectUntouchedAndClosed();
-  EXPECT_EQ(Engine.CpuIndex, -1);
+  EXPECT_EQ(Engine.Controller, nullptr);
 }
 
 TEST_F(NoisySignatureTest, InfoNamesNoControllerEither) {
-  const TInfoResult info = RunInfo(Engine);
+  const TInfoResult info = RunInfo(Engine, Link);
 
   EXPECT_EQ(info.Outcome.Kind, TOutcomeKind::NoAnswer);
   EXPECT_EQ(info.Controller, "");
@@ -68,11 +70,11 @@ TEST_F(NoisySignatureTest, InfoNamesNoControllerEither) {
 TEST_F(NoisySignatureTest, ANoisyBitOutsideTheSignatureReadsChangesNothing) {
   // The next attempt's reads agree, so the same board programs once the
   // noise has passed.
-  const TOutcome first = RunUpdate(Engine);
+  const TOutcome first = RunUpdate(Engine, Link);
   ASSERT_EQ(first.Kind, TOutcomeKind::NoAnswer);
-  const TOutcome second = RunUpdate(Engine);
+  const TOutcome second = RunUpdate(Engine, Link);
   EXPECT_TRUE(second.Ok()) << OutcomeMessage(second);
-  EXPECT_EQ(Engine.CpuIndex, 2);
+  EXPECT_EQ(Engine.Controller, &CpuTypes[2]);
   EXPECT_THAT(std::vector<std::string>(Window.Memo1.end() - 2, Window.Memo1.end()), ElementsAre("001E9301", "001E9301"));
 }
 

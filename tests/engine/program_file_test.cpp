@@ -4,6 +4,7 @@
 #include "engine/files/program_file.h"
 
 #include "engine/controller_table.h"
+#include "engine/reset_displays.h"
 #include "engine/procedures/update_procedure.h"
 #include "tests/engine/engine_fixture.h"
 #include "tests/engine/hex_text.h"
@@ -24,7 +25,7 @@ using ::testing::ElementsAre;
 
 class HexUpdateTest : public TEngineTest {
 protected:
-  HexUpdateTest() { SetupCpuTable(Engine); }
+  HexUpdateTest() { ResetDisplays(Window); }
 
   void WriteText(const std::string& text, const char* name = "program.hex") {
     std::ofstream(Folder / name, std::ios::binary) << text;
@@ -44,7 +45,7 @@ TEST_F(HexUpdateTest, ProgramsTheFlashAsTheFileGivesItWithGapsErased) {
   AttachTarget(TAvrPart::AT90S8515);
   // Word 0 and 1, nothing for word 2, only the low byte of word 3.
   WriteText(HexData(0x0000, {0x0C, 0x94, 0x2A, 0x00}) + HexData(0x0006, {0x55}) + HexEnd());
-  RunUpdate(Engine);
+  Updated = RunUpdate(Engine, Link);
 
   EXPECT_TRUE(Window.ErrorBoxes.empty());
   const std::vector<std::uint8_t>& flash = Target->Flash();
@@ -57,12 +58,12 @@ TEST_F(HexUpdateTest, ProgramsTheFlashAsTheFileGivesItWithGapsErased) {
 TEST_F(HexUpdateTest, TheContentNotTheNameChoosesTheReader) {
   AttachTarget(TAvrPart::AT90S8515);
   WriteText(HexData(0x0000, {0x11, 0x22}) + HexEnd(), "named-like-an-object-file.obj");
-  RunUpdate(Engine);
+  Updated = RunUpdate(Engine, Link);
   EXPECT_EQ(Target->Flash()[1], 0x22);
 
   TObjectFileWriter().Word(0, 0x3344).WriteTo(Folder / "object.hex");
   Window.FileName = (Folder / "object.hex").string();
-  RunUpdate(Engine);
+  Updated = RunUpdate(Engine, Link);
   EXPECT_TRUE(Window.ErrorBoxes.empty());
   EXPECT_EQ(Target->Flash()[0], 0x44);
   EXPECT_EQ(Target->Flash()[1], 0x33);
@@ -71,7 +72,7 @@ TEST_F(HexUpdateTest, TheContentNotTheNameChoosesTheReader) {
 TEST_F(HexUpdateTest, AFileThatBreaksTheFormatIsShownWithItsLineAndNothingIsErased) {
   AttachTarget(TAvrPart::AT90S8515);
   WriteText(HexData(0x0000, {0x01, 0x02}) + ":0100000001FF\n" + HexEnd());
-  RunUpdate(Engine);
+  Updated = RunUpdate(Engine, Link);
 
   EXPECT_THAT(BoxTexts(), ElementsAre("HEX-Error line 2:\rchecksum FF should be FE"));
   EXPECT_EQ(Target->EraseCount(), 0);
@@ -82,7 +83,7 @@ TEST_F(HexUpdateTest, AFileThatBreaksTheFormatIsShownWithItsLineAndNothingIsEras
 TEST_F(HexUpdateTest, DataPastTheControllersFlashIsTooLargeBeforeTheErase) {
   AttachTarget(TAvrPart::AT90S4414);
   WriteText(HexData(0x1000, {0x01, 0x02}) + HexEnd());
-  RunUpdate(Engine);
+  Updated = RunUpdate(Engine, Link);
 
   EXPECT_THAT(BoxTexts(), ElementsAre("File too large!\r2049 / 2048 Words"));
   EXPECT_EQ(Target->EraseCount(), 0);
@@ -135,7 +136,7 @@ TEST_F(HexUpdateTest, AByteOrderMarkOrLongBlanksBeforeTheFirstRecordStillProgram
   for (const std::string& start : {std::string("\xEF\xBB\xBF"), std::string(300, '\n'), std::string(200, ' ') + "\r\n\t  ",
                                    "\xEF\xBB\xBF" + std::string(257, '\n')}) {
     WriteText(start + records);
-    RunUpdate(Engine);
+    Updated = RunUpdate(Engine, Link);
     EXPECT_THAT(BoxTexts(), ElementsAre()) << start.size();
     EXPECT_EQ(Target->Flash()[1], 0x94) << start.size();
     Window.ErrorBoxes.clear();
@@ -146,7 +147,7 @@ TEST_F(HexUpdateTest, TheBytesGivenAreProgrammedWithoutTheFileBeingRead) {
   AttachTarget(TAvrPart::AT90S8515);
   Window.FileName = (Folder / "gone.hex").string();
   Engine.ProgramBytes = std::make_shared<const std::string>(HexData(0x0000, {0x21, 0x43}) + HexEnd());
-  RunUpdate(Engine);
+  Updated = RunUpdate(Engine, Link);
   EXPECT_THAT(BoxTexts(), ElementsAre());
   EXPECT_EQ(Target->Flash()[0], 0x21);
   EXPECT_EQ(Target->Flash()[1], 0x43);
@@ -156,7 +157,7 @@ TEST_F(HexUpdateTest, TheBytesGivenAreProgrammedWithoutTheFileBeingRead) {
   TObjectFileWriter().Word(0, 0x6655).WriteTo(object);
   std::ifstream in(object, std::ios::binary);
   Engine.ProgramBytes = std::make_shared<const std::string>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  RunUpdate(Engine);
+  Updated = RunUpdate(Engine, Link);
   EXPECT_THAT(BoxTexts(), ElementsAre());
   EXPECT_EQ(Target->Flash()[0], 0x55);
   EXPECT_EQ(Target->Flash()[1], 0x66);
@@ -177,7 +178,7 @@ TEST_F(HexUpdateTest, AnEndlessFileIsReadOnlyUpToTheCapAndRefusedBeforeTheErase)
 
   AttachTarget(TAvrPart::AT90S8515);
   Window.FileName = "/dev/zero";
-  RunUpdate(Engine);
+  Updated = RunUpdate(Engine, Link);
   EXPECT_THAT(BoxTexts(), ElementsAre("I/O-Error:\rthe file is larger than 8 MiB"));
   EXPECT_EQ(Target->EraseCount(), 0);
 }

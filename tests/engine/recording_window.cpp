@@ -1,6 +1,5 @@
 #include "tests/engine/recording_window.h"
 
-#include <stdexcept>
 #include <utility>
 
 TRecordingWindow::TRecordingWindow() : Memo1{"Memo1"} {}
@@ -49,11 +48,6 @@ void TRecordingWindow::ProcessMessages() {
   Trace.push_back("pump");
   if (OnProcessMessages) OnProcessMessages();
   DrainQueue();
-}
-
-TComPort& TRecordingWindow::Cport() {
-  if (Port_ == nullptr) throw std::logic_error("no port attached to the test window");
-  return *Port_;
 }
 
 void TRecordingWindow::MessageBeep() {

@@ -44,7 +44,6 @@ public:
   void AppendLog(const std::string& line) override;
   std::string ProgFileName() const override { return FileName; }
   void ProcessMessages() override;
-  TComPort& Cport() override;
   void MessageBeep() override;
   void ShowErrorMessage(const std::string& caption, const std::string& text) override;
 
@@ -52,8 +51,6 @@ public:
   void Post(std::function<void()> notification);
   // Runs what the watcher handed over so far, as the next pump would.
   void DrainQueue();
-
-  void AttachPort(TComPort& port) { Port_ = &port; }
 
   std::string FileName;
   // Fills the moment of an error box (the fixture knows the lines).
@@ -85,7 +82,6 @@ public:
   int Beeps = 0;
 
 private:
-  TComPort* Port_ = nullptr;
   std::mutex QueueMutex_;
   std::deque<std::function<void()>> Queue_;
 };

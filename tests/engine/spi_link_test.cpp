@@ -43,7 +43,7 @@ TEST_F(SpiLinkTest, OneExchangeIsEightBitsOfDataClockDownSampleClockUp) {
   StartOn(std::make_shared<TFixedLines>());
   const std::int64_t delaysBefore = Clock.BitDelays();
 
-  ByteExchange(Engine, 0xAC);
+  ByteExchange(Port, Clock, 0xAC);
 
   const std::vector<TSimOp> log = Backend.Log();
   std::vector<std::string> expected;
@@ -77,7 +77,7 @@ class SpiLinkDtrTest : public SpiLinkTest, public ::testing::WithParamInterface<
 
 TEST_P(SpiLinkDtrTest, DtrIsSetForEveryZeroBitAndWrittenAtEveryBit) {
   StartOn(std::make_shared<TFixedLines>());
-  ByteExchange(Engine, GetParam().Out);
+  ByteExchange(Port, Clock, GetParam().Out);
 
   const std::vector<TSimOp> dtr = LoggedOps(TSimOpKind::SetDTR);
   ASSERT_EQ(dtr.size(), 8u);
@@ -104,7 +104,7 @@ TEST_P(SpiLinkCtsTest, EachSampleBecomesOneBitMostSignificantFirst) {
   StartOn(std::make_shared<TScriptedCtsBoard>(GetParam().CtsOn));
   // The board counts falling clock edges; the opening left RTS cleared.
   Port.SetRTS(true);
-  EXPECT_EQ(ByteExchange(Engine, 0x00), GetParam().Expected);
+  EXPECT_EQ(ByteExchange(Port, Clock, 0x00), GetParam().Expected);
   EXPECT_EQ(LoggedOps(TSimOpKind::GetModemStatus).size(), 8u);
 }
 
@@ -128,7 +128,7 @@ TEST_P(SpiLinkLevelTest, SetsTheThreeOutputsInOrderThenWaitsAHundredMilliseconds
   StartOn(std::make_shared<TFixedLines>());
   const std::int64_t sleptBefore = Clock.SleptMicros();
 
-  TargetLineLevel(Engine, GetParam().Level);
+  TargetLineLevel(Port, Clock, GetParam().Level);
   const std::int64_t returned = Clock.NowMicros();
 
   const std::vector<TSimOp> log = Backend.Log();
@@ -148,7 +148,7 @@ TEST_F(SpiLinkTest, ExchangeOnAClosedPortFailsAtTheFirstDtrChange) {
   Backend.SetLogging(true);
 
   try {
-    ByteExchange(Engine, 0x55);
+    ByteExchange(Port, Clock, 0x55);
     FAIL() << "no error on a closed port";
   } catch (const EComPort& error) {
     EXPECT_STREQ(error.what(), "EscapeCommFunction function failed (win error code: 6)");
@@ -165,7 +165,7 @@ TEST_F(SpiLinkTest, ALineFailureInTheMiddleStopsTheExchangeThere) {
   // The seventh call is the status read of the second bit.
   Backend.FailNth(7, 31);
 
-  EXPECT_THROW(ByteExchange(Engine, 0x00), EComPort);
+  EXPECT_THROW(ByteExchange(Port, Clock, 0x00), EComPort);
   const std::vector<TSimOp> log = Backend.Log();
   ASSERT_EQ(log.size(), 7u);
   EXPECT_EQ(log.back().Kind, TSimOpKind::GetModemStatus);
@@ -191,15 +191,15 @@ TEST_F(SpiLinkTest, WithoutItsBitDelayTheLinkLosesTheController) {
   AttachTarget(TAvrPart::AT90S8515);
   OpenPort();
   TNoBitDelay noDelay(Clock);
-  TBupdate hurried(Window, noDelay);
+  TDefaultLink hurried(Port, noDelay);
 
-  TargetLineLevel(hurried, false);
-  TargetLineLevel(hurried, true);
+  hurried.TargetLineLevel(false);
+  hurried.TargetLineLevel(true);
   EXPECT_NE(ProgrammingEnable(hurried) & 0xFF00, 0x5300u);
   EXPECT_GT(Target->RefusedEdges(), 0);
 
-  TargetLineLevel(Engine, false);
-  TargetLineLevel(Engine, true);
-  EXPECT_EQ(ProgrammingEnable(Engine) & 0xFF00, 0x5300u);
+  TargetLineLevel(Port, Clock, false);
+  TargetLineLevel(Port, Clock, true);
+  EXPECT_EQ(ProgrammingEnable(Link) & 0xFF00, 0x5300u);
 }
 }  // namespace

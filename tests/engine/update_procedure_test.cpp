@@ -1,6 +1,7 @@
 #include "engine/procedures/update_procedure.h"
 
 #include "engine/controller_table.h"
+#include "engine/reset_displays.h"
 #include "tests/engine/engine_fixture.h"
 #include "tests/engine/object_file_writer.h"
 #include "tests/engine/temp_folder.h"
@@ -12,6 +13,7 @@
 #include <fstream>
 #include <functional>
 #include <optional>
+#include <stdexcept>
 
 namespace {
 using ::testing::Contains;
@@ -22,7 +24,7 @@ using ::testing::Not;
 class UpdateTest : public TEngineTest {
 protected:
   UpdateTest() {
-    SetupCpuTable(Engine);
+    ResetDisplays(Window);
     Window.Trace.clear();
   }
 
@@ -71,20 +73,30 @@ protected:
   TTempFolder Folder;
 };
 
-TEST_F(UpdateTest, TheControllerTableHoldsTheFourKnownControllersAndResetsTheDisplays) {
-  Window.Trace.clear();
-  SetupCpuTable(Engine);
-  ASSERT_EQ(Engine.CpuTypes.size(), 4u);
+// The table is looked up while compiling as well.
+static_assert(FindCpu(0x1E9301) == &CpuTypes[2]);
+
+TEST(ControllerTable, HoldsTheFourKnownControllersFoundByTheirSignatures) {
+  ASSERT_EQ(CpuTypes.size(), 4u);
   const std::pair<const char*, std::uint32_t> rows[] = {
       {"90S4414", 0x1E9201}, {"90S4434", 0x1E9202}, {"90S8515", 0x1E9301}, {"90S8535", 0x1E9303}};
   const int flashWords[] = {2048, 2048, 4096, 4096};
   for (std::size_t i = 0; i < 4; ++i) {
-    EXPECT_EQ(Engine.CpuTypes[i].Name, rows[i].first);
-    EXPECT_EQ(Engine.CpuTypes[i].Signature, rows[i].second);
-    EXPECT_EQ(Engine.CpuTypes[i].FlashWords, flashWords[i]);
+    EXPECT_EQ(CpuTypes[i].Name, rows[i].first);
+    EXPECT_EQ(CpuTypes[i].Signature, rows[i].second);
+    EXPECT_EQ(CpuTypes[i].FlashWords, flashWords[i]);
+    EXPECT_EQ(FindCpu(rows[i].second), &CpuTypes[i]) << rows[i].first;
   }
+  for (const std::uint32_t none : {0x000000u, 0xFFFFFFu, 0x1E9302u, TBupdate::LockedSignature}) EXPECT_EQ(FindCpu(none), nullptr) << none;
+}
+
+TEST_F(UpdateTest, ResettingTheDisplaysEmptiesThePanelsAndHidesTheGauge) {
+  Window.Trace.clear();
+  ResetDisplays(Window);
   EXPECT_THAT(Window.Trace, ElementsAre("ctype:", "gauge:hidden", "gauge:0", "fsize:"));
 }
+
+TEST_F(UpdateTest, NoControllerIsKnownBeforeOneAnswered) { EXPECT_THROW(static_cast<void>(Engine.Cpu()), std::logic_error); }
 
 TEST_F(UpdateTest, TheErrorBoxBeepsThenShowsTheMessageCaptionedError) {
   Window.Trace.clear();
@@ -107,11 +119,11 @@ TEST_P(UpdateSuccessTest, ProgramsTheFileAndLeavesEverythingAsBefore) {
   AttachTarget(GetParam().Part);
   WriteProgram(GetParam().Highest);
 
-  RunUpdate(Engine);
+  Updated = RunUpdate(Engine, Link);
 
   EXPECT_TRUE(Window.ErrorBoxes.empty()) << Window.ErrorBoxes.front().Text;
-  EXPECT_EQ(Engine.CpuIndex, GetParam().CpuIndex);
-  EXPECT_EQ(Engine.Signature, Engine.CpuTypes[static_cast<std::size_t>(GetParam().CpuIndex)].Signature);
+  EXPECT_EQ(Engine.Controller, &CpuTypes[static_cast<std::size_t>(GetParam().CpuIndex)]);
+  EXPECT_EQ(Engine.Signature, CpuTypes[static_cast<std::size_t>(GetParam().CpuIndex)].Signature);
   EXPECT_THAT(Window.Trace, Contains(std::string("ctype:") + GetParam().Name));
   EXPECT_THAT(Window.Trace, Contains("fsize:" + std::to_string(GetParam().Highest + 1) + " Words"));
   EXPECT_THAT(Window.StatusTexts, ElementsAre("Erasing Controller...", "", "Writing program memory..."));
@@ -135,7 +147,7 @@ TEST_F(UpdateTest, AWholeFlashOfTheBiggestControllerIsProgrammedWithEveryWait) {
   AttachTarget(TAvrPart::AT90S8515);
   WriteProgram(4095);
 
-  RunUpdate(Engine);
+  Updated = RunUpdate(Engine, Link);
 
   EXPECT_TRUE(Window.ErrorBoxes.empty());
   ExpectFlashHoldsTheImage();
@@ -154,7 +166,7 @@ TEST_F(UpdateTest, AfterASuccessfulWriteTheLinesGoToLevelZeroTwiceBeforeTheClose
     if (Window.GaugeProgress == 2) Backend.SetLogging(true);
   };
 
-  RunUpdate(Engine);
+  Updated = RunUpdate(Engine, Link);
 
   const std::vector<TSimOp> tail = LinkOps();
   ASSERT_GE(tail.size(), 6u + 2u);
@@ -177,7 +189,7 @@ TEST_F(UpdateTest, ALockedControllerIsErasedOnceAndThenProgrammed) {
   AttachTarget(TAvrPart::AT90S8515, TAvrLock::UntilErase);
   WriteProgram(20);
 
-  RunUpdate(Engine);
+  Updated = RunUpdate(Engine, Link);
 
   EXPECT_TRUE(Window.ErrorBoxes.empty());
   const std::vector<std::string> memo = NewMemoLines();
@@ -196,7 +208,7 @@ TEST_F(UpdateTest, AControllerLockedForGoodIsTriedFourTimesThenUnknown) {
   AttachTarget(TAvrPart::AT90S8515, TAvrLock::Forever);
   WriteProgram(20);
 
-  RunUpdate(Engine);
+  Updated = RunUpdate(Engine, Link);
 
   const std::vector<std::string> memo = NewMemoLines();
   ASSERT_EQ(memo.size(), 12u);
@@ -239,7 +251,7 @@ TEST_P(UpdateFailureTest, ShowsOneErrorBoxThenPutsTheLinesToLevelZeroAndCloses) 
   const TFailureCase& c = GetParam();
   c.Arrange(*this);
 
-  RunUpdate(Engine);
+  Updated = RunUpdate(Engine, Link);
 
   ASSERT_EQ(Window.ErrorBoxes.size(), 1u);
   const TErrorBoxSeen& box = Window.ErrorBoxes[0];
@@ -388,7 +400,7 @@ TEST_P(UpdateRefusedFileTest, LeavesTheControllerUntouched) {
   target.SetFlash(before);
   GetParam().Write(*this);
 
-  RunUpdate(Engine);
+  Updated = RunUpdate(Engine, Link);
 
   ASSERT_EQ(Window.ErrorBoxes.size(), 1u);
   EXPECT_EQ(Window.ErrorBoxes[0].Text, GetParam().Message);
@@ -419,7 +431,7 @@ TEST_F(UpdateTest, AnObjectFileThatFailsToLoadLeavesTheControllerUnerased) {
   AttachTarget(TAvrPart::AT90S8515);
   WriteFile(TObjectFileWriter().CutTo(3));
 
-  RunUpdate(Engine);
+  Updated = RunUpdate(Engine, Link);
 
   EXPECT_EQ(Target->EraseCount(), 0);
   ASSERT_EQ(Window.ErrorBoxes.size(), 1u);
@@ -432,7 +444,7 @@ TEST_F(UpdateTest, AWriteErrorShowsWithTheGaugeAtTheFailingWord) {
   AttachTarget(TAvrPart::AT90S8515).SetStuckLow(2 * 300 + 1, 0x10);
   WriteProgram(400);
 
-  RunUpdate(Engine);
+  Updated = RunUpdate(Engine, Link);
 
   ASSERT_EQ(Window.ErrorBoxes.size(), 1u);
   EXPECT_EQ(Window.ErrorBoxes[0].Text, "Write Error!");
@@ -449,7 +461,7 @@ TEST_F(UpdateTest, APortThatCannotBeOpenedEndsTheUpdateWithTheComponentsError) {
   Port.SetPort("COM9");
 
   try {
-    RunUpdate(Engine);
+    Updated = RunUpdate(Engine, Link);
     FAIL() << "no error from the port";
   } catch (const EComPort& error) {
     EXPECT_STREQ(error.what(), "Unable to open com port (win error code: 2)");
@@ -468,7 +480,7 @@ TEST_F(UpdateTest, AnAdapterGoneAtTheCloseIsReleasedAndTheNextUpdateWorks) {
   Backend.FailNth(1, 22, TSimOpKind::Purge);  // the update's only purge is that of its close
 
   try {
-    RunUpdate(Engine);
+    Updated = RunUpdate(Engine, Link);
     FAIL() << "the refused purge went unseen";
   } catch (const EComPort& error) {
     EXPECT_STREQ(error.what(), "PurgeComm function failed (win error code: 22)");
@@ -478,7 +490,7 @@ TEST_F(UpdateTest, AnAdapterGoneAtTheCloseIsReleasedAndTheNextUpdateWorks) {
   EXPECT_EQ(Window.Trace.back(), "close");
 
   Window.Trace.clear();
-  RunUpdate(Engine);
+  Updated = RunUpdate(Engine, Link);
   EXPECT_TRUE(Window.ErrorBoxes.empty());
   EXPECT_EQ(std::count(Window.Trace.begin(), Window.Trace.end(), "open"), 1);
   ExpectFlashHoldsTheImage();
@@ -493,7 +505,7 @@ TEST_F(UpdateTest, ALineFailureWhileWritingLeavesThePortOpenAndTheDisplaysAsThey
   };
 
   try {
-    RunUpdate(Engine);
+    Updated = RunUpdate(Engine, Link);
     FAIL() << "the line failure did not leave the update";
   } catch (const EComPort& error) {
     EXPECT_STREQ(error.what(), "EscapeCommFunction function failed (win error code: 31)");

@@ -93,7 +93,6 @@ private slots:
     QCOMPARE(w.PanCtype->text(), QString());
     QCOMPARE(w.PanFSize->text(), QString());
     QVERIFY(!w.WrGauge->isVisible());
-    QCOMPARE(w.Engine().CpuTypes[2].Name, std::string("90S8515"));
   }
 
   void storedPageOutsideTheTwoShowsNoPageAndIsWrittenBackAsMinusOne() {

@@ -19,7 +19,7 @@ enum class TOutcomeKind {
   Differs,            // words of the controller differ from the file (Differing of Words)
   PortError,          // the port failed (Error: the system's error number, Detail: the component's text)
   Stopped,            // the user stopped the run between two words
-  // Keeping the EEPROM (TBupdate::KeepEeprom) and the lock bits:
+  // Keeping the EEPROM across an update, the EEPROM commands and the lock bits:
   EepromLocked,       // locked: its EEPROM cannot be read, so nothing was erased (Value: the signature)
   EepromNotSaved,     // the saved EEPROM could not be written to its file, nothing was erased (Error, Detail: the file)
   EepromNotRestored,  // a byte of the saved EEPROM did not read back (Address: the EEPROM address, Detail: the file)
@@ -29,7 +29,9 @@ enum class TOutcomeKind {
   EepromDiffers,      // EEPROM bytes differ from the image (Differing of Words)
 };
 
-struct TOutcome {
+// Dropping one would lose why a run failed: every call that returns one is
+// read.
+struct [[nodiscard]] TOutcome {
   TOutcomeKind Kind = TOutcomeKind::Ok;
   std::int32_t Error = 0;       // FileError: the load's error number; PortError: the system's
   std::uint32_t Value = 0;      // NoAnswer: the enable response; UnknownController, Locked: the signature
@@ -82,13 +84,3 @@ inline TOutcome PortOutcome(std::int32_t systemError, std::string text) {
   outcome.Detail = std::move(text);
   return outcome;
 }
-
-// The text of the error box for an outcome that is not Ok: the update's
-// fixed messages with their numbers.
-std::string OutcomeMessage(const TOutcome& outcome);
-
-// Puts other words in place of OutcomeMessage's, for every thread, and
-// returns the words in place before; null for the tool's own. Only a test
-// that shows that no decision hangs on the words sets it.
-using TOutcomeWords = std::string (*)(const TOutcome&);
-TOutcomeWords SetOutcomeWords(TOutcomeWords words);

@@ -1,14 +1,9 @@
-#include "engine/procedures/outcome.h"
+#include "engine/outcome_words.h"
 
-#include "engine/procedures/identification.h"
-
-#include <atomic>
+#include <cstdio>
 #include <system_error>
 
-namespace {
-std::atomic<TOutcomeWords> OtherWords{nullptr};
-
-std::string OwnWords(const TOutcome& outcome) {
+std::string OutcomeMessage(const TOutcome& outcome) {
   switch (outcome.Kind) {
     case TOutcomeKind::Ok: return {};
     case TOutcomeKind::FileNotFound: return "File not found!";
@@ -40,11 +35,17 @@ std::string OwnWords(const TOutcome& outcome) {
   }
   return {};
 }
-}  // namespace
 
-std::string OutcomeMessage(const TOutcome& outcome) {
-  if (const TOutcomeWords words = OtherWords.load(); words != nullptr) return words(outcome);
-  return OwnWords(outcome);
+std::string HexText(std::uint32_t value, int digits) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%0*X", digits, static_cast<unsigned>(value));
+  return text;
 }
 
-TOutcomeWords SetOutcomeWords(TOutcomeWords words) { return OtherWords.exchange(words); }
+std::string SyncErrorText(std::uint32_t enableResponse) { return "Sync Error: \r" + HexText(enableResponse, 8); }
+
+std::string UnknownControllerText(std::uint32_t signature) { return "Unknown Controller!\r" + HexText(signature, 6); }
+
+std::string FileTooLargeText(std::int32_t words, int flashWords) {
+  return "File too large!\r" + std::to_string(words) + " / " + std::to_string(flashWords) + " Words";
+}
