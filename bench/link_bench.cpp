@@ -1,9 +1,14 @@
 // The three links side by side on the full 4,096-word image of a simulated
 // 90S8515: the default link, the fast link and the bit-bang link on a
 // simulated FT232R, each at a cost of 250 us and 1 ms per line call (default
-// and fast link) or per USB transfer (bit-bang link). For each it prints the
-// time the update takes and its ratio to the floor that the controller sets
-// (4 ms write time a byte, 32.8 s for the image).
+// and fast link) or per USB transfer (bit-bang link), on a part that writes
+// a byte in 4 ms (5 V) and on one that takes the 9 ms the data sheets allow
+// at their lowest supply voltage. For each it prints the time the update
+// takes and its ratio to the floor that the controller sets (its write time
+// a byte: 32.8 s for the image at 4 ms, 73.7 s at 9 ms). The default link's
+// fixed 5 ms wait is shorter than the slow part's write; at these costs its
+// read-back alone outlasts the write, so it passes, but a failure of it there
+// is not counted against the benchmark.
 //
 // The time is modelled on the virtual clock, not measured: in real time the
 // default link alone would take over an hour at 1 ms a call. The clock moves
@@ -41,8 +46,10 @@
 namespace {
 constexpr int ImageWords = 4096;
 constexpr std::int64_t ImageBytes = 2 * ImageWords;
-constexpr std::int64_t FloorMicros = ImageBytes * TAvrTarget::WriteBusyMicros;
 constexpr std::int64_t DefaultCosts[] = {250, 1000};
+constexpr std::int64_t WriteTimes[] = {4'000, 9'000};
+// Above this the default link's fixed flash wait is too short.
+constexpr std::int64_t DefaultLinkWaitMicros = 5'000;
 // The goals at 1 ms a transfer.
 constexpr double BitBangFloorGoal = 1.2;
 constexpr double BitBangOverFastGoal = 10.0;
@@ -62,12 +69,14 @@ struct TRunResult {
   std::uint64_t Transfers = 0;  // port calls, or USB transfers
 };
 
-TRunResult RunOnce(const std::filesystem::path& objectFile, TLinkKind kind, std::int64_t costMicros) {
+TRunResult RunOnce(const std::filesystem::path& objectFile, TLinkKind kind, std::int64_t costMicros,
+                   std::int64_t writeMicros) {
   TVirtualClock clock;
   TSimBackend backend(clock);
   backend.SetCallCost([&clock, costMicros] { clock.Advance(costMicros); });
   auto target = std::make_shared<TAvrTarget>(clock, TAvrPart::AT90S8515);
   target->SetMinimumEdgeTime(TTiming::BitDelayMicros);
+  target->SetWriteTime(writeMicros);
   auto board = std::make_shared<TTargetBoard>(target);
   backend.AddPort("COM1", board);
   TSimFt232r adapter(AdvanceOf(clock), backend, "COM1", board);
@@ -93,10 +102,12 @@ TRunResult RunOnce(const std::filesystem::path& objectFile, TLinkKind kind, std:
   return result;
 }
 
-void PrintRow(std::int64_t cost, const char* link, const TRunResult& r, const TRunResult* fast) {
+void PrintRow(std::int64_t writeMicros, std::int64_t cost, const char* link, const TRunResult& r,
+              const TRunResult* fast) {
   const double modelled = static_cast<double>(r.ModelledMicros);
-  std::printf("  %6lld us  %-8s %10.1f s %9.3f %12.2f %9.1f s", static_cast<long long>(cost), link, modelled / 1e6,
-              modelled / static_cast<double>(FloorMicros),
+  const double floor = static_cast<double>(ImageBytes * writeMicros);
+  std::printf("  %4.1f ms %6lld us  %-8s %10.1f s %9.3f %12.2f %9.1f s", static_cast<double>(writeMicros) / 1e3,
+              static_cast<long long>(cost), link, modelled / 1e6, modelled / floor,
               static_cast<double>(r.Transfers) / static_cast<double>(ImageBytes), r.WallSeconds);
   if (fast != nullptr) std::printf(" %10.1f", static_cast<double>(fast->ModelledMicros) / modelled);
   std::printf("%s\n", r.Succeeded ? "" : ("  FAILED: " + r.Failure).c_str());
@@ -111,18 +122,21 @@ int main(int argc, char** argv) {
 
   std::printf("update of %d words (%lld bytes) on the simulated 90S8515, time modelled on the virtual clock\n",
               ImageWords, static_cast<long long>(ImageBytes));
-  std::printf("floor: 4 ms a byte, %.1f s for the image\n", static_cast<double>(FloorMicros) / 1e6);
+  std::printf("floor: the part's write time a byte (4 ms: 32.8 s, 9 ms: 73.7 s for the image)\n");
   std::printf("goals at 1 ms a transfer: bit-bang within %.1f of the floor, at least %.0f times faster than fast\n\n",
               BitBangFloorGoal, BitBangOverFastGoal);
-  std::printf("  %9s  %-8s %12s %9s %12s %11s %10s\n", "cost", "link", "modelled", "/ floor", "calls/byte",
-              "simulated", "fast / it");
+  std::printf("  %7s %9s  %-8s %12s %9s %12s %11s %10s\n", "write", "cost", "link", "modelled", "/ floor",
+              "calls/byte", "simulated", "fast / it");
   int failures = 0;
-  for (const std::int64_t cost : CostsFromArguments(argc, argv, {std::begin(DefaultCosts), std::end(DefaultCosts)})) {
-    std::vector<TRunResult> results;
-    for (const TLinkRun& link : Links) {
-      results.push_back(RunOnce(objectFile, link.Kind, cost));
-      PrintRow(cost, link.Name, results.back(), link.Kind == TLinkKind::BitBang ? &results[1] : nullptr);
-      if (!results.back().Succeeded) ++failures;
+  for (const std::int64_t writeMicros : WriteTimes) {
+    for (const std::int64_t cost : CostsFromArguments(argc, argv, {std::begin(DefaultCosts), std::end(DefaultCosts)})) {
+      std::vector<TRunResult> results;
+      for (const TLinkRun& link : Links) {
+        results.push_back(RunOnce(objectFile, link.Kind, cost, writeMicros));
+        PrintRow(writeMicros, cost, link.Name, results.back(), link.Kind == TLinkKind::BitBang ? &results[1] : nullptr);
+        const bool expectedToFail = link.Kind == TLinkKind::Default && writeMicros > DefaultLinkWaitMicros;
+        if (!results.back().Succeeded && !expectedToFail) ++failures;
+      }
     }
   }
   std::filesystem::remove(objectFile);

@@ -59,6 +59,7 @@ struct TAvrTarget::TImpl {
   std::int64_t SckChangedAt = Never;
   std::int64_t MinimumEdge = DefaultMinimumEdgeMicros;
   std::int64_t WriteTime = WriteBusyMicros;
+  std::function<bool(std::uint8_t)> RefusedWhileBusy;  // empty: every write
 
   // Serial programming state, valid while InProgramming.
   bool InProgramming = false;
@@ -102,6 +103,7 @@ struct TAvrTarget::TImpl {
   std::uint8_t LockAndFuses() const;
   void LoadAnswer();
   void Execute();
+  bool TakenWhileBusy(std::uint8_t op) const;
   void Erase(std::int64_t now);
   void WriteCell(std::int64_t now);
   void WriteEeprom(std::int64_t now);
@@ -236,8 +238,10 @@ void TAvrTarget::TImpl::Execute() {
     }
     return;
   }
-  // A write still in progress makes the part refuse further programming.
-  if (!Enabled || BusyNow()) return;
+  // A write still in progress makes the part refuse further programming;
+  // a test may have it take some byte writes all the same.
+  if (!Enabled) return;
+  if (BusyNow() && !TakenWhileBusy(op)) return;
   if (op == OpEnableOrErase && (Bytes[1] & 0xE0) == 0x80) {
     Erase(Now());
   } else if (op == OpEnableOrErase && (Bytes[1] & 0xE0) == LockBitsSecondByte) {
@@ -247,6 +251,11 @@ void TAvrTarget::TImpl::Execute() {
   } else if (op == OpWriteEeprom && !WritesLocked()) {
     WriteEeprom(Now());
   }
+}
+
+bool TAvrTarget::TImpl::TakenWhileBusy(std::uint8_t op) const {
+  const bool byteWrite = (op & 0xF7) == OpWriteProgram || op == OpWriteEeprom;
+  return byteWrite && Busy != TBusy::Erase && RefusedWhileBusy && !RefusedWhileBusy(Bytes[3]);
 }
 
 void TAvrTarget::TImpl::Erase(std::int64_t now) {
@@ -345,6 +354,10 @@ void TAvrTarget::SetEeprom(const std::vector<std::uint8_t>& bytes) {
 }
 
 void TAvrTarget::SetWriteTime(std::int64_t micros) { Impl_->WriteTime = micros; }
+
+void TAvrTarget::SetRefusedWhileBusy(std::function<bool(std::uint8_t value)> refused) {
+  Impl_->RefusedWhileBusy = std::move(refused);
+}
 
 void TAvrTarget::SetMinimumEdgeTime(std::int64_t micros) { Impl_->MinimumEdge = micros; }
 

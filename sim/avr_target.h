@@ -35,7 +35,8 @@
 //  - A program byte write ANDs into the cell and keeps the part busy for 4 ms
 //    (or the write time set);
 //    a read of the busy cell answers the polling value, and a further write
-//    or erase in that time is lost. Reads of other cells are answered.
+//    or erase in that time is lost (unless a test has the part take it).
+//    Reads of other cells are answered.
 //  - A locked part also refuses program writes.
 //  - Address bits above the flash size are ignored (addresses wrap).
 //  - While RESET is high the part does not drive MISO.
@@ -43,6 +44,7 @@
 #include "timing/timing.h"
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <cstdint>
 #include <optional>
@@ -95,6 +97,10 @@ public:
   // sheets give one programming time for all of them): longer at a low supply
   // voltage, or for ever for a part that never finishes.
   void SetWriteTime(std::int64_t micros);
+  // Which byte writes (by the value written) the part refuses while it is
+  // still busy with the last write; a write it takes starts anew. Every
+  // one unless set.
+  void SetRefusedWhileBusy(std::function<bool(std::uint8_t value)> refused);
   // The shortest SCK high time, SCK low time and MOSI set-up before a rising
   // edge that the part takes.
   void SetMinimumEdgeTime(std::int64_t micros);

@@ -7,6 +7,8 @@
 
 namespace {
 constexpr std::size_t NoUnplug = std::numeric_limits<std::size_t>::max();
+// What the adapters say of a chip that is gone (ftdi/linux, ftdi/windows).
+constexpr const char* Unplugged = "the adapter was unplugged (No such device)";
 
 // The serial lines that the pin levels stand for (a line "on" is pin 0).
 TSimOutputs LinesOf(std::uint8_t pins) {
@@ -57,6 +59,7 @@ struct TSimFt232r::TImpl {
   std::uint8_t OutputMask = 0;
   std::uint8_t Latch = 0;  // the output pins as last put out
   std::int64_t PeriodMicros = 0;
+  double RateFactor = 1.0;
   std::size_t UnplugIn = NoUnplug;
   std::string LastError;
   std::uint64_t TransferCount = 0;
@@ -68,7 +71,7 @@ struct TSimFt232r::TImpl {
     if (!IsOpen) return Fail(ErrorNotOpen, "not open");
     ++TransferCount;
     if (TransferCost) TransferCost();
-    if (!Plugged) return Fail(ErrorNoDevice, "No such device (it may have been disconnected)");
+    if (!Plugged) return Fail(ErrorNoDevice, Unplugged);
     return 0;
   }
 
@@ -122,7 +125,7 @@ TAdapterOpen TSimFt232r::Open(const std::string& portName) {
     return TAdapterOpen::NotFtdi;
   }
   if (!s.Plugged) {
-    s.LastError = "No such device (it may have been disconnected)";
+    s.LastError = Unplugged;
     return TAdapterOpen::Failed;
   }
   if (s.IsOpen || s.Serial.OpenPort() == portName) {
@@ -151,7 +154,8 @@ int TSimFt232r::SetPinRate(int statesPerSecond) {
   // Rounded down: a rate that is not a whole number of microseconds runs
   // faster here than on the chip, never slower, so the controller's edge
   // checks stay on the safe side.
-  s.PeriodMicros = std::max<std::int64_t>(1, 1'000'000 / statesPerSecond);
+  const auto actual = static_cast<std::int64_t>(statesPerSecond * s.RateFactor);
+  s.PeriodMicros = std::max<std::int64_t>(1, 1'000'000 / std::max<std::int64_t>(1, actual));
   return 0;
 }
 
@@ -163,7 +167,7 @@ int TSimFt232r::Exchange(const std::uint8_t* out, std::size_t count, std::uint8_
     const std::size_t run = std::min(HostToPinsBuffer, count - done);
     s.Run(out + done, run, in + done);
     done += run;
-    if (s.UnplugsNow(run)) return s.Fail(ErrorNoDevice, "No such device (it may have been disconnected)");
+    if (s.UnplugsNow(run)) return s.Fail(ErrorNoDevice, Unplugged);
   }
   return 0;
 }
@@ -180,6 +184,8 @@ void TSimFt232r::Close() {
 std::string TSimFt232r::ErrorText() const { return Impl_->LastError; }
 
 void TSimFt232r::SetTransferCost(TSimCallCost cost) { Impl_->TransferCost = std::move(cost); }
+
+void TSimFt232r::SetPinRateFactor(double factor) { Impl_->RateFactor = factor; }
 
 void TSimFt232r::UnplugAfter(std::size_t pinBytes) { Impl_->UnplugIn = std::max<std::size_t>(pinBytes, 1); }
 

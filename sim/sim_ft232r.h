@@ -7,7 +7,9 @@
 // What it keeps of the chip:
 //  - pins sampled one step behind: the byte read back for a write shows the
 //    pins before that write was put out (AN232R-01);
-//  - the pin rate, one pin state per period on the clock;
+//  - the pin rate, one pin state per period on the clock; a test can have
+//    the chip run at another multiple of the rate asked, as a chip or a
+//    library that is not quite as documented would;
 //  - its buffers (DS_FT232R: 128 bytes from the host, 256 towards it): the
 //    host's bytes reach the pins in runs of at most the first, and an
 //    unplugging cuts a transfer at such a run's end. The second never
@@ -57,6 +59,9 @@ public:
 
   // Runs before every USB transfer.
   void SetTransferCost(TSimCallCost cost);
+  // The chip puts out `factor` times the pin states a second that it is
+  // asked for (4: four times faster, 0.25: four times slower).
+  void SetPinRateFactor(double factor);
   // The adapter goes after `pinBytes` more pin bytes (rounded up to the end
   // of the host buffer's run they fall in): the transfer that meets it fails
   // with ErrorNoDevice, as does everything after, until Replug.

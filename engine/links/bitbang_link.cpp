@@ -40,9 +40,11 @@ TOutcome TBitBangLink::Open() {
   Open_ = true;
   Wire_ = std::make_unique<TBitBangWire>(*Adapter_, Timing_, Lag_);
   if (const int error = Wire_->Start(); error != 0) {
-    const std::string reason = Adapter_->ErrorText();
+    const std::string reason = Wire_->Refusal().empty() ? Adapter_->ErrorText() : Wire_->Refusal();
     Close();
-    return PortOutcome(error, std::string(AdapterFailed) + "!\r" + reason);
+    // The adapter's numbers are its library's, not the system's: only the
+    // words go on.
+    return PortOutcome(0, std::string(AdapterFailed) + "!\r" + reason);
   }
   return {};
 }
@@ -53,14 +55,17 @@ void TBitBangLink::Close() {
   Adapter_->Close();
 }
 
+// The adapter's number is its library's (libusb's, a D2XX status), not the
+// system's: passed on as one, the system's words for the same number would
+// come with it. The adapter's own words say what happened.
 void TBitBangLink::Failed(int error) {
   const std::string reason = Adapter_->ErrorText();
   Close();
-  throw EComPort(std::string(AdapterFailed) + ": " + reason, error);
+  throw EComPort(std::string(AdapterFailed) + ": " + reason + " (adapter error " + std::to_string(error) + ")", 0);
 }
 
 TBitBangWire& TBitBangLink::Wire() {
-  if (!Open_) throw EComPort(std::string(AdapterFailed) + ": not open", -1);
+  if (!Open_) throw EComPort(std::string(AdapterFailed) + ": the adapter is no longer open", 0);
   return *Wire_;
 }
 

@@ -4,13 +4,73 @@
 #include "ftdi/cable_pins.h"
 #include "timing/timing.h"
 
+#include <cmath>
+#include <sstream>
+
+namespace {
+// The pin rate is asked of the chip as a baud rate and a multiple of it
+// (AN232R-01: 16 times the baud in bit-bang mode); a chip or a library that
+// takes another multiple runs every wait and clock edge off by that factor.
+// So the rate is measured: two transfers of held pins, a short and a long
+// one, both pay the same USB round trip, and the difference of their times
+// over the difference of their states is one state's time. At the asked
+// 200,000 states a second the difference is 25 ms, long against the round
+// trip's jitter of a millisecond or so.
+constexpr std::size_t ShortRunStates = 1'000;
+constexpr std::size_t LongRunStates = 6'000;
+// What the measurement's jitter may make of a chip that runs exactly as
+// asked. A chip faster than that would cut the clock half-periods and the
+// write waits short: refused.
+constexpr double FastestAccepted = 0.9;
+// A chip slower than asked only makes the waits longer than they need be;
+// counted in its measured states from this much slower on.
+constexpr double SlowestAsAsked = 1.1;
+}  // namespace
+
 TBitBangWire::TBitBangWire(TBitBangAdapter& adapter, const TClock& clock, std::size_t lag)
-    : Adapter_(adapter), Clock_(clock), Lag_(lag), Pins_(CablePins::Drive(true, true, true)) {}
+    : Adapter_(adapter), Clock_(clock), Lag_(lag), Pins_(CablePins::Drive(true, true, true)),
+      StateMicros_(static_cast<double>(TTiming::BitDelayMicros)) {}
 
 int TBitBangWire::Start() {
   Pins_ = CablePins::Drive(true, true, true);
+  Refusal_.clear();
   if (const int error = Adapter_.SetSyncBitBang(CablePins::Outputs, Pins_); error != 0) return error;
-  return Adapter_.SetPinRate(TPinProgram::PinRate());
+  if (const int error = Adapter_.SetPinRate(TPinProgram::PinRate()); error != 0) return error;
+  return MeasurePinRate();
+}
+
+int TBitBangWire::HoldFor(std::size_t states, std::int64_t& took) {
+  TPinProgram program = Program();
+  program.Hold(states);
+  std::vector<std::uint8_t> samples;
+  const std::int64_t started = Clock_.NowMicros();
+  const int error = Run(program, samples);
+  took = Clock_.NowMicros() - started;
+  return error;
+}
+
+int TBitBangWire::MeasurePinRate() {
+  std::int64_t shortTook = 0;
+  std::int64_t longTook = 0;
+  if (const int error = HoldFor(ShortRunStates, shortTook); error != 0) return error;
+  if (const int error = HoldFor(LongRunStates, longTook); error != 0) return error;
+  const double nominal = static_cast<double>(TTiming::BitDelayMicros);
+  const double measured = static_cast<double>(longTook - shortTook) / static_cast<double>(LongRunStates - ShortRunStates);
+  if (measured < nominal * FastestAccepted) {
+    std::ostringstream text;
+    text << "the adapter puts out pin states every " << measured << " us where the link needs " << nominal
+         << " us at least; it is not an FT232R as documented";
+    Refusal_ = text.str();
+    return PinRateTooFast;
+  }
+  // Slower than asked: the waits are counted in the longer states. Within
+  // the jitter, the asked rate: a wait then errs on the long side.
+  StateMicros_ = measured > nominal * SlowestAsAsked ? measured : nominal;
+  return 0;
+}
+
+std::size_t TBitBangWire::StatesFor(std::int64_t micros) const {
+  return static_cast<std::size_t>(std::ceil(static_cast<double>(micros) / StateMicros_));
 }
 
 int TBitBangWire::Run(const TPinProgram& program, std::vector<std::uint8_t>& samples) {
@@ -19,8 +79,9 @@ int TBitBangWire::Run(const TPinProgram& program, std::vector<std::uint8_t>& sam
   const std::int64_t started = Clock_.NowMicros();
   const int error = Adapter_.Exchange(program.Out().data(), program.Size(), samples.data());
   const std::int64_t took = Clock_.NowMicros() - started;
-  const auto pinMicros = static_cast<std::int64_t>(program.Size()) * TTiming::BitDelayMicros;
-  LastGapStates_ = took > pinMicros ? static_cast<std::size_t>((took - pinMicros) / TTiming::BitDelayMicros) : 0;
+  const double pinMicros = static_cast<double>(program.Size()) * StateMicros_;
+  const double gap = static_cast<double>(took) - pinMicros;
+  LastGapStates_ = gap > 0 ? static_cast<std::size_t>(gap / StateMicros_) : 0;
   if (error == 0) Pins_ = program.Last();
   return error;
 }

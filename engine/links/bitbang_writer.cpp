@@ -1,18 +1,17 @@
 #include "engine/links/bitbang_writer.h"
 
 #include "engine/links/bitbang_wire.h"
-#include "timing/timing.h"
+#include "engine/links/write_timing.h"
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
 namespace {
 constexpr std::uint8_t ErasedByte = 0xFF;
 // As on the fast link: a byte that does not read back 20 ms after its write
-// never will, and a byte equal to the polling value gets the default link's
-// full 5 ms wait.
+// never will.
 constexpr std::int64_t PollTimeoutMicros = 20'000;
-constexpr std::int64_t ExpectedWriteMicros = 4'000;
 constexpr std::int64_t MicrosPerMs = 1'000;
 
 enum class TPlanKind { ReadOnly, FixedWait, Polled };
@@ -28,7 +27,8 @@ struct TPlannedByte {
 class TPinWriter {
 public:
   TPinWriter(TBitBangWire& wire, const std::vector<TByteWrite>& bytes, const TByteStarting& starting)
-      : Wire_(wire), Bytes_(bytes), Starting_(starting), Polls_(PollsCovering(ExpectedWriteMicros)) {}
+      : Wire_(wire), Bytes_(bytes), Starting_(starting),
+        Polls_(PollsCovering(TypicalWriteMicros, wire.StateMicros())) {}
 
   TPinWriteOutcome Run() {
     std::size_t next = 0;
@@ -45,22 +45,27 @@ private:
     for (; Started_ <= index; ++Started_) Starting_(Started_);
   }
 
-  TPlannedByte Plan(TPinProgram& program, std::size_t index) {
-    const TByteWrite& b = Bytes_[index];
-    TPlannedByte planned{index, TPlanKind::Polled, {}, 0};
+  static TPlanKind KindOf(const TByteWrite& b) {
     // An erased cell already holds 0xFF; a value that reads the same as a
     // byte still being written (the flash's polling value, either of the
     // EEPROM's two) cannot be polled and gets the fixed wait.
-    if (b.CellErased && b.Value() == ErasedByte) {
-      planned.Kind = TPlanKind::ReadOnly;
-    } else if (b.Value() == b.PollValue || b.Value() == b.AutoErasePollValue) {
-      planned.Kind = TPlanKind::FixedWait;
-      program.Instruction(b.Write);
-      program.Hold(static_cast<std::size_t>(b.WriteTimeMs * MicrosPerMs / TTiming::BitDelayMicros));
-    } else {
+    if (b.CellErased && b.Value() == ErasedByte) return TPlanKind::ReadOnly;
+    if (b.Value() == b.PollValue || b.Value() == b.AutoErasePollValue) return TPlanKind::FixedWait;
+    return TPlanKind::Polled;
+  }
+
+  TPlannedByte Plan(TPinProgram& program, std::size_t index, std::size_t polls) {
+    const TByteWrite& b = Bytes_[index];
+    TPlannedByte planned{index, KindOf(b), {}, 0};
+    if (planned.Kind == TPlanKind::FixedWait) {
       program.Instruction(b.Write);
       planned.WriteEnd = program.Size();
-      for (std::size_t poll = 1; poll < Polls_; ++poll) planned.Reads.push_back(program.Instruction(b.Read));
+      const std::int64_t waitMicros = std::max<std::int64_t>(b.WriteTimeMs * MicrosPerMs, LongestWriteMicros);
+      program.Hold(Wire_.StatesFor(waitMicros));
+    } else if (planned.Kind == TPlanKind::Polled) {
+      program.Instruction(b.Write);
+      planned.WriteEnd = program.Size();
+      for (std::size_t poll = 1; poll < polls; ++poll) planned.Reads.push_back(program.Instruction(b.Read));
     }
     planned.Reads.push_back(program.Instruction(b.Read));
     return planned;
@@ -72,40 +77,51 @@ private:
     StartUpTo(end - 1);
     TPinProgram program = Wire_.Program();
     std::vector<TPlannedByte> plan;
-    for (std::size_t i = first; i < end; ++i) plan.push_back(Plan(program, i));
+    for (std::size_t i = first; i < end; ++i) plan.push_back(Plan(program, i, Polls_));
     std::vector<std::uint8_t> samples;
     if (!Send(program, samples)) return std::nullopt;
+    std::optional<std::size_t> slowest;
     for (const TPlannedByte& planned : plan) {
       const std::optional<std::size_t> firstMatch = FirstMatch(program, samples, planned);
       if (firstMatch) {
-        if (planned.Kind == TPlanKind::Polled) Polls_ = std::max(Polls_, *firstMatch + 1);
+        if (planned.Kind == TPlanKind::Polled) slowest = std::max(slowest.value_or(0), *firstMatch);
         continue;
       }
-      if (planned.Kind != TPlanKind::Polled || !KeepPolling(planned, program.Size() - planned.WriteEnd))
-        return Fail(planned.Index);
-      return planned.Index + 1;
+      if (planned.Kind == TPlanKind::ReadOnly) return Fail(planned.Index);
+      // The part may still be busy with the last write of the transfer.
+      const std::size_t lastWriteEnd = std::max_element(plan.begin(), plan.end(), [](const auto& a, const auto& b) {
+                                         return a.WriteEnd < b.WriteEnd;
+                                       })->WriteEnd;
+      const std::size_t since = program.Size() - std::max(planned.WriteEnd, lastWriteEnd) + Wire_.LastGapStates();
+      if (!WriteAgain(planned.Index, since)) return Fail(planned.Index);
+      return Failed_ ? std::nullopt : std::optional<std::size_t>(planned.Index + 1);
     }
+    // The next transfer polls as long as this one's slowest byte needed:
+    // longer for a slower part, and shorter again once it is fast. No read
+    // to spare: a read is 8% of a 4 ms write, paid by every byte, while a
+    // part a read slower than before costs one transfer's rest, once.
+    if (slowest) Polls_ = *slowest + 1;
     return end;
   }
 
-  // The byte's write outlasted the reads planned for it: read on until the
-  // timeout, in a transfer of its own. The read that shows it done tells how
-  // long the write took, counting the states after the write in the first
-  // transfer and the pause between the two; the following bytes get as many
-  // reads as that takes.
-  bool KeepPolling(const TPlannedByte& late, std::size_t statesAfterWrite) {
-    const TByteWrite& b = Bytes_[late.Index];
-    const std::size_t total = PollsCovering(PollTimeoutMicros);
+  // A byte not seen in the reads planned for it: late, or refused because
+  // the part was still busy. Written again in a transfer of its own and read
+  // until the timeout; the read that shows it tells how long the part takes
+  // now, and the following bytes get as many reads as that. The new write
+  // goes out once the transfer's last write must be done (the longest write
+  // time after it, `sinceWrite` states of which have passed): a part still
+  // busy would refuse the new one, and its reads would time nothing.
+  bool WriteAgain(std::size_t index, std::size_t sinceWrite) {
     TPinProgram program = Wire_.Program();
-    TPlannedByte more{late.Index, TPlanKind::Polled, {}, 0};
-    for (std::size_t poll = late.Reads.size(); poll < total; ++poll) more.Reads.push_back(program.Instruction(b.Read));
+    const std::size_t settle = Wire_.StatesFor(LongestWriteMicros);
+    if (settle > sinceWrite) program.Hold(settle - sinceWrite);
+    const std::size_t polls = PollsCovering(PollTimeoutMicros, Wire_.StateMicros());
+    const TPlannedByte again = Plan(program, index, polls);
     std::vector<std::uint8_t> samples;
     if (!Send(program, samples)) return true;  // Failed_ tells
-    const std::optional<std::size_t> match = FirstMatch(program, samples, more);
+    const std::optional<std::size_t> match = FirstMatch(program, samples, again);
     if (!match) return false;
-    const std::size_t took = statesAfterWrite + Wire_.LastGapStates() + *match * TPinProgram::InstructionStates +
-                             TPinProgram::AnswerLoadedAfter;
-    Polls_ = std::max(Polls_, PollsCovering(static_cast<std::int64_t>(took) * TTiming::BitDelayMicros));
+    if (again.Kind == TPlanKind::Polled) Polls_ = *match + 1;
     return true;
   }
 
@@ -141,12 +157,12 @@ private:
 };
 }  // namespace
 
-std::size_t PollsCovering(std::int64_t micros) {
+std::size_t PollsCovering(std::int64_t micros, double stateMicros) {
   // A write takes effect at its last rising edge; the k-th read after it
   // (from 0) has the cell's answer loaded 64k + 48 states later.
-  const std::int64_t states = (micros + TTiming::BitDelayMicros - 1) / TTiming::BitDelayMicros;
-  const std::int64_t perRead = static_cast<std::int64_t>(TPinProgram::InstructionStates);
-  const std::int64_t loaded = static_cast<std::int64_t>(TPinProgram::AnswerLoadedAfter);
+  const auto states = static_cast<std::int64_t>(std::ceil(static_cast<double>(micros) / stateMicros));
+  const auto perRead = static_cast<std::int64_t>(TPinProgram::InstructionStates);
+  const auto loaded = static_cast<std::int64_t>(TPinProgram::AnswerLoadedAfter);
   if (states <= loaded) return 1;
   return static_cast<std::size_t>((states - loaded + perRead - 1) / perRead) + 1;
 }

@@ -1,20 +1,25 @@
 #include "engine/links/fast_link.h"
 
+#include "engine/bupdate.h"
 #include "engine/links/fast_spi_link.h"
 #include "timing/timing.h"
+
+#include <algorithm>
 
 namespace {
 constexpr std::uint8_t ErasedByte = 0xFF;
 
-// The parts finish a byte in about 4 ms at 5 V and take longer at a lower
-// supply voltage. A byte that still does not read back 20 ms after its write
-// never will: a stuck bit, or a part that does not finish. The timeout costs
-// time only on that failure, so it is generous.
+// A byte that does not read back 20 ms after its write never will: a stuck
+// bit, or a part that does not finish. The timeout costs time only on that
+// failure, so it is generous.
 constexpr std::int64_t PollTimeoutMicros = 20'000;
-// No part finishes a byte much sooner than this. Polling before it only
-// keeps a processor busy and the port calls going, so the link sleeps until
-// the first poll's answer falls about here.
-constexpr std::int64_t QuietWriteMicros = 3'500;
+// A write that a part refused because it was still busy with the byte before
+// (one whose value polling could not tell from busy, on a part slower than
+// the data sheets allow) shows as a byte that never reads back. Past the
+// longest write time and some, the byte is written once more: writing a
+// value twice changes nothing.
+constexpr std::int64_t RewriteAfterMicros = LongestWriteMicros + LongestWriteMicros / 3;
+constexpr int Attempts = 2;
 constexpr std::int64_t MicrosPerMs = 1'000;
 }  // namespace
 
@@ -22,34 +27,57 @@ constexpr std::int64_t MicrosPerMs = 1'000;
 // verification. Only a read that began after the timeout can fail the byte,
 // so even a port so slow that one read outlasts the timeout gets a read
 // taken after the part must have finished.
-bool TFastLink::PollUntilWritten(const TByteWrite& write, std::int64_t sendMicros) {
+bool TFastLink::PollUntilWritten(const TByteWrite& write, std::int64_t sendMicros, std::int64_t timeoutMicros) {
   const std::int64_t written = Timing_.NowMicros();
-  // A read takes about as long as the write took to send, and its answer
-  // comes at its end. Whole milliseconds only: a sleep that overshoots costs
-  // more than a poll.
-  if (const std::int64_t quiet = QuietWriteMicros - sendMicros; quiet >= MicrosPerMs)
+  // Polling before the part can be done only keeps a processor busy and the
+  // port calls going, so the link sleeps through seven eighths of the last
+  // byte's time. Sleeping less than the last time lets the estimate come
+  // down again when the part is faster; polling after the sleep keeps it up
+  // with a slower one. A read takes about as long as the write took to send
+  // and its answer comes at its end. Whole milliseconds only: a sleep that
+  // overshoots costs more than a poll.
+  if (const std::int64_t quiet = LastWriteMicros_ * 7 / 8 - sendMicros; quiet >= MicrosPerMs)
     Timing_.SleepMs(static_cast<int>(quiet / MicrosPerMs));
-  const std::int64_t deadline = written + PollTimeoutMicros;
+  const std::int64_t deadline = written + timeoutMicros;
   for (;;) {
     const bool late = Timing_.NowMicros() >= deadline;
-    if (FastQuery(Port_, Timing_, write.Read) == write.Value()) return true;
+    if (FastQuery(Port_, Timing_, write.Read) == write.Value()) {
+      LastWriteMicros_ = std::min(Timing_.NowMicros() - written, PollTimeoutMicros);
+      return true;
+    }
     if (late) return false;
   }
+}
+
+// A byte that equals one of the part's polling values reads back the same
+// while the part is still busy, so polling cannot tell: it waits the longest
+// write time the data sheets allow (never less than the byte's own wait)
+// before its read.
+bool TFastLink::WriteUnpollable(const TByteWrite& write) {
+  const int waitMs = std::max(write.WriteTimeMs, LongestWriteMs);
+  for (int attempt = 0; attempt < Attempts; ++attempt) {
+    FastSend(Port_, Timing_, write.Write);
+    Timing_.SleepMs(waitMs);
+    if (FastQuery(Port_, Timing_, write.Read) == write.Value()) return true;
+  }
+  return false;
 }
 
 bool TFastLink::WriteByte(const TByteWrite& write) {
   // Right after the chip erase the cell already holds 0xFF: writing it would
   // change nothing, reading it back still proves the erase.
   if (write.CellErased && write.Value() == ErasedByte) return FastQuery(Port_, Timing_, write.Read) == ErasedByte;
-  const std::int64_t began = Timing_.NowMicros();
-  FastSend(Port_, Timing_, write.Write);
   const bool pollable = write.Value() != write.PollValue && write.Value() != write.AutoErasePollValue;
-  if (pollable) return PollUntilWritten(write, Timing_.NowMicros() - began);
-  // A byte that equals one of the part's polling values reads back the same
-  // while the part is still busy, so polling cannot tell; it gets the fixed
-  // wait.
-  Timing_.SleepMs(write.WriteTimeMs);
-  return FastQuery(Port_, Timing_, write.Read) == write.Value();
+  if (!pollable) return WriteUnpollable(write);
+  // The second attempt is the rewrite of a refused byte; it polls until the
+  // full timeout.
+  for (int attempt = 0; attempt < Attempts; ++attempt) {
+    const std::int64_t began = Timing_.NowMicros();
+    FastSend(Port_, Timing_, write.Write);
+    const std::int64_t timeout = attempt + 1 < Attempts ? RewriteAfterMicros : PollTimeoutMicros;
+    if (PollUntilWritten(write, Timing_.NowMicros() - began, timeout)) return true;
+  }
+  return false;
 }
 
 // The error box comes up with the lines as the default link leaves them.

@@ -5,6 +5,7 @@
 // until they read back as written instead of waiting a fixed time.
 
 #include "engine/links/default_link.h"
+#include "engine/links/write_timing.h"
 
 #include <cstdint>
 
@@ -17,5 +18,10 @@ public:
   void AfterWrites() override;
 
 private:
-  bool PollUntilWritten(const TByteWrite& write, std::int64_t sendMicros);
+  bool PollUntilWritten(const TByteWrite& write, std::int64_t sendMicros, std::int64_t timeoutMicros);
+  bool WriteUnpollable(const TByteWrite& write);
+
+  // How long the last polled byte took from its write to the read that
+  // showed it: the part's write time and one read at most.
+  std::int64_t LastWriteMicros_ = TypicalWriteMicros;
 };

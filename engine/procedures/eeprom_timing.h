@@ -1,8 +1,10 @@
 #pragma once
-// How long the parts take to program an EEPROM byte or their lock bits.
+// How long the default link waits after an EEPROM byte or the lock bits.
 
-// The AT90S parts program an EEPROM byte (auto-erase, then write) in about
-// 4 ms at 5 V and take longer at a low supply voltage; the fixed wait covers
-// the slow end with room to spare. EEPROM images are small, so the margin
-// costs seconds at most.
-inline constexpr int EepromWriteWaitMs = 10;
+#include "engine/links/write_timing.h"
+
+// The default link does not poll: its fixed wait is the longest write time
+// the data sheets allow (write_timing.h), so a part on the lowest supply
+// voltage is covered too. EEPROM images are small; the wait costs seconds at
+// most.
+inline constexpr int EepromWriteWaitMs = LongestWriteMs;

@@ -4,6 +4,7 @@
 #include "ftdi/linux/usb_location.h"
 
 #include <ftdi.h>
+#include <libusb.h>
 
 #include <vector>
 
@@ -32,6 +33,24 @@ struct TLibFtdiAdapter::TImpl {
   int Check(int result) {
     if (result < 0) LastError = ftdi_get_error_string(Context);
     return result < 0 ? result : 0;
+  }
+
+  // libftdi sets no error text when a bulk transfer fails (its text would
+  // still be the last call's, "all fine" after the open), and gives -1
+  // without libusb's reason when the transfer did not complete. So the words
+  // are made here: an adapter that no longer answers a control request with
+  // libusb's "no such device" was unplugged; otherwise libusb's reason where
+  // the number is one of libusb's.
+  int TransferFailed(int result) {
+    int configuration = 0;
+    const int probe = libusb_get_configuration(Context->usb_dev, &configuration);
+    if (probe == LIBUSB_ERROR_NO_DEVICE) {
+      LastError = std::string("the adapter was unplugged (") + libusb_strerror(LIBUSB_ERROR_NO_DEVICE) + ")";
+      return LIBUSB_ERROR_NO_DEVICE;
+    }
+    LastError = "a USB transfer to the adapter did not complete";
+    if (result < -1) LastError += std::string(" (") + libusb_strerror(static_cast<libusb_error>(result)) + ")";
+    return result;
   }
 
   TAdapterOpen Refuse(TAdapterOpen why, std::string text) {
@@ -101,14 +120,14 @@ int TLibFtdiAdapter::Exchange(const std::uint8_t* out, std::size_t count, std::u
   TImpl& s = *Impl_;
   std::vector<unsigned char> writing(out, out + count);
   ftdi_transfer_control* read = ftdi_read_data_submit(s.Context, in, static_cast<int>(count));
-  if (read == nullptr) return s.Check(-1);
+  if (read == nullptr) return s.TransferFailed(-1);
   ftdi_transfer_control* write = ftdi_write_data_submit(s.Context, writing.data(), static_cast<int>(count));
   const int written = write != nullptr ? ftdi_transfer_data_done(write) : -1;
   const int received = ftdi_transfer_data_done(read);
-  if (written < 0) return s.Check(written);
-  if (received < 0) return s.Check(received);
+  if (written < 0) return s.TransferFailed(written);
+  if (received < 0) return s.TransferFailed(received);
   if (static_cast<std::size_t>(received) != count) {
-    s.LastError = "the adapter sent back fewer pin samples than it put out";
+    s.LastError = "a USB transfer did not complete: the adapter sent back fewer pin samples than it put out";
     return -1;
   }
   return 0;

@@ -3,6 +3,7 @@
 #include "ftdi/windows/d2xx_functions.h"
 
 #include <cctype>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -43,8 +44,37 @@ long ComNumber(const std::string& name) {
   return number;
 }
 
+// FT_STATUS in words, as FTDI's D2XX Programmer's Guide lists the values
+// (ftd2xx.h): the number is the driver's, not a Windows error number, so the
+// system's text for it would say something else altogether.
+const char* StatusWords(D2xx::TStatus status) {
+  static constexpr const char* Words[] = {
+      "ok",
+      "the handle is not valid",
+      "the adapter was not found (unplugged?)",
+      "the adapter is not open (unplugged?)",
+      "a transfer to the adapter did not complete (input/output error; unplugged?)",
+      "the driver ran out of resources",
+      "a parameter was refused",
+      "the rate was refused",
+      "the adapter is not open for erasing",
+      "the adapter is not open for writing",
+      "the adapter could not be written",
+      "its EEPROM could not be read",
+      "its EEPROM could not be written",
+      "its EEPROM could not be erased",
+      "it has no EEPROM",
+      "its EEPROM is not programmed",
+      "the arguments were refused",
+      "the driver does not support it",
+      "the driver failed",
+      "the driver's device list is not ready",
+  };
+  return status < std::size(Words) ? Words[status] : "the driver failed in a way it has no name for";
+}
+
 std::string StatusText(const char* call, D2xx::TStatus status) {
-  return std::string(call) + " failed (FT_STATUS " + std::to_string(status) + ")";
+  return std::string(call) + " failed: " + StatusWords(status) + " (FT_STATUS " + std::to_string(status) + ")";
 }
 }  // namespace
 
@@ -164,7 +194,7 @@ int TD2xxAdapter::Exchange(const std::uint8_t* out, std::size_t count, std::uint
   if (const int error = s.Check("FT_Read", s.F.Read(s.Handle, in, static_cast<DWORD>(count), &received)); error != 0)
     return error;
   if (written != count || received != count) {
-    s.LastError = "the adapter did not answer every pin state (unplugged?)";
+    s.LastError = "a transfer did not complete: the adapter did not answer every pin state (unplugged?)";
     return -1;
   }
   return 0;

@@ -20,6 +20,7 @@
 #include <numeric>
 
 namespace {
+using ::testing::AllOf;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
@@ -212,8 +213,12 @@ TEST_F(BitBangLinkTest, AnUnpluggedAdapterEndsTheUpdateWithAPortErrorAndIsGivenB
     Updated = Update();
     FAIL() << "the update went on without its adapter";
   } catch (const EComPort& error) {
-    EXPECT_THAT(error.Text(), StartsWith("FTDI adapter failed: "));
-    EXPECT_EQ(error.ErrorCode(), TSimFt232r::ErrorNoDevice);
+    // In the adapter's words; its number is not the system's, so none of
+    // the system's words come with it.
+    EXPECT_THAT(error.Text(), StartsWith("FTDI adapter failed: the adapter was unplugged"));
+    EXPECT_THAT(error.Text(), HasSubstr("(adapter error " + std::to_string(TSimFt232r::ErrorNoDevice) + ")"));
+    EXPECT_EQ(error.ErrorCode(), 0);
+    EXPECT_EQ(PortErrorWords(error), error.Text() + " (error 0)");
   }
   // Back on the serial driver as soon as it is plugged in again.
   EXPECT_FALSE(Adapter->SerialDriverAttached());
@@ -247,6 +252,30 @@ TEST_F(BitBangLinkTest, APortThatIsNoFtdiAdapterIsRefusedBeforeAnyLineMoves) {
   EXPECT_THAT(Window.ErrorBoxes[0].Text, HasSubstr("FtdiLink"));
   EXPECT_EQ(Target->InstructionCount(), 0);
   EXPECT_EQ(Adapter->Transfers(), 0u);
+}
+
+// Pins faster than the waits were made for would cut the clock edges and
+// the write waits short: refused before anything moves on the part.
+TEST_F(BitBangLinkTest, PinsFourTimesFasterThanAskedAreRefusedBeforeAnythingMoves) {
+  AttachStrictTarget(TAvrPart::AT90S8515);
+  Adapter->SetPinRateFactor(4);
+  WriteProgram(10);
+  const TOutcome outcome = Update();
+  EXPECT_EQ(outcome.Kind, TOutcomeKind::PortError);
+  EXPECT_THAT(BoxTexts(), ElementsAre(AllOf(StartsWith("FTDI adapter failed!\r"), HasSubstr("pin states every"))));
+  EXPECT_EQ(Target->InstructionCount(), 0);
+  ExpectAdapterGivenBack();
+}
+
+TEST_F(BitBangLinkTest, PinsFourTimesSlowerThanAskedStillProgramWithinTheEdgeTimes) {
+  AttachStrictTarget(TAvrPart::AT90S8515);
+  Adapter->SetPinRateFactor(0.25);
+  WriteProgram(300);
+  const TOutcome outcome = Update();
+  ASSERT_TRUE(outcome.Ok()) << OutcomeMessage(outcome);
+  ExpectFlashHoldsTheImage();
+  EXPECT_EQ(Target->RefusedEdges(), 0);
+  ExpectAdapterGivenBack();
 }
 
 TEST_F(BitBangLinkTest, WithoutAnAdapterTheLinkSaysSo) {

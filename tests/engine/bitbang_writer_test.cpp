@@ -38,7 +38,7 @@ protected:
   // before it writes.
   void EnableAndErase() {
     ASSERT_EQ(Adapter->Open("ttyUSB0"), TAdapterOpen::Opened);
-    ASSERT_EQ(Wire->Start(), 0);
+    ASSERT_EQ(Wire->Start(), 0) << Wire->Refusal();
     Run([](TPinProgram& p) { p.Level(false); });
     Clock.Advance(100'000);
     Run([](TPinProgram& p) { p.Level(true); });
@@ -171,6 +171,39 @@ INSTANTIATE_TEST_SUITE_P(Cases, Mismatches,
                          ::testing::Values(TFailureCase{"StuckBit", TAvrTarget::WriteBusyMicros, true},
                                            TFailureCase{"NeverFinishes", std::numeric_limits<std::int64_t>::max(), false}),
                          [](const auto& info) { return std::string(info.param.Name); });
+
+// A chip whose pins run at another rate than asked (another multiple of the
+// baud than AN232R-01 gives, or a library that sets another): measured before
+// anything else goes out.
+TEST_F(PinWriter, PinsFasterThanAskedAreRefused) {
+  Attach(TAvrPart::AT90S8515);
+  Adapter->SetPinRateFactor(4);
+  ASSERT_EQ(Adapter->Open("ttyUSB0"), TAdapterOpen::Opened);
+  EXPECT_EQ(Wire->Start(), TBitBangWire::PinRateTooFast);
+  EXPECT_NE(Wire->Refusal().find("pin states every"), std::string::npos) << Wire->Refusal();
+}
+
+TEST_F(PinWriter, PinsSlowerThanAskedHaveTheirWaitsCountedInTheLongerStates) {
+  Attach(TAvrPart::AT90S8515);
+  Adapter->SetPinRateFactor(0.25);
+  EnableAndErase();
+  EXPECT_DOUBLE_EQ(Wire->StateMicros(), 4.0 * TTiming::BitDelayMicros);
+  std::vector<std::uint8_t> image = RandomImage(256, 25);
+  for (std::size_t i = 0; i < image.size(); i += 16) image[i] = Target->Info().PollValue;
+  const std::uint64_t transfersBefore = Adapter->Transfers();
+  const std::int64_t started = Clock.NowMicros();
+  ASSERT_EQ(Write(image).Result, TPinWriteResult::Written);
+  const std::int64_t took = Clock.NowMicros() - started;
+  EXPECT_TRUE(std::equal(image.begin(), image.end(), Target->Flash().begin()));
+  EXPECT_EQ(Target->RefusedEdges(), 0);
+  // The polling-value bytes wait 9 ms, not the 36 ms that 9 ms of states at
+  // the asked rate would last; every byte else about its 4 ms and the
+  // instructions, four times as long as asked.
+  const std::int64_t instruction = 64 * 4 * TTiming::BitDelayMicros;
+  const auto transfers = static_cast<std::int64_t>(Adapter->Transfers() - transfersBefore);
+  const std::int64_t budget = 256 * (6'000 + 2 * instruction) + 16 * 9'000 + transfers * TransferCostMicros;
+  EXPECT_LE(took, budget);
+}
 
 TEST_F(PinWriter, ReadingTheSamplesInStepWithTheWritesFails) {
   Attach(TAvrPart::AT90S8515, 0);

@@ -8,6 +8,7 @@
 #include "engine/procedures/instructions.h"
 #include "engine/links/spi_link.h"
 #include "engine/procedures/update_procedure.h"
+#include "engine/links/write_timing.h"
 #include "tests/engine/engine_fixture.h"
 #include "tests/engine/object_file_writer.h"
 #include "tests/engine/temp_folder.h"
@@ -186,7 +187,7 @@ TEST_P(FastLinkProgramTest, ProgramsAndVerifiesEveryWordWithoutFixedWaits) {
   const std::uint8_t pollValue = Engine.Cpu().PollValue;
   // Fixed waits only for the polling value; a polled byte sleeps through
   // most of the write first, unless one read outlasts the write anyway.
-  const std::int64_t fixedWaits = UpdateWaitsMicros + 5000 * PollValueBytes(pollValue);
+  const std::int64_t fixedWaits = UpdateWaitsMicros + LongestWriteMicros * PollValueBytes(pollValue);
   if (c.CallCostMicros >= 250) {
     EXPECT_EQ(Clock.SleptMicros(), fixedWaits);
   } else {
@@ -337,7 +338,7 @@ TEST_F(FastWriteTest, WritesReadNothingAndReadsOnlyTheirLastByte) {
 
 // Each byte: its write, then reads of it until it reads back as written. A
 // byte of 0xFF is only read; one that equals the polling value is read once
-// after the full write time.
+// after the longest write time the data sheets allow.
 TEST_F(FastWriteTest, PollsEachByteUntilWrittenSkipsErasedBytesAndWaitsOutThePollingValue) {
   Prepare({0xFF12, 0x7F7F});
   const std::int64_t sleptBefore = Clock.SleptMicros();
@@ -354,8 +355,8 @@ TEST_F(FastWriteTest, PollsEachByteUntilWrittenSkipsErasedBytesAndWaitsOutThePol
                                Bytes{0x28, 0x00, 0x00, 0x00},                                  // 0xFF: read only
                                Bytes{0x40, 0x00, 0x01, 0x7F}, Bytes{0x20, 0x00, 0x01, 0x00},  // waited out
                                Bytes{0x48, 0x00, 0x01, 0x7F}, Bytes{0x28, 0x00, 0x01, 0x00}));
-  // The polled byte first sleeps through most of the part's write time.
-  EXPECT_EQ(Clock.SleptMicros() - sleptBefore, 3000 + 2 * 5000);
+  // The polled byte first sleeps through most of a 5 V part's write time.
+  EXPECT_EQ(Clock.SleptMicros() - sleptBefore, 3000 + 2 * LongestWriteMicros);
   EXPECT_GT(SentInstructions(Backend.Log()).size(), sent.size()) << "the first byte was polled more than once";
 }
 
@@ -431,16 +432,19 @@ TEST_P(FastLinkFailureTest, EndsInTheWriteErrorWithTheGaugeAtTheFailingWord) {
 INSTANTIATE_TEST_SUITE_P(
     Faults, FastLinkFailureTest,
     ::testing::Values(
-        // Low byte of word 6 is 0xE9: bit 5 cannot be programmed.
+        // Low byte of word 6 is 0xE9: bit 5 cannot be programmed. A byte not
+        // seen by the longest write time and some is written once more (the
+        // part may have refused it) and then polled to the timeout.
         TFastFailureCase{"AStuckBitIsAWriteErrorAfterTheTimeout",
-                         [](TAvrTarget& t) { t.SetStuckLow(2 * 6, 0x20); }, 6, 20'000, 21'000},
+                         [](TAvrTarget& t) { t.SetStuckLow(2 * 6, 0x20); }, 6, 32'000, 34'000},
         TFastFailureCase{"APartThatNeverFinishesAWriteIsAWriteErrorAfterTheTimeout",
-                         [](TAvrTarget& t) { t.SetWriteTime(std::numeric_limits<std::int64_t>::max()); }, 0, 20'000,
-                         21'000},
+                         [](TAvrTarget& t) { t.SetWriteTime(std::numeric_limits<std::int64_t>::max()); }, 0, 32'000,
+                         34'000},
         // High byte of word 8 is the polling value 0x7F; with bit 0 stuck the
-        // cell ends as 0x7E, which only a read after the write time sees.
+        // cell ends as 0x7E, which only a read after the write time sees; it
+        // is written and waited out twice, after the word's polled low byte.
         TFastFailureCase{"AStuckBitUnderThePollingValueIsAWriteError",
-                         [](TAvrTarget& t) { t.SetStuckLow(2 * 8 + 1, 0x01); }, 8, 5'000, 11'000},
+                         [](TAvrTarget& t) { t.SetStuckLow(2 * 8 + 1, 0x01); }, 8, 22'000, 25'000},
         // Word 9 is left erased and is not written: the read after the erase
         // still finds the stuck bit.
         TFastFailureCase{"AStuckBitUnderAnErasedByteIsAWriteError",

@@ -115,6 +115,21 @@ TEST_F(Flash, AWriteDuringAnotherWriteIsLost) {
   EXPECT_EQ(Target->Flash()[10], 0xFF);
 }
 
+// Which writes a busy part refuses is set per test: here only values below
+// 0x80; a write it takes starts anew.
+TEST_F(Flash, ATestSetsWhichWritesTheBusyPartRefuses) {
+  Target->SetRefusedWhileBusy([](std::uint8_t value) { return value < 0x80; });
+  Start();
+  Master.Write(8, 0x0F);
+  Master.Write(10, 0x0F);
+  Master.Write(12, 0xA5);
+  EXPECT_EQ(Target->Flash()[10], 0xFF);
+  EXPECT_EQ(Target->Flash()[12], 0xA5);
+  EXPECT_EQ(Master.Read(12), 0x7F);
+  Clock.Advance(WriteMicros);
+  EXPECT_EQ(Master.Read(12), 0xA5);
+}
+
 TEST_F(Flash, NothingIsWrittenWithoutEnable) {
   Master.EnterProgramming();
   Clock.Advance(2 * TTargetFixture::SettleMicros);

@@ -76,6 +76,18 @@ TEST_F(Ft232r, EveryPinStateTakesOnePeriodAndEveryTransferItsCost) {
   EXPECT_EQ(Adapter->PinPeriodMicros(), 5);
 }
 
+// A chip that is not quite as documented runs at another multiple of the
+// rate asked; the states still go out one per (longer or shorter) period.
+TEST_F(Ft232r, RunsAtTheRateFactorATestSets) {
+  Attach(std::make_shared<TFixedLines>());
+  Adapter->SetPinRateFactor(0.25);
+  Start();
+  EXPECT_EQ(Adapter->PinPeriodMicros(), 20);
+  const std::int64_t before = Clock.NowMicros();
+  Exchange(TPins(100, 0));
+  EXPECT_EQ(Clock.NowMicros() - before, 100 * 20);
+}
+
 TEST_F(Ft232r, TakesTheSerialPortAwayWhileOpenAndGivesItBack) {
   Attach(std::make_shared<TFixedLines>());
   Start();
