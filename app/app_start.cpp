@@ -1,6 +1,7 @@
 #include "app/app_start.h"
 
 #include "app/qt_path.h"
+#include "app/system_package.h"
 
 #include "ui/settings_file.h"
 
@@ -17,11 +18,7 @@ std::filesystem::path SettingsPathForThisProgram() {
   const QString configDir = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
   const std::filesystem::path program = PathFromQt(QCoreApplication::applicationFilePath());
   const std::filesystem::path userFolder = PathFromQt(configDir);
-#if !defined(_WIN32)
-  // Installed by the Debian package, the program lies in /usr/bin, which
-  // belongs to the system even where root could write into it.
-  if (program.string().starts_with("/usr/")) return userFolder / program.filename().replace_extension(".ini");
-#endif
+  if (InstalledBySystemPackage(program)) return userFolder / program.filename().replace_extension(".ini");
   return TSettingsFile::Locate(program, userFolder);
 }
 

@@ -10,6 +10,7 @@
 #include "app/demo_check.h"
 #include "app/demo_object_file.h"
 #include "app/demo_ports.h"
+#include "app/program_look.h"
 #include "app/qt_path.h"
 #include "engine/files/utf8_path.h"
 #include "timing/real_timing.h"
@@ -52,6 +53,7 @@ int main(int argc, char* argv[]) {
   TQtDialogPresenter presenter;
   TMain window(*ports.Backend, timing, settingsPath, presenter);
   window.SetFtdiAdapter(ports.Com1Adapter.get());
+  LookLikeTheDemo(window);
   CentreOnDesktop(window);
   window.show();
   const int status = app.exec();

@@ -1,6 +1,7 @@
 // karven-tool: the window over the machine's real serial ports.
 
 #include "app/app_start.h"
+#include "app/program_look.h"
 #include "comport/platform_backend.h"
 #include "ftdi/platform_adapter.h"
 #include "timing/real_timing.h"
@@ -19,6 +20,7 @@ int main(int argc, char* argv[]) {
   TMain window(*backend, timing, SettingsPathForThisProgram(), presenter);
   const auto adapter = CreatePlatformAdapter();
   window.SetFtdiAdapter(adapter.get());
+  LookLikeTheTool(window);
   CentreOnDesktop(window);
   window.show();
   return app.exec();

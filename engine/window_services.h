@@ -5,13 +5,12 @@
 // window's too, but the engine never reaches it through here: whoever
 // builds a link hands it the port (links/make_link.h).
 
+#include "engine/outcome.h"
+#include "engine/outcome_words.h"
+#include "engine/stop_requested.h"
+
 #include <string>
 
-// Thrown from a front end's message pump when the user asked the run to
-// stop; the engine pumps once per word or byte, so the run stops between
-// two of them. An update whose erased EEPROM is only in its saved copy
-// catches it to say where that copy is.
-struct TStopRequested {};
 
 class TWindowServices {
 public:
@@ -35,4 +34,10 @@ public:
   // with the error icon and one Cancel button that returns once closed.
   virtual void MessageBeep() = 0;
   virtual void ShowErrorMessage(const std::string& caption, const std::string& text) = 0;
+  // The update's error box for an outcome. A window that knows what to
+  // check for an outcome overrides it to say so under the given text.
+  virtual void ShowOutcomeBox(const TOutcome& outcome) {
+    MessageBeep();
+    ShowErrorMessage("Error", OutcomeMessage(outcome));
+  }
 };

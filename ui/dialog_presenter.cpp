@@ -1,14 +1,16 @@
 #include "ui/dialog_presenter.h"
 
-#include <QApplication>
+#include "ui/system_beep.h"
+
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
-#include <QPushButton>
+#include <QSpacerItem>
 
-#if defined(_WIN32)
-#include <windows.h>
-#endif
+#include <algorithm>
 
 namespace {
 
@@ -21,12 +23,26 @@ QString DisplayText(const QString& text) {
   return shown;
 }
 
+// The least width of a box: its caption must show whole in the title bar
+// beside the system's buttons, and a short text must not squeeze the box
+// into a square where the caption reads "E...".
+constexpr int LeastBoxWidth = 280;
+constexpr int TitleBarButtons = 120;
+
+void KeepWideEnough(QMessageBox& box, const QString& caption) {
+  auto* grid = qobject_cast<QGridLayout*>(box.layout());
+  if (!grid) return;
+  const int width = std::max(LeastBoxWidth, QFontMetrics(box.font()).horizontalAdvance(caption) + TitleBarButtons);
+  grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Expanding), grid->rowCount(), 0, 1,
+                grid->columnCount());
+}
+
 void ShowCritical(QWidget* parent, const QString& caption, const QString& text,
-                  QMessageBox::StandardButton button, const QString& buttonText, const QString& reason = {}) {
+                  QMessageBox::StandardButton button, const QString& reason = {}) {
   QMessageBox box(QMessageBox::Critical, caption, DisplayText(text), button, parent);
-  if (!reason.isEmpty()) box.setInformativeText(reason);
-  if (!buttonText.isEmpty()) box.button(button)->setText(buttonText);
+  if (!reason.isEmpty()) box.setInformativeText(DisplayText(reason));
   if (parent) box.setFont(parent->font());
+  KeepWideEnough(box, caption);
   box.exec();
 }
 
@@ -37,23 +53,16 @@ QString DefaultReportText(const QString& errorText) {
   return errorText;
 }
 
-void TQtDialogPresenter::Beep() {
-#if defined(_WIN32)
-  // The sound of an exclamation-type message box, which the user's sound
-  // scheme may set apart; Qt's beep would give the default one.
-  ::MessageBeep(MB_ICONEXCLAMATION);
-#else
-  QApplication::beep();
-#endif
-}
+void TQtDialogPresenter::Beep() { SystemBeep(); }
 
-void TQtDialogPresenter::ErrorBox(QWidget* parent, const QString& caption, const QString& text) {
-  ShowCritical(parent, caption, text, QMessageBox::Cancel, QStringLiteral("Abbrechen"));
+void TQtDialogPresenter::ErrorBox(QWidget* parent, const QString& caption, const QString& text, const QString& hint) {
+  // The window speaks English; the button is Qt's own "Cancel".
+  ShowCritical(parent, caption, text, QMessageBox::Cancel, hint);
 }
 
 void TQtDialogPresenter::DefaultErrorReport(QWidget* parent, const QString& title, const QString& text,
                                             const QString& reason) {
-  ShowCritical(parent, title, text, QMessageBox::Ok, QString(), reason);
+  ShowCritical(parent, title, text, QMessageBox::Ok, reason);
 }
 
 std::optional<QString> TQtDialogPresenter::OpenObjectFile(QWidget* parent, const QString& initialName) {
@@ -62,8 +71,16 @@ std::optional<QString> TQtDialogPresenter::OpenObjectFile(QWidget* parent, const
   // A typed name of a missing file is accepted: the update checks the name.
   dialog.setFileMode(QFileDialog::AnyFile);
   // The update tells the two kinds apart by their content, not by the name.
-  dialog.setNameFilters({QStringLiteral("Object Files (*.obj)"), QStringLiteral("Intel HEX Files (*.hex *.ihx)")});
+  dialog.setNameFilters({QStringLiteral("Object Files (*.obj)"), QStringLiteral("Intel HEX Files (*.hex *.ihx)"),
+                         QStringLiteral("All files (*.*)")});
   if (!initialName.isEmpty()) dialog.selectFile(initialName);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-  return QFileInfo(dialog.selectedFiles().constFirst()).absoluteFilePath();
+  return QDir::toNativeSeparators(QFileInfo(dialog.selectedFiles().constFirst()).absoluteFilePath());
+}
+
+std::optional<TOptionsChoice> TQtDialogPresenter::EditOptions(QWidget* parent, const TOptionsChoice& choice,
+                                                              const TFtdiOffer& offer) {
+  TOptionsDialog dialog(choice, offer, parent);
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  return dialog.Choice();
 }

@@ -33,14 +33,6 @@ int TGauge::PercentDone() const
 
 QString TGauge::Text() const { return QString::number(PercentDone()) + QLatin1Char('%'); }
 
-void TGauge::SetForeColor(QColor color)
-{
-    fore_ = color;
-    update();
-}
-
-QColor TGauge::ForeColor() const { return fore_; }
-
 QColor TGauge::BackColor() const { return back_; }
 
 QSize TGauge::sizeHint() const { return {289, 18}; }

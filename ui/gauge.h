@@ -24,8 +24,6 @@ public:
     int PercentDone() const;
     QString Text() const;
 
-    void SetForeColor(QColor color);
-    QColor ForeColor() const;
     QColor BackColor() const;
 
     QSize sizeHint() const override;
@@ -38,6 +36,7 @@ private:
 
     int max_ = 100;
     int progress_ = 0;
-    QColor fore_ = Qt::black;
+    // A neutral slate blue: red would read as an error while all goes well.
+    QColor fore_{70, 110, 150};
     QColor back_ = Qt::white;
 };

@@ -13,21 +13,25 @@ enum class TProfileEncoding {
     CodePage,  // the ANSI code page on Windows, Windows-1252 elsewhere
 };
 
-// How a value's bytes are to be read: on Windows always in the ANSI code page,
-// as the profile functions read them; elsewhere as UTF-8 when they are valid
-// UTF-8, otherwise as Windows-1252.
+// How a value's bytes are to be read: as UTF-8 when they are valid UTF-8,
+// otherwise in the code page (Windows' ANSI code page on Windows,
+// Windows-1252 elsewhere).
 TProfileEncoding EncodingOf(std::string_view bytes);
 
-// The encoding of a value the file does not hold yet.
+// The encoding of a value the file does not hold yet: the code page on
+// Windows, as the profile functions write it, UTF-8 elsewhere.
 TProfileEncoding NewValueEncoding();
 
 // The bytes as UTF-8 text. Undefined bytes of Windows-1252 map to the control
 // characters of the same number, as Windows maps them, so nothing is lost.
 std::string DecodeProfileBytes(std::string_view bytes, TProfileEncoding encoding);
 
-// The UTF-8 text as bytes of the encoding. Outside Windows a text that
-// Windows-1252 cannot hold is kept as UTF-8, which reads back unchanged; on
-// Windows the code page stands in what it can, as the profile functions do.
+// The UTF-8 text as bytes of the encoding. A text that the code page cannot
+// hold whole is kept as UTF-8, which reads back unchanged, never with the
+// stand-ins Windows' best fit would put in ("Lodz" for "\u0141\u00F3d\u017A",
+// which names another file). An older version reads such a value in the
+// code page: the file box shows a garbled name and the update says "File
+// not found!", where a stand-in could have programmed a look-alike file.
 std::string EncodeProfileText(std::string_view text, TProfileEncoding encoding);
 
 // Cuts `bytes` to at most `length` bytes without splitting a UTF-8 sequence.

@@ -2,6 +2,7 @@
 
 #include "engine/files/atomic_file.h"
 #include "engine/files/utf8_path.h"
+#include "ui/profile_code_page.h"
 #include "ui/profile_lines.h"
 #include "ui/profile_values.h"
 
@@ -73,13 +74,7 @@ std::string SingleLine(const std::string& text) { return text.substr(0, text.fin
 bool UsesCrLf(const std::string& text)
 {
     const auto lf = text.find('\n');
-    if (lf == std::string::npos) {
-#if defined(_WIN32)
-        return true;
-#else
-        return false;
-#endif
-    }
+    if (lf == std::string::npos) return NewFileUsesCrLf();
     return lf > 0 && text[lf - 1] == '\r';
 }
 

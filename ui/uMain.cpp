@@ -4,11 +4,19 @@
 #include "engine/bupdate.h"
 #include "engine/reset_displays.h"
 #include "engine/links/make_link.h"
+#include "engine/procedures/eeprom_keep.h"
+#include "engine/procedures/session.h"
 #include "engine/procedures/update_procedure.h"
+#include "engine/stop_requested.h"
+#include "ftdi/bitbang_adapter.h"
 #include "timing/timing.h"
 #include "ui/dialog_presenter.h"
+#include "ui/file_drop.h"
 #include "ui/gauge.h"
 #include "ui/led.h"
+#include "ui/outcome_hint.h"
+#include "ui/port_error_text.h"
+#include "ui/progress_line.h"
 #include "ui/settings_file.h"
 #include "ui/speed_button.h"
 #include "ui/window_look.h"
@@ -17,6 +25,8 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateTime>
+#include <QDropEvent>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -29,7 +39,11 @@
 #include <QTabWidget>
 #include <QTimer>
 
+#include <QDir>
+#include <QMimeData>
+
 #include <algorithm>
+#include <optional>
 #include <exception>
 #include <initializer_list>
 #include <string>
@@ -147,6 +161,13 @@ void TMain::BuildWindow() {
   connect(ButQuit, &QPushButton::clicked, this, [this] { ButQuitClick(); });
   connect(ButFile, &QPushButton::clicked, this, [this] { ButFileClick(); });
   connect(ButWrite1, &QPushButton::clicked, this, [this] { ButWrite1Click(); });
+  connect(ButOptions, &QPushButton::clicked, this, [this] { ButOptionsClick(); });
+  connect(ButStop, &QPushButton::clicked, this, [this] { ButStopClick(); });
+  // Another file or port: what the last run showed is about another one.
+  connect(EdProgFile, &QLineEdit::textChanged, this, [this] {
+    if (!Updating_) ForgetLastRun();
+  });
+  setAcceptDrops(true);
   connect(ButDTR, &QAbstractButton::clicked, this, [this] { ButDTRClick(); });
   connect(ButRTS, &QAbstractButton::clicked, this, [this] { ButRTSClick(); });
   connect(ButTX, &QAbstractButton::clicked, this, [this] { ButTXClick(); });
@@ -209,9 +230,18 @@ void TMain::BuildBiosUpdatePage() {
   WrGauge = new TGauge(UpBios);
   WrGauge->setObjectName(QStringLiteral("WrGauge"));
   WrGauge->setGeometry(16, 96, 289, 18);
-  WrGauge->SetForeColor(QColor(255, 0, 0));
   WrGauge->SetProgress(0);
   WrGauge->hide();
+  // The row between the panels and the gauge: the EEPROM's line on the
+  // left, the progress on the right; the page has no room under "Update".
+  LabProgress = MakeLabel(UpBios, "LabProgress", "", {16, 83, 289, 13}, Qt::AlignRight | Qt::AlignVCenter, font());
+  LabProgress->hide();
+
+  // Between the two panels, where the page has room: found without the
+  // README, out of the way of the update's own controls.
+  ButOptions = new QPushButton(QStringLiteral("Options..."), UpBios);
+  ButOptions->setObjectName(QStringLiteral("ButOptions"));
+  ButOptions->setGeometry(108, 60, 89, 23);
 
   Memo1 = new QPlainTextEdit(UpBios);
   Memo1->setObjectName(QStringLiteral("Memo1"));
@@ -224,9 +254,16 @@ void TMain::BuildBiosUpdatePage() {
   ButWrite1 = new QPushButton(QStringLiteral("Update"), UpBios);
   ButWrite1->setObjectName(QStringLiteral("ButWrite1"));
   ButWrite1->setGeometry(16, 120, 289, 25);
+  ButStop = new QPushButton(QStringLiteral("Cancel"), UpBios);
+  ButStop->setObjectName(QStringLiteral("ButStop"));
+  ButStop->setGeometry(ButWrite1->geometry());
+  ButStop->setToolTip(QStringLiteral("Stop the update before the next word (Esc)"));
+  ButStop->hide();
+  LabEeprom = MakeLabel(UpBios, "LabEeprom", "", {16, 83, 289, 13}, Qt::AlignLeft | Qt::AlignVCenter, BoldOf(font()));
 
   QWidget::setTabOrder(EdProgFile, ButFile);
-  QWidget::setTabOrder(ButFile, ButWrite1);
+  QWidget::setTabOrder(ButFile, ButOptions);
+  QWidget::setTabOrder(ButOptions, ButWrite1);
   QWidget::setTabOrder(ButWrite1, Memo1);
 }
 
@@ -270,8 +307,12 @@ void TMain::ReportError(const std::exception& error) {
   // The port's errors keep their given text; the system's reason and the
   // backend's hint go under it, so that nobody has to look the number up.
   const auto* portError = dynamic_cast<const EComPort*>(&error);
-  const QString reason = portError ? QString::fromStdString(portError->Reason()) : QString();
-  Presenter_.DefaultErrorReport(this, AppTitle(), DefaultReportText(QString::fromUtf8(error.what())), reason);
+  QString reason = portError ? QString::fromStdString(portError->Reason()) : QString();
+  // A line switched with no port open: the number says only that.
+  if (portError && !Cport_.Connected() && portError->Text() != ComPortText::OpenFailed)
+    reason += QStringLiteral("\nNo port is open: choose one in the box at the bottom left.");
+  const QString text = portError ? PortErrorText(*portError) : QString::fromUtf8(error.what());
+  Presenter_.DefaultErrorReport(this, AppTitle(), DefaultReportText(text), reason);
 }
 
 template <class F>
@@ -302,8 +343,12 @@ void TMain::SetUpdateLock(bool locked) {
   // comes back once the update is over.
   if (locked) FocusBeforeUpdate_ = focusWidget();
   if (auto* tabs = PgCtrl->findChild<QTabBar*>()) tabs->setEnabled(!locked);
-  for (QWidget* control : std::initializer_list<QWidget*>{cbPort, ButFile, ButQuit, ButWrite1})
+  for (QWidget* control : std::initializer_list<QWidget*>{cbPort, ButFile, ButQuit, ButWrite1, ButOptions})
     control->setEnabled(!locked);
+  // "Cancel" stands where "Update" was pressed, for as long as it runs.
+  ButWrite1->setVisible(!locked);
+  ButStop->setVisible(locked);
+  StopAsked_ = false;
   // The update reads the file name more than once: a key typed meanwhile
   // would load another file than the one it checked.
   EdProgFile->setReadOnly(locked);
@@ -318,18 +363,58 @@ void TMain::SetStatusText(const std::string& text) {
   StatusPanel_->repaint();
 }
 
-void TMain::SetGaugeMax(int maxValue) { WrGauge->SetMaxValue(maxValue); }
-void TMain::SetGaugeProgress(int position) { WrGauge->SetProgress(position); }
-void TMain::SetGaugeVisible(bool visible) { WrGauge->setVisible(visible); }
+void TMain::SetGaugeMax(int maxValue) {
+  WrGauge->SetMaxValue(maxValue);
+  GaugeStartMicros_ = Timing_.NowMicros();
+}
+
+void TMain::SetGaugeProgress(int position) {
+  WrGauge->SetProgress(position);
+  if (!WrGauge->isVisible()) return;
+  // The flash counts words, the EEPROM bytes; the gauge's maximum is the
+  // last of them.
+  const bool words = WrGauge->MaxValue() == Engine_->HighestWordAddress;
+  LabProgress->setText(ProgressLineText(position, WrGauge->MaxValue() + 1,
+                                        words ? QStringLiteral("words") : QStringLiteral("bytes"),
+                                        Timing_.NowMicros() - GaugeStartMicros_));
+  LabProgress->repaint();
+}
+
+void TMain::SetGaugeVisible(bool visible) {
+  WrGauge->setVisible(visible);
+  LabProgress->setVisible(visible);
+  if (!visible) LabProgress->clear();
+}
 void TMain::SetCtypeText(const std::string& text) { PanCtype->setText(FromStd(text)); }
 void TMain::SetFSizeText(const std::string& text) { PanFSize->setText(FromStd(text)); }
-void TMain::AppendLog(const std::string& line) { Memo1->appendPlainText(FromStd(line)); }
+void TMain::AppendLog(const std::string& line) {
+  Memo1->appendPlainText(FromStd(line));
+  // The memo is hidden; what became of the EEPROM is shown over the gauge,
+  // the saved file's name once the progress has gone (ShowUpdateEnd).
+  if (line.rfind("EEPROM ", 0) != 0) return;
+  const QString shown = FromStd(line);
+  LabEeprom->setText(shown);
+  LabEeprom->repaint();
+}
 std::string TMain::ProgFileName() const { return EdProgFile->text().toStdString(); }
-void TMain::ProcessMessages() { QCoreApplication::processEvents(); }
+void TMain::ProcessMessages() {
+  QCoreApplication::processEvents();
+  // Not from inside an opening or closing of the port: the component is
+  // between two states there.
+  if (StopAsked_ && Updating_ && PortBusy_ == 0) {
+    StopAsked_ = false;
+    throw TStopRequested{};
+  }
+}
 void TMain::MessageBeep() { Presenter_.Beep(); }
 
 void TMain::ShowErrorMessage(const std::string& caption, const std::string& text) {
-  Presenter_.ErrorBox(this, FromStd(caption), FromStd(text));
+  Presenter_.ErrorBox(this, FromStd(caption), FromStd(text), {});
+}
+
+void TMain::ShowOutcomeBox(const TOutcome& outcome) {
+  MessageBeep();
+  Presenter_.ErrorBox(this, QStringLiteral("Error"), FromStd(OutcomeMessage(outcome)), OutcomeHint(outcome, *Engine_));
 }
 
 // ---------------------------------------------------------------- start-up and pages
@@ -358,8 +443,7 @@ void TMain::Startup() {
       EdProgFile->setText(FromStd(settings.CpuProgFile));
     }
     KeepEepromSetting_ = settings.KeepEeprom;
-    FastLinkSetting_ = settings.FastLink;
-    FtdiLinkSetting_ = settings.FtdiLink;
+    LinkSwitches_ = {settings.FastLink, settings.FtdiLink};
     ShownPort_ = cbPort->currentIndex();
     ShownPage_ = PgCtrl->currentIndex();
     SettingsRead_ = true;
@@ -422,6 +506,7 @@ void TMain::OnPortBoxChanged() {
     return;
   }
   ShownPort_ = cbPort->currentIndex();
+  ForgetLastRun();
   cbPortChange();
 }
 
@@ -453,8 +538,8 @@ void TMain::FormClose() {
     settings.Select = ActivePageIndex();
     settings.CpuProgFile = EdProgFile->text().toStdString();
     settings.KeepEeprom = KeepEepromSetting_;
-    settings.FastLink = FastLinkSetting_;
-    settings.FtdiLink = FtdiLinkSetting_;
+    settings.FastLink = LinkSwitches_.FastLink;
+    settings.FtdiLink = LinkSwitches_.FtdiLink;
     TSettingsFile(SettingsPath_).Write(settings);
   });
 }
@@ -472,25 +557,119 @@ void TMain::ButWrite1Click() { RunUpdateGuarded(); }
 
 void TMain::FormKeyDown(int key, Qt::KeyboardModifiers) {
   if (key == Qt::Key_F12 && ActivePageIndex() == PageBiosUpdate) RunUpdateGuarded();
+  if (key == Qt::Key_Escape) ButStopClick();
+}
+
+bool TMain::DropFile(QEvent* event) {
+  auto* drag = static_cast<QDropEvent*>(event);
+  const std::optional<QString> file = drag->mimeData() ? DroppedFile(*drag->mimeData()) : std::nullopt;
+  // Text dropped on the file box stays the box's own business; a link that
+  // is no local file is refused there too, since it names nothing to load.
+  const bool links = drag->mimeData() && drag->mimeData()->hasUrls();
+  if (!file && !links) return false;
+  if (!file || InputIgnored()) {
+    drag->ignore();
+    return true;
+  }
+  drag->acceptProposedAction();
+  if (event->type() == QEvent::Drop) {
+    EdProgFile->setText(*file);
+    if (ActivePageIndex() != PageBiosUpdate) PgCtrl->setCurrentIndex(PageBiosUpdate);
+  }
+  return true;
 }
 
 void TMain::RunUpdateGuarded() {
   if (!StartupRan_ || InputIgnored()) return;
+  ForgetLastRun();
   SetUpdateLock(true);
-  bool programmed = false;
-  Guarded([this, &programmed] {
-    const std::unique_ptr<TLink> link = MakeLink(LinkKind(), Cport_, Timing_, FtdiAdapter_);
-    programmed = RunUpdate(*Engine_, *link, UpdateOptions()).Ok();
+  std::optional<TOutcome> outcome;
+  int wordsWritten = 0;
+  Guarded([this, &outcome, &wordsWritten] {
+    try {
+      const std::unique_ptr<TLink> link = MakeLink(LinkKind(), Cport_, Timing_, FtdiAdapter_);
+      outcome = RunUpdate(*Engine_, *link, UpdateOptions());
+    } catch (const TStopRequested&) {
+      outcome = StoppedOutcome();
+    }
+    if (outcome->Kind == TOutcomeKind::Stopped) wordsWritten = WrGauge->Progress();
   });
+  // Accepted for one update: the next locked part is asked about again.
+  AcceptLossOnce_ = false;
   SetUpdateLock(false);
+  if (outcome) ShowUpdateEnd(*outcome, wordsWritten);
+}
+
+TOutcome TMain::StoppedOutcome() {
+  // As the command line ends a stopped run: lines to level 0, port closed.
+  EndStepsQuietly(Cport_, Timing_);
+  ResetDisplays(*this);
+  return Outcome(TOutcomeKind::Stopped);
+}
+
+void TMain::ShowUpdateEnd(const TOutcome& outcome, int wordsWritten) {
   // After the closing notice: a success would otherwise end without a word.
   // Short enough for the 200-pixel panel.
-  if (programmed) SetStatusText("Update OK: " + std::to_string(Engine_->WordCount()) + " words verified");
+  if (outcome.Ok()) SetStatusText("Update OK: " + std::to_string(Engine_->WordCount()) + " words verified");
+  if (outcome.Kind == TOutcomeKind::Stopped)
+    SetStatusText("Update stopped: " + std::to_string(wordsWritten) + " words written");
+  // Where the outcome says the EEPROM is now in its saved copy alone, the
+  // line over the gauge names the copy, and its tooltip the command that
+  // writes it back.
+  if (outcome.Eeprom.Fate != TEepromFate::OnlyInCopy || outcome.Eeprom.File.empty()) return;
+  const QString copy = QDir::toNativeSeparators(FromStd(outcome.Eeprom.File));
+  LabEeprom->setText(QStringLiteral("EEPROM kept in ") + QFileInfo(copy).fileName());
+  LabEeprom->setToolTip(QStringLiteral("Write it back with: karven-cli program --eeprom \"%1\" --port %2")
+                            .arg(copy, FromStd(outcome.Eeprom.Port)));
+}
+
+void TMain::ForgetLastRun() {
+  SetStatusText({});
+  LabEeprom->clear();
+  LabEeprom->setToolTip({});
+}
+
+void TMain::ButStopClick() {
+  if (Updating_) StopAsked_ = true;
+}
+
+void TMain::ButOptionsClick() {
+  if (InputIgnored()) return;
+  TFtdiOffer offer;
+  const std::string port = PortBoxName().toStdString();
+  // Asking the adapter takes the chip from the serial driver for a moment;
+  // only while this window holds no port.
+  const TAdapterOpen probe =
+      FtdiAdapter_ && !port.empty() && !Cport_.Connected() ? FtdiAdapter_->Open(port) : TAdapterOpen::NotFtdi;
+  if (probe == TAdapterOpen::Opened) FtdiAdapter_->Close();
+  offer.Offered = probe == TAdapterOpen::Opened;
+  const QString name = PortBoxName().isEmpty() ? QStringLiteral("No port") : PortBoxName();
+  switch (probe) {
+    case TAdapterOpen::Opened:
+      offer.Hint = name + QStringLiteral(" is an FTDI adapter with bit-bang: the FTDI link writes much faster.");
+      break;
+    case TAdapterOpen::LibraryMissing:
+      offer.Hint = QStringLiteral("FTDI link: the FTDI library (ftd2xx.dll) is missing.");
+      break;
+    case TAdapterOpen::Failed:
+      offer.Hint = name + QStringLiteral(" is an FTDI adapter, but it cannot be opened now.");
+      break;
+    default:
+      offer.Hint = name + QStringLiteral(" is no FTDI adapter: the FTDI link needs one.");
+      break;
+  }
+  const TOptionsChoice before{LinkKind(), KeepEepromSetting_, AcceptLossOnce_};
+  const auto chosen = Presenter_.EditOptions(this, before, offer);
+  if (!chosen) return;
+  LinkSwitches_ = SwitchesFor(chosen->Link, LinkSwitches_);
+  KeepEepromSetting_ = chosen->KeepEeprom;
+  AcceptLossOnce_ = chosen->KeepEeprom && chosen->AcceptLossOnce;
 }
 
 TUpdateOptions TMain::UpdateOptions() const {
   TUpdateOptions options;
   options.KeepEeprom = KeepEepromSetting_;
+  options.EepromLossAccepted = KeepEepromSetting_ && AcceptLossOnce_;
   options.Port = PortBoxName().toStdString();
   options.StartedUtc = QDateTime::currentDateTimeUtc().toString(Qt::ISODate).toStdString();
   return options;
@@ -506,6 +685,10 @@ bool TMain::IsFirstKeyDelivery(QObject* watched, QEvent* event) {
 }
 
 bool TMain::eventFilter(QObject* watched, QEvent* event) {
+  const bool dragging = event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove ||
+                        event->type() == QEvent::Drop;
+  if (dragging && watched->isWidgetType() && static_cast<QWidget*>(watched)->window() == this)
+    return DropFile(event);
   if (event->type() == QEvent::KeyPress && watched->isWidgetType() &&
       static_cast<QWidget*>(watched)->window() == this && IsFirstKeyDelivery(watched, event)) {
     const auto* key = static_cast<QKeyEvent*>(event);

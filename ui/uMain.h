@@ -7,10 +7,12 @@
 #include "engine/links/link.h"
 #include "engine/procedures/update_options.h"
 #include "engine/window_services.h"
+#include "ui/link_choice.h"
 
 #include <QPointer>
 #include <QWidget>
 
+#include <cstdint>
 #include <exception>
 #include <filesystem>
 #include <memory>
@@ -61,11 +63,9 @@ public:
   // then that link refuses every port.
   void SetFtdiAdapter(TBitBangAdapter* adapter) { FtdiAdapter_ = adapter; }
   // The link the next update uses, from the settings file.
-  TLinkKind LinkKind() const {
-    return FtdiLinkSetting_ ? TLinkKind::BitBang : FastLinkSetting_ ? TLinkKind::Fast : TLinkKind::Default;
-  }
-  // What the next update is asked for, from the settings and the port box:
-  // built here, once per update, and passed to it.
+  TLinkKind LinkKind() const { return LinkOf(LinkSwitches_); }
+  // What the next update is asked for, from the settings, "Options..." and
+  // the port box: built here, once per update, and passed to it.
   TUpdateOptions UpdateOptions() const;
   const std::filesystem::path& SettingsPath() const { return SettingsPath_; }
   // 0 "I/O Test", 1 "Bios-Update", -1 when the stored page named neither.
@@ -86,6 +86,7 @@ public:
   void ProcessMessages() override;
   void MessageBeep() override;
   void ShowErrorMessage(const std::string& caption, const std::string& text) override;
+  void ShowOutcomeBox(const TOutcome& outcome) override;
 
   // Handlers, named after the control and the event they serve.
   void Startup();
@@ -94,6 +95,9 @@ public:
   void ButQuitClick();
   void ButFileClick();
   void ButWrite1Click();
+  void ButOptionsClick();
+  // Esc or "Cancel" while an update runs: it stops before the next word.
+  void ButStopClick();
   void FormKeyDown(int key, Qt::KeyboardModifiers shift);
   void CportOpen();
   void CportClose();
@@ -139,6 +143,10 @@ public:
   TGauge* WrGauge = nullptr;
   QPlainTextEdit* Memo1 = nullptr;
   QPushButton* ButWrite1 = nullptr;
+  QPushButton* ButOptions = nullptr;
+  QPushButton* ButStop = nullptr;     // "Cancel", in the place of "Update" while it runs
+  QLabel* LabProgress = nullptr;      // words and time left, over the gauge on the right
+  QLabel* LabEeprom = nullptr;        // what became of the EEPROM, over the gauge on the left
 
 protected:
   void closeEvent(QCloseEvent* event) override;
@@ -155,6 +163,10 @@ private:
   void RunUpdateGuarded();
   void EnterIoTestPage();
   void SetUpdateLock(bool locked);
+  void ShowUpdateEnd(const TOutcome& outcome, int wordsWritten);
+  TOutcome StoppedOutcome();
+  void ForgetLastRun();
+  bool DropFile(QEvent* event);
   void ReportError(const std::exception& error);
   // Runs a handler's body; a port error ends it and is shown as the toolkit
   // would show an error that left a handler.
@@ -178,6 +190,8 @@ private:
   bool StartupRan_ = false;    // Startup has begun: updates may run from now on
   bool SettingsRead_ = false;  // only then are they written back at close
   bool Updating_ = false;
+  bool StopAsked_ = false;     // Esc or Cancel during the update
+  std::int64_t GaugeStartMicros_ = 0;
   int PortBusy_ = 0;           // an opening or closing is pumping messages
   bool NoPage_ = false;        // stored page was neither 0 nor 1
   int ShownPage_ = PageBiosUpdate;  // to undo a page pick that must be ignored
@@ -191,9 +205,12 @@ private:
   QPointer<QObject> LastKeyReceiver_;
 
   std::unique_ptr<TBupdate> Engine_;
-  // The switches as read, so that writing the settings keeps them.
+  // The switches as read (or chosen under "Options..."), so that writing
+  // the settings keeps them.
   bool KeepEepromSetting_ = false;
-  bool FastLinkSetting_ = false;
-  bool FtdiLinkSetting_ = false;
+  TLinkSwitches LinkSwitches_;
+  // "Options...": the loss of a locked controller's EEPROM accepted for the
+  // next update only; never stored.
+  bool AcceptLossOnce_ = false;
   TBitBangAdapter* FtdiAdapter_ = nullptr;
 };

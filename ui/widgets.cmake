@@ -7,6 +7,7 @@ target_sources(ui PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/profile_values.cpp
   ${CMAKE_CURRENT_LIST_DIR}/profile_encoding.h
   ${CMAKE_CURRENT_LIST_DIR}/profile_encoding.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/profile_code_page.h
   ${CMAKE_CURRENT_LIST_DIR}/profile_lines.h
   ${CMAKE_CURRENT_LIST_DIR}/profile_lines.cpp
   ${CMAKE_CURRENT_LIST_DIR}/led.h
@@ -18,6 +19,12 @@ target_sources(ui PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/speed_button.h
   ${CMAKE_CURRENT_LIST_DIR}/speed_button.cpp
 )
+
+if(WIN32)
+  target_sources(ui PRIVATE ${CMAKE_CURRENT_LIST_DIR}/profile_code_page_win.cpp)
+else()
+  target_sources(ui PRIVATE ${CMAKE_CURRENT_LIST_DIR}/profile_code_page_posix.cpp)
+endif()
 
 # SimpleIni takes backslashes in paths literally, as Windows does, and keeps
 # the other sections, keys and comments of a file. Debian ships its compiled part as libsimpleini; without character

@@ -88,20 +88,6 @@ TOutcome RunCommand(TBupdate& engine, TComPort& port, const TBoardJob& job, TBoa
   }
 }
 
-// After a stop or a failure the procedure did not see through, the lines go
-// to level 0 and the port closes; a port error on the way is left as it is.
-// The command's own link is gone by then (the bit-bang link put its adapter
-// to level 0 as it went); a serial port still open gets the default link's
-// end steps.
-void EndStepsQuietly(TComPort& port, TTiming& timing) {
-  try {
-    if (!port.Connected()) return;
-    const std::unique_ptr<TLink> link = MakeLink(TLinkKind::Default, port, timing);
-    EndSteps(*link);
-  } catch (const EComPort&) {
-  }
-}
-
 // The command's outcome, with a stop and the port's failures as outcomes too.
 TOutcome CommandOutcome(TBupdate& engine, TComPort& port, const TBoardJob& job, TBoardResult& result) {
   try {

@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/stop_requested.h"
+
 class TComPort;
 class TProgressDisplay;
 class TTiming;

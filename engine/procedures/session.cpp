@@ -1,8 +1,11 @@
 #include "engine/procedures/session.h"
 
+#include "comport/com_port.h"
+#include "comport/ecomport.h"
 #include "engine/bupdate.h"
 #include "engine/files/program_file.h"
 #include "engine/links/link.h"
+#include "engine/links/make_link.h"
 #include "engine/procedures/identification.h"
 #include "engine/window_services.h"
 
@@ -11,6 +14,15 @@ TOutcome OpenPort(TLink& link) { return link.Open(); }
 void EndSteps(TLink& link) {
   link.TargetLineLevel(false);
   link.Close();
+}
+
+void EndStepsQuietly(TComPort& port, TTiming& timing) {
+  try {
+    if (!port.Connected()) return;
+    const std::unique_ptr<TLink> link = MakeLink(TLinkKind::Default, port, timing);
+    EndSteps(*link);
+  } catch (const EComPort&) {
+  }
 }
 
 TOutcome SyncOutcome(const TBupdate& engine) {

@@ -8,6 +8,8 @@
 
 class TBupdate;
 class TLink;
+class TComPort;
+class TTiming;
 
 // The link takes hold of what it drives (the serial port at LinkBaudRate on
 // the default link); an outcome other than Ok when that link cannot work on
@@ -15,6 +17,12 @@ class TLink;
 TOutcome OpenPort(TLink& link);
 // Level 0 over the link, then the port let go as far as it is held.
 void EndSteps(TLink& link);
+// After a stop or a failure the procedure did not see through (the command
+// line's Ctrl+C, the window's Esc): the lines go to level 0 and the port
+// closes; a port error on the way is left as it is. The run's own link is
+// gone by then (the bit-bang link put its adapter to level 0 as it went); a
+// serial port still open gets the default link's end steps.
+void EndStepsQuietly(TComPort& port, TTiming& timing);
 
 // From the last sync attempt: NoAnswer unless the controller answered in
 // step with the same signature twice.

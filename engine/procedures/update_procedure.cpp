@@ -125,7 +125,7 @@ TOutcome ProgramKeepingTrack(TBupdate& engine, TLink& link, const TUpdateOptions
 // The finding's error box, shown before the end steps as the update has
 // always done.
 TOutcome Reported(TBupdate& engine, TOutcome outcome) {
-  if (!outcome.Ok()) ErrorBox(engine, OutcomeMessage(outcome));
+  if (!outcome.Ok()) engine.Main.ShowOutcomeBox(outcome);
   return outcome;
 }
 }  // namespace

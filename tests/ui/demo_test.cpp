@@ -3,11 +3,13 @@
 
 #include "app/demo_object_file.h"
 #include "app/demo_ports.h"
+#include "app/program_look.h"
 #include "sim/virtual_clock.h"
 #include "tests/ui/recording_presenter.h"
 #include "tests/ui/window_fixture.h"
 #include "tests/ui/window_tests.h"
 
+#include <QComboBox>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -20,6 +22,7 @@ class TDemoTest : public QObject {
 private slots:
   void init() {
     QVERIFY(Dir.isValid());
+    Presenter = TRecordingPresenter{};
     Ports = MakeDemoPorts(Clock);
     ObjectFile = WriteDemoObjectFile(Dir.path().toStdString());
   }
@@ -66,6 +69,64 @@ private slots:
     QVERIFY2(Presenter.ErrorBoxes.front().Text.startsWith(QStringLiteral("FTDI link not available!")),
              qPrintable(Presenter.ErrorBoxes.front().Text));
     QCOMPARE(Ports.Com3Target->InstructionCount(), 0);
+  }
+
+  // The demo's COM1 hangs on a simulated FT232R: "Options..." offers the
+  // FTDI link there, and not on the loop-back plug of COM2.
+  void optionsOfferTheFtdiLinkOnlyOnCom1() {
+    Start(0, TMain::PageBiosUpdate);
+    Presenter.OptionsAnswer = TOptionsChoice{TLinkKind::BitBang, false, false};
+    Window->ButOptions->click();
+    QVERIFY(Presenter.OffersShown.at(0).Offered);
+    QVERIFY2(Presenter.OffersShown.at(0).Hint.startsWith(QStringLiteral("COM1 is an FTDI adapter")),
+             qPrintable(Presenter.OffersShown.at(0).Hint));
+    QCOMPARE(Window->LinkKind(), TLinkKind::BitBang);
+    QVERIFY(Ports.Com1Adapter->SerialDriverAttached());
+    Window->ButWrite1->click();
+    QVERIFY2(Presenter.Events == QStringList{QStringLiteral("options")}, qPrintable(Presenter.Events.join(u',')));
+    QCOMPARE(FlashWords(*Ports.Com1Target, DemoProgram().size()), DemoProgram());
+
+    Window->cbPort->setCurrentIndex(1);
+    Window->ButOptions->click();
+    QVERIFY(!Presenter.OffersShown.at(1).Offered);
+  }
+
+  // COM3's 90S8535 is locked: with the EEPROM kept the update stops and
+  // says how to go on; accepted once in "Options...", the next update runs
+  // and the one after asks again.
+  void aLockedControllerGoesOnOnceTheLossIsAccepted() {
+    Start(2, TMain::PageBiosUpdate);
+    Presenter.OptionsAnswer = TOptionsChoice{TLinkKind::Default, true, false};
+    Window->ButOptions->click();
+    Window->ButWrite1->click();
+    QCOMPARE(Presenter.ErrorBoxes.size(), std::size_t(1));
+    QVERIFY(Presenter.ErrorBoxes[0].Text.startsWith(QStringLiteral("EEPROM Error!")));
+    QVERIFY2(Presenter.ErrorBoxes[0].Reason.contains(QStringLiteral("accept the loss")) ||
+                 Presenter.ErrorBoxes[0].Reason.contains(QStringLiteral("Accept the loss")),
+             qPrintable(Presenter.ErrorBoxes[0].Reason));
+    QCOMPARE(Ports.Com3Target->EraseCount(), 0);
+
+    Presenter.OptionsAnswer = TOptionsChoice{TLinkKind::Default, true, true};
+    Window->ButOptions->click();
+    Window->ButWrite1->click();
+    QCOMPARE(Presenter.ErrorBoxes.size(), std::size_t(1));
+    QCOMPARE(FlashWords(*Ports.Com3Target, DemoProgram().size()), DemoProgram());
+    QCOMPARE(Window->LabEeprom->text(), QStringLiteral("EEPROM lost: the controller was locked"));
+    // Accepted for that one update only.
+    Presenter.OptionsAnswer.reset();
+    Window->ButOptions->click();
+    QVERIFY(!Presenter.OptionsShown.back().AcceptLossOnce);
+  }
+
+  void theDemoSaysItIsTheDemo() {
+    Start(0, TMain::PageBiosUpdate);
+    LookLikeTheDemo(*Window);
+    QVERIFY(Window->windowTitle().startsWith(TMain::AppTitle()));
+    QVERIFY(Window->windowTitle().contains(QStringLiteral("DEMO")));
+    const QImage demo = Window->windowIcon().pixmap(48).toImage();
+    QVERIFY(!demo.isNull());
+    LookLikeTheTool(*Window);
+    QVERIFY(Window->windowIcon().pixmap(48).toImage() != demo);
   }
 
   void loopBackPortReadsZeroOnEveryInput() {

@@ -88,7 +88,12 @@ private slots:
     QTest::mouseClick(w.ButRTS, Qt::LeftButton);
     QVERIFY(w.ButRTS->isChecked());
     QCOMPARE(F->Presenter.Reports.size(), std::size_t(1));
-    QCOMPARE(F->Presenter.Reports[0].Text, QStringLiteral("EscapeCommFunction function failed (win error code: 6)"));
+    QCOMPARE(F->Presenter.Reports[0].Text, PortText("EscapeCommFunction function failed (win error code: 6)",
+                                                    "Cannot switch a line of the port (error 6)"));
+    // The number only says that no port is open; the report says what to do.
+    QVERIFY2(F->Presenter.Reports[0].Reason.endsWith(
+                 QStringLiteral("No port is open: choose one in the box at the bottom left.")),
+             qPrintable(F->Presenter.Reports[0].Reason));
   }
 
   void refusedLineReadDuringOpeningSkipsTheOutputs() {
@@ -98,7 +103,8 @@ private slots:
     F->Backend.FailNth(1, 31, TSimOpKind::GetModemStatus);
     F->ChoosePage(TMain::PageIoTest);
     QCOMPARE(F->Presenter.Reports.size(), std::size_t(1));
-    QCOMPARE(F->Presenter.Reports[0].Text, QStringLiteral("GetCommModemStatus function failed (win error code: 31)"));
+    QCOMPARE(F->Presenter.Reports[0].Text, PortText("GetCommModemStatus function failed (win error code: 31)",
+                                                    "Cannot read the port's input lines (error 31)"));
     QVERIFY(w.Cport().Connected());
     QVERIFY(!F->Backend.Outputs().Break);
   }

@@ -156,7 +156,7 @@ private slots:
     F->ChoosePort(TWindowFixture::Com4);
     QCOMPARE(F->Presenter.Reports.size(), std::size_t(1));
     QCOMPARE(F->Presenter.Reports[0].Caption, QStringLiteral("KARVEN/2001 TOOL v1.1"));
-    QCOMPARE(F->Presenter.Reports[0].Text, QStringLiteral("Unable to open com port (win error code: 5)"));
+    QCOMPARE(F->Presenter.Reports[0].Text, PortText("Unable to open com port (win error code: 5)", "Unable to open com port (error 5)"));
     // The given text stays; the system's words for the number go under it.
     QCOMPARE(F->Presenter.Reports[0].Reason, QString::fromStdString(SystemErrorText(5)));
     QVERIFY(!F->Presenter.Reports[0].Reason.isEmpty());

@@ -22,6 +22,7 @@ struct TSeenBox {
   QString Text;
   QString InformativeText;
   bool Modal = false;
+  int Width = 0;
 };
 
 // Looks at the modal box as soon as it is up, then closes it with its only
@@ -40,6 +41,7 @@ void InspectNextModalBox(TSeenBox& seen) {
     seen.Text = box->text();
     seen.InformativeText = box->informativeText();
     seen.Modal = box->isModal();
+    seen.Width = box->width();
     for (QAbstractButton* button : box->buttons()) seen.Buttons << button->text();
     if (!box->buttons().isEmpty()) box->buttons().constFirst()->click();
   });
@@ -52,19 +54,37 @@ class TRealDialogTest : public QObject {
   Q_OBJECT
 
 private slots:
+  // The window speaks English, so its one button reads "Cancel" (it read
+  // "Abbrechen" before); the box is wide enough for its caption even with
+  // a two-line text, and the hint stands under the given text.
   void errorBoxHasTheErrorIconAndOneCancelButton() {
     QWidget owner;
     owner.show();
     TQtDialogPresenter presenter;
     TSeenBox seen;
     InspectNextModalBox(seen);
-    presenter.ErrorBox(&owner, QStringLiteral("Error"), QStringLiteral("Sync Error: \rFFFFFFFF"));
+    presenter.ErrorBox(&owner, QStringLiteral("Error"), QStringLiteral("Sync Error: \rFFFFFFFF"),
+                       QStringLiteral("Check the cable."));
     QVERIFY(seen.Found);
     QCOMPARE(seen.Title, QStringLiteral("Error"));
     QCOMPARE(seen.Icon, QMessageBox::Critical);
-    QCOMPARE(seen.Buttons, QStringList{QStringLiteral("Abbrechen")});
+    QCOMPARE(seen.Buttons, QStringList{QStringLiteral("Cancel")});
     QCOMPARE(seen.Text, QStringLiteral("Sync Error: \nFFFFFFFF"));
+    QCOMPARE(seen.InformativeText, QStringLiteral("Check the cable."));
     QVERIFY(seen.Modal);
+    QVERIFY2(seen.Width >= 280, qPrintable(QString::number(seen.Width)));
+  }
+
+  void aShortErrorBoxIsStillWideEnoughForItsCaption() {
+    QWidget owner;
+    owner.show();
+    TQtDialogPresenter presenter;
+    TSeenBox seen;
+    InspectNextModalBox(seen);
+    presenter.ErrorBox(&owner, QStringLiteral("Error"), QStringLiteral("Write Error!"), {});
+    QVERIFY(seen.Found);
+    QVERIFY2(seen.Width >= 280, qPrintable(QString::number(seen.Width)));
+    QCOMPARE(seen.InformativeText, QString());
   }
 
   void defaultReportHasTheStopIconOneOkButtonAndTheTitle() {
@@ -86,7 +106,7 @@ private slots:
     QVERIFY(seen.Modal);
   }
 
-  void fileDialogOffersObjectFilesFirstAndHexFilesBeside() {
+  void fileDialogOffersObjectFilesFirstThenHexFilesThenAllFiles() {
     QWidget owner;
     owner.show();
     TQtDialogPresenter presenter;
@@ -105,7 +125,7 @@ private slots:
     poll->start();
     QVERIFY(!presenter.OpenObjectFile(&owner, QString()));
     QCOMPARE(filters, (QStringList{QStringLiteral("Object Files (*.obj)"), QStringLiteral("Object Files (*.obj)"),
-                                   QStringLiteral("Intel HEX Files (*.hex *.ihx)")}));
+                                   QStringLiteral("Intel HEX Files (*.hex *.ihx)"), QStringLiteral("All files (*.*)")}));
   }
 
   void fullStopIsAddedOnlyAfterCharactersThatSortAfterIt_data() {

@@ -15,16 +15,16 @@
 struct TShownBox {
   QString Caption;
   QString Text;
-  QString Reason;  // the default report's line under the text
+  QString Reason;  // the default report's line under the text, the error box's hint
 };
 
 class TRecordingPresenter final : public TDialogPresenter {
 public:
   void Beep() override { Events << QStringLiteral("beep"); }
 
-  void ErrorBox(QWidget*, const QString& caption, const QString& text) override {
+  void ErrorBox(QWidget*, const QString& caption, const QString& text, const QString& hint) override {
     Events << QStringLiteral("error box");
-    ErrorBoxes.push_back({caption, text, {}});
+    ErrorBoxes.push_back({caption, text, hint});
     if (WhileErrorBoxOpen) WhileErrorBoxOpen();
   }
 
@@ -39,7 +39,17 @@ public:
     return FileAnswer;
   }
 
+  std::optional<TOptionsChoice> EditOptions(QWidget*, const TOptionsChoice& choice, const TFtdiOffer& offer) override {
+    Events << QStringLiteral("options");
+    OptionsShown.push_back(choice);
+    OffersShown.push_back(offer);
+    return OptionsAnswer;
+  }
+
   QStringList Events;
+  std::vector<TOptionsChoice> OptionsShown;
+  std::vector<TFtdiOffer> OffersShown;
+  std::optional<TOptionsChoice> OptionsAnswer;  // nothing: the user cancels
   std::vector<TShownBox> ErrorBoxes;
   std::vector<TShownBox> Reports;
   QStringList FileDialogInitialNames;

@@ -136,20 +136,31 @@ private slots:
     QTest::addColumn<TFailure>("failure");
     QTest::addColumn<QString>("message");
     QTest::addColumn<bool>("portOpened");
-    QTest::newRow("empty file name") << NoFileName << QStringLiteral("File not found!") << false;
-    QTest::newRow("folder") << FolderName << QStringLiteral("File not found!") << false;
-    QTest::newRow("no controller, CTS off") << NoController << QStringLiteral("Sync Error: \rFFFFFFFF") << true;
-    QTest::newRow("no controller, CTS on") << CtsStuckOn << QStringLiteral("Sync Error: \r00000000") << true;
+    // What the box says to check, under the given text: a part of it.
+    QTest::addColumn<QString>("hint");
+    QTest::newRow("empty file name") << NoFileName << QStringLiteral("File not found!") << false
+                                     << QStringLiteral("No file \"\". Choose the program file");
+    QTest::newRow("folder") << FolderName << QStringLiteral("File not found!") << false
+                            << QStringLiteral("Choose the program file with \"...\" or drop it on the window.");
+    QTest::newRow("no controller, CTS off") << NoController << QStringLiteral("Sync Error: \rFFFFFFFF") << true
+                                            << QStringLiteral("a loop-back plug answers the same");
+    QTest::newRow("no controller, CTS on") << CtsStuckOn << QStringLiteral("Sync Error: \r00000000") << true
+                                           << QStringLiteral("the \"I/O Test\" page shows each line");
     QTest::newRow("file shorter than its header") << ShortFile << QStringLiteral("I/O-Error #100\rthe file ends too early")
-                                                  << true;
-    QTest::newRow("unknown controller") << UnknownController << QStringLiteral("Unknown Controller!\r1E9101") << true;
-    QTest::newRow("verification mismatch") << WriteMismatch << QStringLiteral("Write Error!") << true;
+                                                  << true << QString();
+    QTest::newRow("unknown controller") << UnknownController << QStringLiteral("Unknown Controller!\r1E9101") << true
+                                        << QStringLiteral("Signature 1E9101 is none of the parts this tool programs: "
+                                                          "90S4414 (1E9201), 90S4434 (1E9202), 90S8515 (1E9301), "
+                                                          "90S8535 (1E9303)");
+    QTest::newRow("verification mismatch") << WriteMismatch << QStringLiteral("Write Error!") << true
+                                           << QStringLiteral("Word 0003 (byte 0006) does not read back");
   }
 
   void errorBoxes() {
     QFETCH(TFailure, failure);
     QFETCH(QString, message);
     QFETCH(bool, portOpened);
+    QFETCH(QString, hint);
     const int port = Prepare(failure);
     TMain& w = F->Open();
     bool gaugeShownInBox = false;
@@ -164,6 +175,8 @@ private slots:
     QCOMPARE(F->Presenter.Events, (QStringList{QStringLiteral("beep"), QStringLiteral("error box")}));
     QCOMPARE(F->Presenter.ErrorBoxes[0].Caption, QStringLiteral("Error"));
     QCOMPARE(F->Presenter.ErrorBoxes[0].Text, message);
+    if (hint.isEmpty()) QCOMPARE(F->Presenter.ErrorBoxes[0].Reason, QString());
+    QVERIFY2(F->Presenter.ErrorBoxes[0].Reason.contains(hint), qPrintable(F->Presenter.ErrorBoxes[0].Reason));
     QCOMPARE(portOpenInBox, portOpened);
     QCOMPARE(gaugeShownInBox, failure == ShortFile || failure == WriteMismatch);
     QCOMPARE(F->Backend.OpenPort(), std::string());
@@ -183,7 +196,7 @@ private slots:
     TMain& w = F->Open();
     QTest::mouseClick(w.ButWrite1, Qt::LeftButton);
     QCOMPARE(F->Presenter.Events, QStringList{QStringLiteral("report")});
-    QCOMPARE(F->Presenter.Reports[0].Text, QStringLiteral("Unable to open com port (win error code: 5)"));
+    QCOMPARE(F->Presenter.Reports[0].Text, PortText("Unable to open com port (win error code: 5)", "Unable to open com port (error 5)"));
     QCOMPARE(w.Memo1->toPlainText(), QStringLiteral("Memo1"));
     QVERIFY(!w.Cport().Connected());
     QVERIFY(!w.Updating());

@@ -70,5 +70,16 @@ private:
   std::unique_ptr<TMain> Window_;
 };
 
+// A failure of the port as the window names it: the component's given text
+// on Windows, the same words without Windows' function name and label
+// elsewhere.
+inline QString PortText([[maybe_unused]] const char* windows, [[maybe_unused]] const char* here) {
+#if defined(_WIN32)
+  return QString::fromUtf8(windows);
+#else
+  return QString::fromUtf8(here);
+#endif
+}
+
 // The 16-bit words of a target's flash, word 0 first.
 std::vector<std::uint16_t> FlashWords(const TAvrTarget& target, std::size_t count);

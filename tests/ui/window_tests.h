@@ -7,3 +7,5 @@ int RunIoTestPageTests(int argc, char** argv);
 int RunUpdateTests(int argc, char** argv);
 int RunRealDialogTests(int argc, char** argv);
 int RunDemoTests(int argc, char** argv);
+int RunTechnicianTests(int argc, char** argv);
+int RunOptionsDialogTests(int argc, char** argv);

@@ -67,7 +67,6 @@ protected:
     void SetUp() override
     {
         gauge_.resize(200, 18);
-        gauge_.SetForeColor(Qt::red);
         gauge_.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&gauge_));
         QCoreApplication::processEvents();
@@ -122,15 +121,19 @@ void PrintTo(const BarCase& c, std::ostream* out) { *out << c.percent << " %"; }
 
 class GaugeBar : public GaugeOnScreen, public ::testing::WithParamInterface<BarCase> {};
 
-// Samples the top row of the bar, away from the centred text.
-TEST_P(GaugeBar, FillsItsShareInTheForeColour)
+// A neutral bar: red would read as an error while the update goes well.
+bool NeutralBar(const QColor& pixel) { return pixel.blue() > pixel.red(); }
+
+// Samples the top row of the bar, away from the centred text. The bar was
+// red before; it is a neutral blue now.
+TEST_P(GaugeBar, FillsItsShareInANeutralColour)
 {
     gauge_.SetMaxValue(100);
     gauge_.SetProgress(GetParam().percent);
     const QImage image = gauge_.grab().toImage();
-    EXPECT_EQ(image.pixelColor(20, 3) == QColor(Qt::red), GetParam().filledNearLeft);
+    EXPECT_EQ(NeutralBar(image.pixelColor(20, 3)), GetParam().filledNearLeft);
     EXPECT_EQ(image.pixelColor(20, 3) == gauge_.BackColor(), !GetParam().filledNearLeft);
-    EXPECT_EQ(image.pixelColor(190, 3) == QColor(Qt::red), GetParam().filledNearRight);
+    EXPECT_EQ(NeutralBar(image.pixelColor(190, 3)), GetParam().filledNearRight);
     EXPECT_EQ(image.pixelColor(190, 3) == gauge_.BackColor(), !GetParam().filledNearRight);
 }
 

@@ -91,11 +91,10 @@ const FileCase kFiles[] = {
      "C:\\Eigene Dateien\\M\xC3\xBCller\\bios.obj"},
     {"CodePageEuroSignAndDashes", "[Config]\nCpuProgFile=\x80\x96\x97\xA0.obj\n", 0, 0,
      "\xE2\x82\xAC\xE2\x80\x93\xE2\x80\x94\xC2\xA0.obj"},
-#if !defined(_WIN32)
-    // Windows reads every value in its ANSI code page, as its profile
-    // functions do; UTF-8 is told apart only elsewhere.
+    // UTF-8 is told apart on every system: the tool writes what the code
+    // page cannot hold as UTF-8 (Windows read every value in the code page
+    // before).
     {"Utf8Umlaut", "[Config]\nCpuProgFile=/home/m\xC3\xBCller/bios.obj\n", 0, 0, "/home/m\xC3\xBCller/bios.obj"},
-#endif
     {"Utf8WithALoneCodePageByteIsCodePage", "[Config]\nCpuProgFile=\xC3\xBC\xFC\n", 0, 0, "\xC3\x83\xC2\xBC\xC3\xBC"},
 };
 
@@ -220,13 +219,11 @@ TEST_F(SettingsFileRead, KeepEepromIsOnForAOneOnly)
     for (const auto& [line, on] : cases) EXPECT_EQ(ReadText(std::string("[Config]\n") + line).KeepEeprom, on) << line;
 }
 
-#if !defined(_WIN32)  // UTF-8 values are a matter of the other systems
 // The cut after 2,047 bytes must not leave half a character behind.
 TEST_F(SettingsFileRead, Utf8TextIsNotCutInsideACharacter)
 {
     const std::string stored = std::string(2046, 'a') + "\xC3\xBC";
     EXPECT_EQ(ReadText("[Config]\nCpuProgFile=" + stored + "\n").CpuProgFile, std::string(2046, 'a'));
 }
-#endif
 
 }  // namespace

@@ -176,15 +176,15 @@ const EncodingCase kEncodings[] = {
      "C:\\M\xFCller\\bios.obj"},
     {"ChangedCodePageTextStaysInTheCodePage", "C:\\M\xFCller\\bios.obj", "C:\\M\xC3\xBCller\\neu\xE2\x82\xAC.obj",
      "C:\\M\xFCller\\neu\x80.obj"},
-#if !defined(_WIN32)
-    // Windows reads every value in its ANSI code page, as its profile
-    // functions do; UTF-8 is told apart only elsewhere.
     {"ChangedUtf8TextStaysUtf8", "/home/m\xC3\xBCller/a.obj", "/home/m\xC3\xBCller/b.obj",
      "/home/m\xC3\xBCller/b.obj"},
-    // Nothing may be lost: what the code page cannot hold reads back as UTF-8.
+    // Nothing may be lost, on Windows too: what the code page cannot hold
+    // reads back as UTF-8, never as a best-fit look-alike ("C:\Lodz Cech").
     {"TextTheCodePageCannotHoldIsKeptAsUtf8", "C:\\M\xFCller\\a.obj", "C:\\\xCE\xA9\\b.obj",
      "C:\\\xCE\xA9\\b.obj"},
-#endif
+    {"PolishAndCzechLettersAreKeptWhole", "C:\\M\xFCller\\a.obj",
+     "C:\\\xC5\x81\xC3\xB3" "d\xC5\xBA \xC4\x8C" "ech\\plik \xC5\x91.hex",
+     "C:\\\xC5\x81\xC3\xB3" "d\xC5\xBA \xC4\x8C" "ech\\plik \xC5\x91.hex"},
     {"UnchangedQuotedTextKeepsItsQuotes", "\"C:\\My Files\\a.obj\"", "C:\\My Files\\a.obj",
      "\"C:\\My Files\\a.obj\""},
 };

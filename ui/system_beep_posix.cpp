@@ -1,0 +1,5 @@
+#include "ui/system_beep.h"
+
+#include <QApplication>
+
+void SystemBeep() { QApplication::beep(); }
