@@ -589,10 +589,13 @@ void TMain::RunUpdateGuarded() {
     try {
       const std::unique_ptr<TLink> link = MakeLink(LinkKind(), Cport_, Timing_, FtdiAdapter_);
       outcome = RunUpdate(*Engine_, *link, UpdateOptions());
+      // A stop the engine caught itself (its EEPROM only in the copy) leaves
+      // the gauge where it stopped.
+      if (outcome->Kind == TOutcomeKind::Stopped) wordsWritten = WrGauge->Progress();
     } catch (const TStopRequested&) {
+      wordsWritten = WrGauge->Progress();
       outcome = StoppedOutcome();
     }
-    if (outcome->Kind == TOutcomeKind::Stopped) wordsWritten = WrGauge->Progress();
   });
   // Accepted for one update: the next locked part is asked about again.
   AcceptLossOnce_ = false;

@@ -201,8 +201,8 @@ private slots:
     QVERIFY(F->Presenter.Events.isEmpty());
     QVERIFY2(seen.contains(QStringLiteral("EEPROM saved: 512 bytes")), qPrintable(seen.join(QLatin1Char('|'))));
     QVERIFY2(seen.contains(QStringLiteral("EEPROM restored")), qPrintable(seen.join(QLatin1Char('|'))));
-    // Once the progress has gone, the saved copy's name beside it.
-    QCOMPARE(w.LabEeprom->text(), QStringLiteral("EEPROM restored (copy: prog.obj.eeprom.hex)"));
+    // Written back and confirmed: the copy is gone, and the line says so.
+    QCOMPARE(w.LabEeprom->text(), QStringLiteral("EEPROM restored"));
     QVERIFY(w.LabEeprom->isVisible());
   }
 
@@ -220,8 +220,12 @@ private slots:
     w.ButWrite1->click();
     poll.stop();
     QVERIFY2(w.StatusText().startsWith(QStringLiteral("Update stopped: ")), qPrintable(w.StatusText()));
-    QCOMPARE(w.LabEeprom->text(), QStringLiteral("EEPROM kept in prog.obj.eeprom.hex"));
-    const QString saved = QDir::toNativeSeparators(QString::fromStdString(file) + QStringLiteral(".eeprom.hex"));
+    // The copy of this run: the program file's name, the port and the time.
+    const QString text = w.LabEeprom->text();
+    QVERIFY2(text.startsWith(QStringLiteral("EEPROM kept in prog.obj.COM1.")) && text.endsWith(QStringLiteral(".eeprom.hex")),
+             qPrintable(text));
+    const QString saved = QDir::toNativeSeparators(QFileInfo(QString::fromStdString(file)).absolutePath() + u'/' +
+                                                   text.mid(QStringLiteral("EEPROM kept in ").size()));
     QCOMPARE(w.LabEeprom->toolTip(),
              QStringLiteral("Write it back with: karven-cli program --eeprom \"%1\" --port COM1").arg(saved));
     QVERIFY(QFile::exists(saved));
