@@ -40,9 +40,9 @@ std::string Row(const std::string& left, const std::string& right, std::size_t c
   return line + Wrapped(right, column, column);
 }
 
-std::string OptionTitle(const TCliOptionSpec& spec) {
-  std::string title = spec.Alias ? std::string(spec.Alias) + ", " + spec.Name : spec.Name;
-  return spec.Value ? title + " " + spec.Value : title;
+std::string OptionTitle(const TCliOptionRow& row) {
+  std::string title = row.Alias ? std::string(row.Alias) + ", " + row.Name : row.Name;
+  return row.Value ? title + " " + row.Value : title;
 }
 
 std::string HelpUsage() {
@@ -55,13 +55,13 @@ std::string HelpUsage() {
 
 std::string HelpOptions() {
   std::string text = "Options:\n";
-  for (const TCliOptionSpec& spec : CliOptionTable()) text += Row(OptionTitle(spec), spec.Help, 18);
+  for (const TCliOptionRow& row : CliOptionTable()) text += Row(OptionTitle(row), row.Help, 18);
   return text;
 }
 
 std::string HelpExitCodes() {
   std::string text = "Exit codes:\n";
-  for (const TCliExitSpec& exit : CliExitCodes())
+  for (const TCliExitRow& exit : CliExitCodes())
     text += Row(std::to_string(static_cast<int>(exit.Code)), exit.Means, 7);
   return text + "With several ports the exit code is that of the first port, in the order\ngiven, that failed.\n";
 }
@@ -105,7 +105,7 @@ std::string ManualSynopsis() {
 
 std::string ManualCommands() {
   std::string text;
-  for (const TCliCommandSpec& command : CliCommands())
+  for (const TCliCommandRow& command : CliCommands())
     text += ".TP\n.B " + std::string(command.Name) + (command.TakesFile ? " \\fIFILE\\fR" : "") + "\n" +
             Roff(command.Does) + "\n";
   return text;
@@ -113,17 +113,17 @@ std::string ManualCommands() {
 
 std::string ManualOptions() {
   std::string text;
-  for (const TCliOptionSpec& spec : CliOptionTable()) {
-    text += ".TP\n.B " + Roff(spec.Alias ? std::string(spec.Alias) + ", " + spec.Name : spec.Name);
-    if (spec.Value) text += " \\fI" + std::string(spec.Value) + "\\fR";
-    text += "\n" + Roff(Sentence(spec.Help)) + "\n";
+  for (const TCliOptionRow& row : CliOptionTable()) {
+    text += ".TP\n.B " + Roff(row.Alias ? std::string(row.Alias) + ", " + row.Name : row.Name);
+    if (row.Value) text += " \\fI" + std::string(row.Value) + "\\fR";
+    text += "\n" + Roff(Sentence(row.Help)) + "\n";
   }
   return text;
 }
 
 std::string ManualExitStatus() {
   std::string text;
-  for (const TCliExitSpec& exit : CliExitCodes())
+  for (const TCliExitRow& exit : CliExitCodes())
     text += ".TP\n.B " + std::to_string(static_cast<int>(exit.Code)) + "\n" + Roff(exit.Means) + "\n";
   return text + ".PP\nWith several ports the exit status is that of the first port, in the order given, that failed.\n";
 }

@@ -10,7 +10,7 @@ constexpr TCommandSet OnBoards =
     CommandBit(TCliCommand::Info) | Program | CommandBit(TCliCommand::Verify) | CommandBit(TCliCommand::Read);
 constexpr TCommandSet WithFile = Program | CommandBit(TCliCommand::Verify) | CommandBit(TCliCommand::Read);
 
-constexpr std::array<TCliCommandSpec, 5> Commands{{
+constexpr std::array<TCliCommandRow, 5> Commands{{
     {"ports", TCliCommand::Ports, false,
      "Lists the serial ports that the window would list, one a line; with none, says so on standard error and why "
      "there may be none."},
@@ -41,7 +41,7 @@ constexpr std::array<TCliUsage, 8> Usages{{
 
 constexpr const char* LinkMisplaced = "%o is for program only: %c does not use it";
 
-const std::array<TCliOptionSpec, 15> Options{{
+const std::array<TCliOptionRow, 15> Options{{
     {"--port", nullptr, "PORT", OnBoards, "%c takes no %o",
      "the serial port (COM1, or on Linux also ttyUSB0), as the system names it, so on Linux in its own case; a name "
      "that names no port is refused. Give it several times to work on several boards at once, each with its own "
@@ -91,7 +91,7 @@ const std::array<TCliOptionSpec, 15> Options{{
     {"--", nullptr, nullptr, AnyCommand, nullptr, "ends the options: a later name may start with -", nullptr, nullptr},
 }};
 
-constexpr std::array<TCliExitSpec, 12> ExitCodes{{
+constexpr std::array<TCliExitRow, 12> ExitCodes{{
     {TExitCode::Ok, "success"},
     {TExitCode::Internal, "unexpected failure"},
     {TExitCode::Usage, "bad arguments, or a port name that names no port"},
@@ -112,7 +112,7 @@ constexpr std::array<TCliExitSpec, 12> ExitCodes{{
 
 }  // namespace
 
-std::span<const TCliCommandSpec> CliCommands() { return Commands; }
+std::span<const TCliCommandRow> CliCommands() { return Commands; }
 std::span<const TCliUsage> CliUsages() { return Usages; }
-std::span<const TCliOptionSpec> CliOptionTable() { return Options; }
-std::span<const TCliExitSpec> CliExitCodes() { return ExitCodes; }
+std::span<const TCliOptionRow> CliOptionTable() { return Options; }
+std::span<const TCliExitRow> CliExitCodes() { return ExitCodes; }

@@ -15,7 +15,7 @@ using TCommandSet = unsigned;
 constexpr TCommandSet CommandBit(TCliCommand command) { return 1u << static_cast<unsigned>(command); }
 constexpr TCommandSet AnyCommand = ~0u;
 
-struct TCliCommandSpec {
+struct TCliCommandRow {
   const char* Name;
   TCliCommand Command;
   bool TakesFile;
@@ -28,7 +28,7 @@ struct TCliUsage {
   const char* Does;
 };
 
-struct TCliOptionSpec {
+struct TCliOptionRow {
   const char* Name;   // "--port"
   const char* Alias;  // "-h", or null
   const char* Value;  // the value's name ("PORT"), null for a switch
@@ -41,12 +41,12 @@ struct TCliOptionSpec {
   void (*Take)(TCliOptions&, std::string value);  // an option with a value hands it here
 };
 
-struct TCliExitSpec {
+struct TCliExitRow {
   TExitCode Code;
   const char* Means;
 };
 
-std::span<const TCliCommandSpec> CliCommands();
+std::span<const TCliCommandRow> CliCommands();
 std::span<const TCliUsage> CliUsages();
-std::span<const TCliOptionSpec> CliOptionTable();
-std::span<const TCliExitSpec> CliExitCodes();
+std::span<const TCliOptionRow> CliOptionTable();
+std::span<const TCliExitRow> CliExitCodes();

@@ -6,20 +6,20 @@
 
 namespace {
 
-const TCliCommandSpec* FindCommand(const std::string& word) {
-  for (const TCliCommandSpec& c : CliCommands())
+const TCliCommandRow* FindCommand(const std::string& word) {
+  for (const TCliCommandRow& c : CliCommands())
     if (word == c.Name) return &c;
   return nullptr;
 }
 
 // The table's entry for an option as given, "--port", "--port=COM1" or "-h";
 // null for one the table does not know. "-" and "--" are no options.
-const TCliOptionSpec* FindOption(const std::string& arg) {
-  for (const TCliOptionSpec& spec : CliOptionTable()) {
-    if (!spec.Flag && !spec.Take) continue;
-    const std::string name(spec.Name);
-    if (arg == name || (spec.Alias && arg == spec.Alias)) return &spec;
-    if (spec.Take && arg.size() > name.size() && arg.compare(0, name.size() + 1, name + "=") == 0) return &spec;
+const TCliOptionRow* FindOption(const std::string& arg) {
+  for (const TCliOptionRow& row : CliOptionTable()) {
+    if (!row.Flag && !row.Take) continue;
+    const std::string name(row.Name);
+    if (arg == name || (row.Alias && arg == row.Alias)) return &row;
+    if (row.Take && arg.size() > name.size() && arg.compare(0, name.size() + 1, name + "=") == 0) return &row;
   }
   return nullptr;
 }
@@ -37,11 +37,11 @@ std::optional<std::string> OptionValue(const std::vector<std::string>& args, std
   return args[++i];
 }
 
-// The table's refusal of `spec` given with `command`.
-std::string Misplaced(const TCliOptionSpec& spec, const TCliCommandSpec& command) {
+// The table's refusal of `row` given with `command`.
+std::string Misplaced(const TCliOptionRow& row, const TCliCommandRow& command) {
   std::string text;
-  for (const char* p = spec.Misplaced; *p; ++p) {
-    if (p[0] == '%' && p[1] == 'o') text += spec.Name;
+  for (const char* p = row.Misplaced; *p; ++p) {
+    if (p[0] == '%' && p[1] == 'o') text += row.Name;
     else if (p[0] == '%' && p[1] == 'c') text += command.Name;
     else text += *p;
     if (p[0] == '%' && (p[1] == 'o' || p[1] == 'c')) ++p;
@@ -50,15 +50,15 @@ std::string Misplaced(const TCliOptionSpec& spec, const TCliCommandSpec& command
 }
 
 // The options given, each with the commands the table lets it go with.
-std::string CheckCommands(const std::vector<const TCliOptionSpec*>& given, const TCliCommandSpec& command) {
-  for (const TCliOptionSpec& spec : CliOptionTable())
-    for (const TCliOptionSpec* g : given)
-      if (g == &spec && !(spec.Commands & CommandBit(command.Command))) return Misplaced(spec, command);
+std::string CheckCommands(const std::vector<const TCliOptionRow*>& given, const TCliCommandRow& command) {
+  for (const TCliOptionRow& row : CliOptionTable())
+    for (const TCliOptionRow* g : given)
+      if (g == &row && !(row.Commands & CommandBit(command.Command))) return Misplaced(row, command);
   return "";
 }
 
 // What options say about each other, and what each command needs.
-std::string CheckRelations(const TCliOptions& o, const TCliCommandSpec& command) {
+std::string CheckRelations(const TCliOptions& o, const TCliCommandRow& command) {
   if (o.KeepEeprom && o.Eeprom) return "--keep-eeprom goes with program FILE";
   if (o.LoseEeprom && !o.KeepEeprom) return "--lose-eeprom goes with --keep-eeprom";
   if (o.LogFile && *o.LogFile == "-") return "--log needs a file name: the log is not written to standard output";
@@ -75,8 +75,8 @@ std::string CheckRelations(const TCliOptions& o, const TCliCommandSpec& command)
 }
 
 // The checks that need the whole line.
-std::string CheckCombination(const TCliOptions& o, const std::vector<const TCliOptionSpec*>& given,
-                             const TCliCommandSpec& command, bool fileGiven) {
+std::string CheckCombination(const TCliOptions& o, const std::vector<const TCliOptionRow*>& given,
+                             const TCliCommandRow& command, bool fileGiven) {
   if (command.TakesFile && !fileGiven) return std::string(command.Name) + " needs a file name";
   if (std::string misplaced = CheckCommands(given, command); !misplaced.empty()) return misplaced;
   return CheckRelations(o, command);
@@ -87,8 +87,8 @@ std::string CheckCombination(const TCliOptions& o, const std::vector<const TCliO
 TCliParse ParseCliArguments(const std::vector<std::string>& args) {
   TCliParse parse;
   TCliOptions& o = parse.Options;
-  const TCliCommandSpec* command = nullptr;
-  std::vector<const TCliOptionSpec*> given;
+  const TCliCommandRow* command = nullptr;
+  std::vector<const TCliOptionRow*> given;
   bool fileGiven = false;
   bool optionsEnded = false;
   for (std::size_t i = 0; i < args.size() && parse.Error.empty(); ++i) {
@@ -109,10 +109,10 @@ TCliParse ParseCliArguments(const std::vector<std::string>& args) {
       }
     } else if (arg == "--") {
       optionsEnded = true;
-    } else if (const TCliOptionSpec* spec = FindOption(arg)) {
-      given.push_back(spec);
-      if (spec->Flag) o.*(spec->Flag) = true;
-      else if (auto value = OptionValue(args, i, spec->Name, parse.Error)) spec->Take(o, std::move(*value));
+    } else if (const TCliOptionRow* row = FindOption(arg)) {
+      given.push_back(row);
+      if (row->Flag) o.*(row->Flag) = true;
+      else if (auto value = OptionValue(args, i, row->Name, parse.Error)) row->Take(o, std::move(*value));
     } else {
       parse.Error = "unknown option " + arg;
     }

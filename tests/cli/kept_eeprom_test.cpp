@@ -4,6 +4,7 @@
 // stop after the erase names the copy and the command that writes it back.
 
 #include "tests/cli/cli_fixture.h"
+#include "tests/support/saved_copies.h"
 
 #include "engine/files/eeprom_file.h"
 #include "engine/links/write_timing.h"
@@ -40,13 +41,7 @@ protected:
   // environment's time is fixed).
   std::string CopyOf(const std::string& port) const { return PathOf("firmware.hex") + "." + port + ".20260102T030405Z.eeprom.hex"; }
 
-  std::vector<std::string> Copies() const {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(Folder.Path()))
-      if (entry.path().string().ends_with(".eeprom.hex")) names.push_back(entry.path().string());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
+  std::vector<std::string> Copies() const { return SavedCopies(Folder.Path()); }
 
   static std::vector<std::uint8_t> Bytes(const std::string& name) {
     const TEepromFileResult loaded = LoadEepromFile(name, 512);

@@ -10,6 +10,7 @@
 #include "sim/sim_board.h"
 #include "sim/sim_ft232r.h"
 #include "sim/virtual_clock.h"
+#include "tests/engine/flash_byte_writes.h"
 
 #include <gtest/gtest.h>
 
@@ -59,17 +60,7 @@ protected:
 
   // Every byte of `image` (low byte first per word) in the update's order.
   std::vector<TByteWrite> BytesOf(const std::vector<std::uint8_t>& image) const {
-    std::vector<TByteWrite> bytes;
-    for (std::size_t i = 0; i < image.size(); ++i) {
-      const bool high = (i & 1) != 0;
-      const auto hi = static_cast<std::uint8_t>(i >> 9);
-      const auto lo = static_cast<std::uint8_t>(i >> 1);
-      bytes.push_back({{static_cast<std::uint8_t>(high ? 0x48 : 0x40), hi, lo, image[i]},
-                       {static_cast<std::uint8_t>(high ? 0x28 : 0x20), hi, lo, 0x00},
-                       Target->Info().PollValue,
-                       5});
-    }
-    return bytes;
+    return FlashByteWrites(image, Target->Info().PollValue);
   }
 
   static std::vector<std::uint8_t> RandomImage(std::size_t bytes, unsigned seed) {

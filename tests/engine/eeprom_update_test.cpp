@@ -8,6 +8,7 @@
 #include "engine/procedures/update_procedure.h"
 #include "engine/window_services.h"
 #include "tests/engine/engine_fixture.h"
+#include "tests/support/saved_copies.h"
 #include "tests/engine/object_file_writer.h"
 #include "tests/support/temp_folder.h"
 
@@ -74,13 +75,7 @@ protected:
   }
 
   // The saved copies in the test's folder, by name.
-  std::vector<std::string> Copies() const {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(Folder.Path()))
-      if (entry.path().string().ends_with(".eeprom.hex")) names.push_back(entry.path().string());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
+  std::vector<std::string> Copies() const { return SavedCopies(Folder.Path()); }
 
   std::string BoxText() const { return Window.ErrorBoxes.empty() ? "" : Window.ErrorBoxes.front().Text; }
 

@@ -8,6 +8,7 @@
 #include "engine/links/write_timing.h"
 #include "sim/sim_ft232r.h"
 #include "tests/engine/engine_fixture.h"
+#include "tests/engine/flash_byte_writes.h"
 
 #include <gtest/gtest.h>
 
@@ -79,17 +80,7 @@ protected:
   }
 
   std::vector<TByteWrite> BytesOf(const std::vector<std::uint8_t>& image) const {
-    std::vector<TByteWrite> bytes;
-    for (std::size_t i = 0; i < image.size(); ++i) {
-      const bool high = (i & 1) != 0;
-      const auto hi = static_cast<std::uint8_t>(i >> 9);
-      const auto lo = static_cast<std::uint8_t>(i >> 1);
-      bytes.push_back({{static_cast<std::uint8_t>(high ? 0x48 : 0x40), hi, lo, image[i]},
-                       {static_cast<std::uint8_t>(high ? 0x28 : 0x20), hi, lo, 0x00},
-                       Target->Info().PollValue,
-                       5});
-    }
-    return bytes;
+    return FlashByteWrites(image, Target->Info().PollValue);
   }
 
   // Bytes that polling cannot tell from busy: each may wait the longest
