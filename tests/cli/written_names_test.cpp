@@ -101,7 +101,10 @@ TEST(JsonResult, ANameThatIsNoUtf8IsGivenAsU_FFFDWithItsBytesBeside) {
 TEST_F(TCliTest, ALineFeedInANameIsEscapedInTheJsonMessage) {
   const std::string output = PathOf("no such\nfolder/copy.hex");
   EXPECT_EQ(Run({"read", output, "--port", "COM1", "--json", "--log", PathOf("line.log")}), 3);
-  EXPECT_THAT(Out, HasSubstr("\"message\":\"Cannot write " + PathOf("no such") + "\\u000afolder/copy.hex"));
+  // The folder's name as JSON gives it: a Windows path's backslashes doubled.
+  std::string folder;
+  for (const char c : PathOf("no such")) folder += c == '\\' ? std::string("\\\\") : std::string(1, c);
+  EXPECT_THAT(Out, HasSubstr("\"message\":\"Cannot write " + folder + "\\u000afolder/copy.hex"));
   EXPECT_THAT(Err, HasSubstr("no such folder/copy.hex"));
   EXPECT_THAT(ReadFile("line.log"), HasSubstr("no such folder/copy.hex"));
 }

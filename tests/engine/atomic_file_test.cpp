@@ -153,6 +153,12 @@ namespace {
 // bytes must fit that limit too, or the write fails only once its bytes
 // are ready (after a whole controller was read).
 TEST_F(AtomicFile, ATargetNamedNearTheLimitIsWritten) {
+#ifdef _WIN32
+  // Windows limits the whole path, not the name, to 260 characters unless
+  // long paths are switched on, so names this long fail there in any folder
+  // but the shortest.
+  GTEST_SKIP() << "the name limit is the whole path's on Windows";
+#endif
   for (std::size_t length : {234u, 240u, 255u}) {
     std::string name(length - 4, 'x');
     name += ".hex";

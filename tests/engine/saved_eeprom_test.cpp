@@ -32,7 +32,7 @@ TEST(SavedEeprom, AStemThatLooksLikeAnOptionIsNamedFromTheWorkingFolder) {
   const std::string name = SaveEepromCopy("-fw.hex", "COM1", "2026-12-13T12:34:56Z", "bytes");
   const std::vector<std::string> waiting = WaitingEepromCopies("-fw.hex", "COM1");
   std::filesystem::current_path(before);
-  EXPECT_EQ(name, "./-fw.hex.COM1.20261213T123456Z.eeprom.hex");
+  EXPECT_EQ(name, (std::filesystem::path(".") / "-fw.hex.COM1.20261213T123456Z.eeprom.hex").string());
   EXPECT_THAT(waiting, ElementsAre(name));
 }
 
