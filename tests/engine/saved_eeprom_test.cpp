@@ -32,8 +32,10 @@ TEST(SavedEeprom, AStemThatLooksLikeAnOptionIsNamedFromTheWorkingFolder) {
   const std::string name = SaveEepromCopy("-fw.hex", "COM1", "2026-12-13T12:34:56Z", "bytes");
   const std::vector<std::string> waiting = WaitingEepromCopies("-fw.hex", "COM1");
   std::filesystem::current_path(before);
-  EXPECT_EQ(name, (std::filesystem::path(".") / "-fw.hex.COM1.20261213T123456Z.eeprom.hex").string());
-  EXPECT_THAT(waiting, ElementsAre(name));
+  EXPECT_EQ(name, "./-fw.hex.COM1.20261213T123456Z.eeprom.hex");
+  // The search finds that file, named with the system's separator.
+  ASSERT_EQ(waiting.size(), 1u);
+  EXPECT_EQ(std::filesystem::path(waiting.front()), std::filesystem::path(".") / "-fw.hex.COM1.20261213T123456Z.eeprom.hex");
 }
 
 TEST(SavedEeprom, TheWriteBackCommandQuotesANameWithBlanks) {
