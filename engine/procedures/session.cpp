@@ -16,6 +16,17 @@ void EndSteps(TLink& link) {
   link.Close();
 }
 
+void EndStepsQuietly(TLink& link) {
+  try {
+    link.TargetLineLevel(false);
+  } catch (const EComPort&) {
+  }
+  try {
+    link.Close();
+  } catch (const EComPort&) {
+  }
+}
+
 void EndStepsQuietly(TComPort& port, TTiming& timing) {
   try {
     if (!port.Connected()) return;

@@ -23,6 +23,11 @@ void EndSteps(TLink& link);
 // gone by then (the bit-bang link put its adapter to level 0 as it went); a
 // serial port still open gets the default link's end steps.
 void EndStepsQuietly(TComPort& port, TTiming& timing);
+// The same over the link in use, each step as far as the port still lets
+// it: an update whose erased EEPROM is only in its copy ends so after a stop
+// or a port failure, since the user is to take the board off and write the
+// copy back.
+void EndStepsQuietly(TLink& link);
 
 // From the last sync attempt: NoAnswer unless the controller answered in
 // step with the same signature twice.

@@ -89,20 +89,6 @@ TOutcome ProgramController(TBupdate& engine, TLink& link, const TUpdateOptions& 
   return written;
 }
 
-// After a stop or a port failure the lines still go to level 0 and the
-// port closes as far as the port still lets them: the user is to take the
-// board off and write its EEPROM back.
-void EndStepsQuietly(TLink& link) {
-  try {
-    link.TargetLineLevel(false);
-  } catch (const EComPort&) {
-  }
-  try {
-    link.Close();
-  } catch (const EComPort&) {
-  }
-}
-
 // The programming, with a stop or a port failure while the saved EEPROM is
 // the only copy made into an outcome that names the copy: told only as an
 // exception, the stop or the failure would leave the user without it.
