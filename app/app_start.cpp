@@ -10,9 +10,7 @@
 #include <QStandardPaths>
 #include <QWidget>
 
-void SetStartTitle() {
-  QApplication::setApplicationName(StartTitle);
-}
+void SetStartTitle() { QApplication::setApplicationName(StartTitle); }
 
 std::filesystem::path SettingsPathForThisProgram() {
   const QString configDir = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);

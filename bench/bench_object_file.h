@@ -13,14 +13,28 @@ inline void WriteObjectFile(const std::filesystem::path& path, int words) {
   constexpr std::uint32_t start = 10;
   constexpr std::uint8_t length = 9;
   const std::uint32_t end = start + static_cast<std::uint32_t>(words) * length;
-  std::vector<std::uint8_t> bytes{static_cast<std::uint8_t>(end >> 24), static_cast<std::uint8_t>(end >> 16),
-                                  static_cast<std::uint8_t>(end >> 8),  static_cast<std::uint8_t>(end),
-                                  0, 0, 0, static_cast<std::uint8_t>(start), length, 1};
+  std::vector<std::uint8_t> bytes{static_cast<std::uint8_t>(end >> 24),
+                                  static_cast<std::uint8_t>(end >> 16),
+                                  static_cast<std::uint8_t>(end >> 8),
+                                  static_cast<std::uint8_t>(end),
+                                  0,
+                                  0,
+                                  0,
+                                  static_cast<std::uint8_t>(start),
+                                  length,
+                                  1};
   std::mt19937 random(8515);
   for (int w = 0; w < words; ++w) {
     const auto word = static_cast<std::uint16_t>(random());
-    const std::uint8_t record[length] = {0, static_cast<std::uint8_t>(w >> 8), static_cast<std::uint8_t>(w),
-                                         static_cast<std::uint8_t>(word >> 8), static_cast<std::uint8_t>(word), 0, 0, 0, 0};
+    const std::uint8_t record[length] = {0,
+                                         static_cast<std::uint8_t>(w >> 8),
+                                         static_cast<std::uint8_t>(w),
+                                         static_cast<std::uint8_t>(word >> 8),
+                                         static_cast<std::uint8_t>(word),
+                                         0,
+                                         0,
+                                         0,
+                                         0};
     bytes.insert(bytes.end(), record, record + length);
   }
   std::ofstream file(path, std::ios::binary | std::ios::trunc);

@@ -31,9 +31,7 @@ constexpr int ImageWords = 4096;
 // One simulated 90S8515 on COM1 behind the counting clock.
 class TBenchEnvironment final : public TCliEnvironment {
 public:
-  TBenchEnvironment() {
-    Backend.AddPort("COM1", std::make_shared<TTargetBoard>(Target));
-  }
+  TBenchEnvironment() { Backend.AddPort("COM1", std::make_shared<TTargetBoard>(Target)); }
   TDeviceBackend& BackendFor(const std::string&) override { return Backend; }
   TTiming& TimingFor(const std::string&) override { return Counting; }
   std::vector<std::string> ListPorts() override { return {"COM1"}; }
@@ -72,13 +70,15 @@ int main() {
   const std::uint64_t opsBefore = environment.Backend.OperationCount();
   const auto started = std::chrono::steady_clock::now();
   const TExitCode code = RunCli(options, environment, io);
-  const auto wallMicros = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started).count();
+  const auto wallMicros =
+      std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started).count();
   const std::uint64_t runOps = environment.Backend.OperationCount() - opsBefore;
   std::filesystem::remove(hexFile);
 
   const bool flashMatches = environment.Target->Flash() == image;
   if (code != TExitCode::Ok || !flashMatches) {
-    std::printf("program failed (exit code %d): %s\n", static_cast<int>(code), flashMatches ? err.str().c_str() : "flash differs");
+    std::printf("program failed (exit code %d): %s\n", static_cast<int>(code),
+                flashMatches ? err.str().c_str() : "flash differs");
     return 1;
   }
 
@@ -87,8 +87,8 @@ int main() {
   std::printf("karven-cli program of %d words (Intel HEX) on the simulated 90S8515\n", ImageWords);
   std::printf("  wall time      %10.3f ms\n", static_cast<double>(wallMicros) / 1000.0);
   std::printf("  floor          %10.3f ms  (sleeps %lld ms, %lld bit delays of %lld us)\n", floorMicros / 1000.0,
-              static_cast<long long>(environment.Counting.SleptMs), static_cast<long long>(environment.Counting.BitDelays),
-              static_cast<long long>(TTiming::BitDelayMicros));
+              static_cast<long long>(environment.Counting.SleptMs),
+              static_cast<long long>(environment.Counting.BitDelays), static_cast<long long>(TTiming::BitDelayMicros));
   std::printf("  ratio          %10.4f  (goal <= 1.02)\n", static_cast<double>(wallMicros) / floorMicros);
   const TCountingTiming& timing = environment.Counting;
   const double sleepWall = static_cast<double>(timing.SleepWallMicros);

@@ -59,7 +59,8 @@ struct TLinkRun {
   TLinkKind Kind;
 };
 
-constexpr TLinkRun Links[] = {{"default", TLinkKind::Default}, {"fast", TLinkKind::Fast}, {"bit-bang", TLinkKind::BitBang}};
+constexpr TLinkRun Links[] = {
+    {"default", TLinkKind::Default}, {"fast", TLinkKind::Fast}, {"bit-bang", TLinkKind::BitBang}};
 
 struct TRunResult {
   bool Succeeded = false;
@@ -125,8 +126,8 @@ int main(int argc, char** argv) {
   std::printf("floor: the part's write time a byte (4 ms: 32.8 s, 9 ms: 73.7 s for the image)\n");
   std::printf("goals at 1 ms a transfer: bit-bang within %.1f of the floor, at least %.0f times faster than fast\n\n",
               BitBangFloorGoal, BitBangOverFastGoal);
-  std::printf("  %7s %9s  %-8s %12s %9s %12s %11s %10s\n", "write", "cost", "link", "modelled", "/ floor",
-              "calls/byte", "simulated", "fast / it");
+  std::printf("  %7s %9s  %-8s %12s %9s %12s %11s %10s\n", "write", "cost", "link", "modelled", "/ floor", "calls/byte",
+              "simulated", "fast / it");
   int failures = 0;
   for (const std::int64_t writeMicros : WriteTimes) {
     for (const std::int64_t cost : CostsFromArguments(argc, argv, {std::begin(DefaultCosts), std::end(DefaultCosts)})) {

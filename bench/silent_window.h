@@ -46,4 +46,3 @@ private:
   std::mutex QueueLock_;
   std::deque<std::function<void()>> Queue_;
 };
-

@@ -108,15 +108,17 @@ int main(int argc, char** argv) {
       std::filesystem::temp_directory_path() / ("update_bench_" + std::to_string(std::random_device()()) + ".obj");
   WriteObjectFile(objectFile, ImageWords);
 
-  std::printf("update of %d words (%lld bytes) on the simulated 90S8515\n", ImageWords, static_cast<long long>(ImageBytes));
-  std::printf("floor: %.2f ms a byte (4 ms write time and the bit delays of a write and a read), %.2f s for the image\n",
-              static_cast<double>(FloorMicrosPerByte) / 1000.0,
-              static_cast<double>(ImageBytes * FloorMicrosPerByte) / 1e6);
+  std::printf("update of %d words (%lld bytes) on the simulated 90S8515\n", ImageWords,
+              static_cast<long long>(ImageBytes));
+  std::printf(
+      "floor: %.2f ms a byte (4 ms write time and the bit delays of a write and a read), %.2f s for the image\n",
+      static_cast<double>(FloorMicrosPerByte) / 1000.0, static_cast<double>(ImageBytes * FloorMicrosPerByte) / 1e6);
   std::printf("goals: fast link at 0 us within 1.05 of the floor; at 250 us at most 0.55 of the default link\n\n");
   std::printf("  %9s  %-8s %12s %10s %10s %10s %10s\n", "call cost", "link", "wall time", "calls/byte", "/ floor",
               "/ own waits", "/ default");
   int failures = 0;
-  for (const std::int64_t cost : CostsFromArguments(argc, argv, {std::begin(DefaultCallCosts), std::end(DefaultCallCosts)})) {
+  for (const std::int64_t cost :
+       CostsFromArguments(argc, argv, {std::begin(DefaultCallCosts), std::end(DefaultCallCosts)})) {
     const TRunResult standard = RunOnce(objectFile, false, cost);
     PrintRow(cost, "default", standard, nullptr);
     const TRunResult fast = RunOnce(objectFile, true, cost);

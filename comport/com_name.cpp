@@ -46,6 +46,4 @@ std::string ComNameRule(std::string_view given, int maxNumber) {
   return "COM" + std::to_string(chosen);
 }
 
-std::string TDeviceBackend::CanonicalName(std::string_view given) const {
-  return ComNameRule(given, ClassicPortCount);
-}
+std::string TDeviceBackend::CanonicalName(std::string_view given) const { return ComNameRule(given, ClassicPortCount); }

@@ -116,10 +116,10 @@ struct TComPort::TState {
 
   void StartWatching(TComPort& port) {
     unsigned long generation = ++Generation;
-    Watcher = std::make_unique<TLineWatcher>(
-        Backend, [this, &port, generation](TLineBit line, TLineWatcher::TRelease release) {
-          HandOver(port, generation, line, std::move(release));
-        });
+    Watcher = std::make_unique<TLineWatcher>(Backend,
+                                             [this, &port, generation](TLineBit line, TLineWatcher::TRelease release) {
+                                               HandOver(port, generation, line, std::move(release));
+                                             });
   }
 
   void StopWatching() { Watcher.reset(); }

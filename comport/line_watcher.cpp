@@ -12,7 +12,9 @@ struct TLineWatcher::TGate {
 };
 
 TLineWatcher::TLineWatcher(TDeviceBackend& backend, TLineHandler onLineChange)
-    : Backend_(backend), OnLineChange_(std::move(onLineChange)), Gate_(std::make_shared<TGate>()),
+    : Backend_(backend),
+      OnLineChange_(std::move(onLineChange)),
+      Gate_(std::make_shared<TGate>()),
       Thread_([this] { Run(); }) {}
 
 TLineWatcher::~TLineWatcher() { Stop(); }

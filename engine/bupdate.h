@@ -44,4 +44,3 @@ public:
   // The identified controller; a logic error before one answered.
   const TCpuType& Cpu() const;
 };
-

@@ -51,9 +51,10 @@ struct TEepromKept {
 // read.
 struct [[nodiscard]] TOutcome {
   TOutcomeKind Kind = TOutcomeKind::Ok;
-  std::int32_t Error = 0;       // FileError: the load's error number; PortError: the system's
-  std::uint32_t Value = 0;      // NoAnswer: the enable response; UnknownController, Locked: the signature
-  std::int32_t Address = -1;    // Mismatch: the byte address in the flash image (word * 2 + high); EepromNotRestored: in the EEPROM
+  std::int32_t Error = 0;   // FileError: the load's error number; PortError: the system's
+  std::uint32_t Value = 0;  // NoAnswer: the enable response; UnknownController, Locked: the signature
+  std::int32_t Address =
+      -1;  // Mismatch: the byte address in the flash image (word * 2 + high); EepromNotRestored: in the EEPROM
   std::int32_t Words = 0;       // the file's words once loaded; the words compared or read
   std::int32_t Differing = 0;   // Differs: the words that differ
   std::int32_t FlashWords = 0;  // TooLarge: the controller's

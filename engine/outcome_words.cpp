@@ -25,17 +25,20 @@ std::string KindMessage(const TOutcome& outcome) {
       return "EEPROM Error!\rCannot save the EEPROM to " + outcome.Detail + ": " +
              std::system_category().message(outcome.Error) + "\rNothing was erased.";
     case TOutcomeKind::EepromNotRestored:
-      return "EEPROM Error!\rThe EEPROM was not written back: byte " + HexText(static_cast<std::uint32_t>(outcome.Address), 4) +
-             " does not read back.";
+      return "EEPROM Error!\rThe EEPROM was not written back: byte " +
+             HexText(static_cast<std::uint32_t>(outcome.Address), 4) + " does not read back.";
     case TOutcomeKind::EepromFileError: return outcome.Detail;
     case TOutcomeKind::EepromMismatch:
-      return "EEPROM Error!\rbyte " + HexText(static_cast<std::uint32_t>(outcome.Address), 4) + " does not read back as written";
+      return "EEPROM Error!\rbyte " + HexText(static_cast<std::uint32_t>(outcome.Address), 4) +
+             " does not read back as written";
     case TOutcomeKind::EepromDiffers:
       return std::to_string(outcome.Differing) + " of " + std::to_string(outcome.Words) + " bytes differ";
-    case TOutcomeKind::NotLocked: return "Lock Error!\rThe lock bits were written, but the controller answers " + HexText(outcome.Value, 6);
+    case TOutcomeKind::NotLocked:
+      return "Lock Error!\rThe lock bits were written, but the controller answers " + HexText(outcome.Value, 6);
     case TOutcomeKind::EepromCopyWaiting:
-      return "EEPROM Error!\rThe controller's EEPROM is erased or only partly written back, and an earlier update with this file on " + outcome.Eeprom.Port +
-             " saved an EEPROM that was never written back: " + outcome.Eeprom.File +
+      return "EEPROM Error!\rThe controller's EEPROM is erased or only partly written back, and an earlier update with "
+             "this file on " +
+             outcome.Eeprom.Port + " saved an EEPROM that was never written back: " + outcome.Eeprom.File +
              "\rNothing was erased.\rIf this is the controller of that update, write it back with: " +
              WriteBackCommand(outcome.Eeprom.File, outcome.Eeprom.Port) +
              "\rthen update again. If it is not, move that file out of the folder first.";
@@ -57,7 +60,8 @@ std::string EepromFateText(const TEepromKept& eeprom) {
   switch (eeprom.Fate) {
     case TEepromFate::NotKept: return {};
     case TEepromFate::OnlyInCopy:
-      return "EEPROM not written back: it is saved in " + eeprom.File + "\rTo write it back: " + WriteBackCommand(eeprom.File, eeprom.Port);
+      return "EEPROM not written back: it is saved in " + eeprom.File +
+             "\rTo write it back: " + WriteBackCommand(eeprom.File, eeprom.Port);
     case TEepromFate::Restored: return "EEPROM saved: " + std::to_string(eeprom.Bytes) + " bytes, EEPROM restored";
     case TEepromFate::Lost: return "EEPROM lost: the controller was locked";
   }

@@ -11,7 +11,6 @@
 
 #include <string>
 
-
 class TWindowServices {
 public:
   virtual ~TWindowServices() = default;
@@ -24,11 +23,11 @@ public:
   // window shows a percentage only.
   virtual void SetGaugeUnit(const std::string& /*unit*/) {}
   virtual void SetGaugeVisible(bool visible) = 0;
-  virtual void SetCtypeText(const std::string& text) = 0;   // PanCtype
-  virtual void SetFSizeText(const std::string& text) = 0;   // PanFSize
-  virtual void AppendLog(const std::string& line) = 0;      // Memo1
-  virtual std::string ProgFileName() const = 0;             // EdProgFile, unchanged
-  virtual void ProcessMessages() = 0;                       // pump pending messages once
+  virtual void SetCtypeText(const std::string& text) = 0;  // PanCtype
+  virtual void SetFSizeText(const std::string& text) = 0;  // PanFSize
+  virtual void AppendLog(const std::string& line) = 0;     // Memo1
+  virtual std::string ProgFileName() const = 0;            // EdProgFile, unchanged
+  virtual void ProcessMessages() = 0;                      // pump pending messages once
 
   // The error box's two platform steps: the exclamation beep, and a modal box
   // with the error icon and one Cancel button that returns once closed.

@@ -17,9 +17,9 @@
 
 enum class TAdapterOpen {
   Opened,
-  NotFtdi,          // the port is not an FTDI chip that has synchronous bit-bang
-  LibraryMissing,   // the system has no library to reach the chip (Windows: no ftd2xx.dll)
-  Failed,           // an FTDI chip, but it could not be opened (access, busy, gone)
+  NotFtdi,         // the port is not an FTDI chip that has synchronous bit-bang
+  LibraryMissing,  // the system has no library to reach the chip (Windows: no ftd2xx.dll)
+  Failed,          // an FTDI chip, but it could not be opened (access, busy, gone)
 };
 
 class TBitBangAdapter {

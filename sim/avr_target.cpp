@@ -46,9 +46,14 @@ std::uint8_t InitialLockBits(TAvrLock lock) {
 
 struct TAvrTarget::TImpl {
   TImpl(const TClock& clock, TAvrPart part, TAvrLock lock)
-      : Clock(clock), Info(AvrPartInfo(part)), Lock(lock), LockBits(InitialLockBits(lock)),
-        Flash(static_cast<std::size_t>(Info.FlashWords) * 2, 0xFF), KeepMask(Flash.size(), 0xFF),
-        Eeprom(static_cast<std::size_t>(Info.EepromBytes), 0xFF), EepromKeepMask(Eeprom.size(), 0xFF) {}
+      : Clock(clock),
+        Info(AvrPartInfo(part)),
+        Lock(lock),
+        LockBits(InitialLockBits(lock)),
+        Flash(static_cast<std::size_t>(Info.FlashWords) * 2, 0xFF),
+        KeepMask(Flash.size(), 0xFF),
+        Eeprom(static_cast<std::size_t>(Info.EepromBytes), 0xFF),
+        EepromKeepMask(Eeprom.size(), 0xFF) {}
 
   const TClock& Clock;
   const TAvrPartInfo& Info;
@@ -80,10 +85,10 @@ struct TAvrTarget::TImpl {
   int ByteInInstruction = 0;
   std::array<std::uint8_t, 4> Bytes{};
 
-  std::int64_t BusyUntil = Never;      // erase or write in progress: later writes and erases are lost
-  TBusy Busy = TBusy::Flash;           // what the busy time is for; an erase loses every instruction
-  std::size_t WritingCell = 0;         // the flash or EEPROM byte being written
-  std::int64_t AutoEraseUntil = Never; // an EEPROM write erases its byte first
+  std::int64_t BusyUntil = Never;       // erase or write in progress: later writes and erases are lost
+  TBusy Busy = TBusy::Flash;            // what the busy time is for; an erase loses every instruction
+  std::size_t WritingCell = 0;          // the flash or EEPROM byte being written
+  std::int64_t AutoEraseUntil = Never;  // an EEPROM write erases its byte first
 
   int Erases = 0;
   int Instructions = 0;

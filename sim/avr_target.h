@@ -54,22 +54,22 @@
 enum class TAvrPart { AT90S4414, AT90S4434, AT90S8515, AT90S8535, AT90S2313 };
 
 struct TAvrPartInfo {
-  std::string Name;                    // "90S8515"
+  std::string Name;  // "90S8515"
   std::array<std::uint8_t, 3> Signature;
   int FlashWords;
-  std::uint8_t PollValue;              // read of a cell that is still being written
+  std::uint8_t PollValue;  // read of a cell that is still being written
   int EepromBytes;
   std::array<std::uint8_t, 2> EepromPoll;  // read of the EEPROM byte being written: auto-erase, then write
-  bool ReadsLockBits;                  // has Read Lock and Fuse Bits
+  bool ReadsLockBits;                      // has Read Lock and Fuse Bits
 };
 
 const TAvrPartInfo& AvrPartInfo(TAvrPart part);
 
 enum class TAvrLock {
   None,
-  UntilErase,  // both lock bits programmed (signature 00 01 02) until the first chip erase
+  UntilErase,        // both lock bits programmed (signature 00 01 02) until the first chip erase
   WritesUntilErase,  // lock bit 1 programmed (mode 2: no writes, reads answered) until the first chip erase
-  Forever,     // chip erase has no effect on the lock, the flash or the EEPROM
+  Forever,           // chip erase has no effect on the lock, the flash or the EEPROM
 };
 
 class TAvrTarget {
@@ -107,10 +107,10 @@ public:
   void SetMinimumEdgeTime(std::int64_t micros);
 
   const TAvrPartInfo& Info() const;
-  const std::vector<std::uint8_t>& Flash() const;  // FlashWords * 2 bytes, low byte first
+  const std::vector<std::uint8_t>& Flash() const;   // FlashWords * 2 bytes, low byte first
   const std::vector<std::uint8_t>& Eeprom() const;  // EepromBytes
-  bool Locked() const;  // both lock bits programmed: reads are blocked
-  int LockMode() const;  // 1 none, 2 writes refused, 3 writes and reads refused
+  bool Locked() const;                              // both lock bits programmed: reads are blocked
+  int LockMode() const;                             // 1 none, 2 writes refused, 3 writes and reads refused
   // The lock bits as the Write Lock Bits byte gives them (bit 1 lock bit 1,
   // bit 2 lock bit 2, a 0 programmed), to be kept and put back as they were.
   std::uint8_t LockBits() const;

@@ -16,15 +16,24 @@
 #include <vector>
 
 enum class TSimOpKind {
-  Open, SetupComm, SetCommState, SetCommTimeouts, SetDTR, SetRTS, SetBreak, GetModemStatus, Purge, Close,
+  Open,
+  SetupComm,
+  SetCommState,
+  SetCommTimeouts,
+  SetDTR,
+  SetRTS,
+  SetBreak,
+  GetModemStatus,
+  Purge,
+  Close,
   SetDTRAndRTS,
 };
 
 struct TSimOp {
   std::int64_t TimeMicros = 0;
   TSimOpKind Kind = TSimOpKind::Open;
-  bool Value = false;  // the requested state of SetDTR/SetRTS/SetBreak, DTR's of SetDTRAndRTS
-  int Result = 0;      // the error number returned
+  bool Value = false;     // the requested state of SetDTR/SetRTS/SetBreak, DTR's of SetDTRAndRTS
+  int Result = 0;         // the error number returned
   bool RtsValue = false;  // the requested RTS of SetDTRAndRTS
 };
 

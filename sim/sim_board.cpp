@@ -4,9 +4,7 @@ TTargetBoard::TTargetBoard(std::shared_ptr<TAvrTarget> target) : Target_(std::mo
 
 // The board's line drivers invert DTR and RTS; the break condition holds
 // RESET high so that the controller runs while no one programs it.
-void TTargetBoard::Drive(const TSimOutputs& outputs) {
-  Target_->SetPins(!outputs.DTR, !outputs.RTS, outputs.Break);
-}
+void TTargetBoard::Drive(const TSimOutputs& outputs) { Target_->SetPins(!outputs.DTR, !outputs.RTS, outputs.Break); }
 
 // MISO low pulls CTS on; a MISO that nothing drives leaves CTS off.
 TModemLines TTargetBoard::Inputs() const {

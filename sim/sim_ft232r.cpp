@@ -44,8 +44,7 @@ TSimPassTime AdvanceOf(TVirtualClock& clock) {
 
 struct TSimFt232r::TImpl {
   TImpl(TSimPassTime passTime, TSimBackend& serial, std::string portName, std::shared_ptr<TSimBoard> board)
-      : PassTime(std::move(passTime)), Serial(serial), PortName(std::move(portName)),
-        Board(std::move(board)) {}
+      : PassTime(std::move(passTime)), Serial(serial), PortName(std::move(portName)), Board(std::move(board)) {}
 
   TSimPassTime PassTime;
   TSimBackend& Serial;

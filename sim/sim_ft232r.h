@@ -46,8 +46,7 @@ public:
 
   // `serial` is the simulated backend whose port `portName` is this adapter's
   // serial side; `board` is what hangs on the cable (the port's own board).
-  TSimFt232r(TSimPassTime passTime, TSimBackend& serial, std::string portName,
-             std::shared_ptr<TSimBoard> board);
+  TSimFt232r(TSimPassTime passTime, TSimBackend& serial, std::string portName, std::shared_ptr<TSimBoard> board);
   ~TSimFt232r() override;
 
   TAdapterOpen Open(const std::string& portName) override;

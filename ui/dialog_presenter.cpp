@@ -37,8 +37,8 @@ void KeepWideEnough(QMessageBox& box, const QString& caption) {
                 grid->columnCount());
 }
 
-void ShowCritical(QWidget* parent, const QString& caption, const QString& text,
-                  QMessageBox::StandardButton button, const QString& reason = {}) {
+void ShowCritical(QWidget* parent, const QString& caption, const QString& text, QMessageBox::StandardButton button,
+                  const QString& reason = {}) {
   QMessageBox box(QMessageBox::Critical, caption, DisplayText(text), button, parent);
   if (!reason.isEmpty()) box.setInformativeText(DisplayText(reason));
   if (parent) box.setFont(parent->font());

@@ -47,8 +47,7 @@ class TQtDialogPresenter final : public TDialogPresenter {
 public:
   void Beep() override;
   void ErrorBox(QWidget* parent, const QString& caption, const QString& text, const QString& hint) override;
-  void DefaultErrorReport(QWidget* parent, const QString& title, const QString& text,
-                          const QString& reason) override;
+  void DefaultErrorReport(QWidget* parent, const QString& title, const QString& text, const QString& reason) override;
   std::optional<QString> OpenObjectFile(QWidget* parent, const QString& initialName) override;
   std::optional<TOptionsChoice> EditOptions(QWidget* parent, const TOptionsChoice& choice,
                                             const TFtdiOffer& offer) override;

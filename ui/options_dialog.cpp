@@ -26,7 +26,8 @@ TOptionsDialog::TOptionsDialog(const TOptionsChoice& choice, const TFtdiOffer& o
     linkRows->addWidget(row);
 
   KeepEeprom = new QCheckBox(QStringLiteral("Keep the EEPROM (saved beside the program file, written back)"), this);
-  AcceptLoss = new QCheckBox(QStringLiteral("Locked controller: accept the loss of its EEPROM, next update only"), this);
+  AcceptLoss =
+      new QCheckBox(QStringLiteral("Locked controller: accept the loss of its EEPROM, next update only"), this);
   KeepEeprom->setChecked(choice.KeepEeprom);
   AcceptLoss->setChecked(choice.KeepEeprom && choice.AcceptLossOnce);
   connect(KeepEeprom, &QCheckBox::toggled, this, [this] { FollowKeep(); });
@@ -58,7 +59,9 @@ void TOptionsDialog::FollowKeep() {
 
 TOptionsChoice TOptionsDialog::Choice() const {
   TOptionsChoice choice;
-  choice.Link = FtdiLink->isChecked() ? TLinkKind::BitBang : FastLink->isChecked() ? TLinkKind::Fast : TLinkKind::Default;
+  choice.Link = FtdiLink->isChecked()   ? TLinkKind::BitBang
+                : FastLink->isChecked() ? TLinkKind::Fast
+                                        : TLinkKind::Default;
   choice.KeepEeprom = KeepEeprom->isChecked();
   choice.AcceptLossOnce = AcceptLoss->isChecked();
   return choice;

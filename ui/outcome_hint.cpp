@@ -22,8 +22,9 @@ QString KnownParts() {
 
 QString WriteErrorHint(const TOutcome& outcome) {
   const auto byte = static_cast<std::uint32_t>(outcome.Address);
-  return QStringLiteral("Word %1 (byte %2) does not read back as written. Update again; a second failure at the "
-                        "same word points to a worn flash or a weak supply.")
+  return QStringLiteral(
+             "Word %1 (byte %2) does not read back as written. Update again; a second failure at the "
+             "same word points to a worn flash or a weak supply.")
       .arg(FromStd(HexText(byte / 2, 4)), FromStd(HexText(byte, 4)));
 }
 
@@ -35,12 +36,14 @@ QString OutcomeHint(const TOutcome& outcome, const TBupdate& engine) {
       return QStringLiteral("No file \"%1\". Choose the program file with \"...\" or drop it on the window.")
           .arg(FromStd(engine.Main.ProgFileName()));
     case TOutcomeKind::NoAnswer:
-      return QStringLiteral("The controller does not answer. Check the cable, the board's power and the port "
-                            "chosen below; the \"I/O Test\" page shows each line. FFFFFFFF or 00000000: nothing "
-                            "answers at all (a loop-back plug answers the same).");
+      return QStringLiteral(
+          "The controller does not answer. Check the cable, the board's power and the port "
+          "chosen below; the \"I/O Test\" page shows each line. FFFFFFFF or 00000000: nothing "
+          "answers at all (a loop-back plug answers the same).");
     case TOutcomeKind::UnknownController:
-      return QStringLiteral("Signature %1 is none of the parts this tool programs: %2. A signature that changes "
-                            "between tries points to the cable or the supply.")
+      return QStringLiteral(
+                 "Signature %1 is none of the parts this tool programs: %2. A signature that changes "
+                 "between tries points to the cable or the supply.")
           .arg(FromStd(HexText(outcome.Value, 6)), KnownParts());
     case TOutcomeKind::Locked:
       return QStringLiteral("The controller stays locked after the erase; check the board's power and try again.");
@@ -48,8 +51,9 @@ QString OutcomeHint(const TOutcome& outcome, const TBupdate& engine) {
       return QStringLiteral("The file is for a controller with a larger flash; check that it is the right file.");
     case TOutcomeKind::Mismatch: return WriteErrorHint(outcome);
     case TOutcomeKind::EepromLocked:
-      return QStringLiteral("To update anyway and lose the EEPROM: \"Options...\", tick \"Locked controller: accept "
-                            "the loss of its EEPROM\", then \"Update\" again.");
+      return QStringLiteral(
+          "To update anyway and lose the EEPROM: \"Options...\", tick \"Locked controller: accept "
+          "the loss of its EEPROM\", then \"Update\" again.");
     case TOutcomeKind::EepromNotRestored:
       return QStringLiteral("Write it back on the command line: karven-cli program --eeprom \"%1\" --port <port>")
           .arg(FromStd(outcome.Detail));

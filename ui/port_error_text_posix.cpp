@@ -2,7 +2,6 @@
 
 #include "comport/ecomport.h"
 
-
 namespace {
 
 struct TPortWords {

@@ -9,8 +9,8 @@
 // UTF-8. Inside the tool every text is UTF-8.
 
 enum class TProfileEncoding {
-    Utf8,
-    CodePage,  // the ANSI code page on Windows, Windows-1252 elsewhere
+  Utf8,
+  CodePage,  // the ANSI code page on Windows, Windows-1252 elsewhere
 };
 
 // How a value's bytes are to be read: as UTF-8 when they are valid UTF-8,

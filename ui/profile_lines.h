@@ -11,8 +11,8 @@
 // Where a value stands in the text: its first byte and its length, without
 // the blanks around it.
 struct TValueSpot {
-    std::size_t Offset = 0;
-    std::size_t Length = 0;
+  std::size_t Offset = 0;
+  std::size_t Length = 0;
 };
 
 // The first line of `key` in a section named `section`, the sections of that

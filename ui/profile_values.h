@@ -16,8 +16,8 @@ std::optional<int> ParseProfileInteger(std::string_view raw);
 // A text value as the tool holds it (UTF-8), with the encoding its bytes
 // were read in, so that a changed text goes back in that encoding.
 struct TProfileText {
-    std::string Text;
-    TProfileEncoding Encoding = TProfileEncoding::Utf8;
+  std::string Text;
+  TProfileEncoding Encoding = TProfileEncoding::Utf8;
 };
 
 // The text without one pair of surrounding quotes, cut after 2,047 bytes (a

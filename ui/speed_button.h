@@ -10,30 +10,30 @@
 // shows one image of its glyph for its state. It takes no keyboard focus, so
 // that clicking it leaves the focus where it was.
 class TSpeedButton : public QAbstractButton {
-    Q_OBJECT
+  Q_OBJECT
 
 public:
-    explicit TSpeedButton(QWidget* parent = nullptr);
+  explicit TSpeedButton(QWidget* parent = nullptr);
 
-    // The glyph holds the four images side by side; the colour of its
-    // bottom-left pixel is drawn as transparent.
-    void SetGlyph(const QPixmap& glyph);
+  // The glyph holds the four images side by side; the colour of its
+  // bottom-left pixel is drawn as transparent.
+  void SetGlyph(const QPixmap& glyph);
 
-    // The image the button shows now: disabled, pressed while the mouse
-    // holds it, down while checked, up otherwise.
-    TGlyphImage ShownImage() const;
+  // The image the button shows now: disabled, pressed while the mouse
+  // holds it, down while checked, up otherwise.
+  TGlyphImage ShownImage() const;
 
-    // Top-left corner of the image inside the button; it moves by one pixel
-    // while the button is sunk, as a pressed key would.
-    QPoint GlyphOrigin() const;
+  // Top-left corner of the image inside the button; it moves by one pixel
+  // while the button is sunk, as a pressed key would.
+  QPoint GlyphOrigin() const;
 
-    QSize sizeHint() const override;
+  QSize sizeHint() const override;
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
 
 private:
-    bool Sunken() const;
+  bool Sunken() const;
 
-    QPixmap glyph_;
+  QPixmap glyph_;
 };

@@ -72,8 +72,8 @@ QString FromStd(const std::string& text) { return QString::fromStdString(text); 
 
 }  // namespace
 
-TMain::TMain(TDeviceBackend& backend, TTiming& timing, std::filesystem::path settingsPath,
-             TDialogPresenter& presenter, QWidget* parent)
+TMain::TMain(TDeviceBackend& backend, TTiming& timing, std::filesystem::path settingsPath, TDialogPresenter& presenter,
+             QWidget* parent)
     : QWidget(parent),
       Cport_(backend),
       Backend_(backend),
@@ -87,9 +87,7 @@ TMain::TMain(TDeviceBackend& backend, TTiming& timing, std::filesystem::path set
   Engine_ = std::make_unique<TBupdate>(*this, Timing_);
 }
 
-TMain::~TMain() {
-  qApp->removeEventFilter(this);
-}
+TMain::~TMain() { qApp->removeEventFilter(this); }
 
 QString TMain::AppTitle() { return QStringLiteral("KARVEN/2001 TOOL v1.1"); }
 
@@ -185,8 +183,7 @@ void TMain::BuildIoTestPage() {
 
   const QColor maroon(128, 0, 0);
   const QColor navy(0, 0, 128);
-  auto outputRow = [&](const char* name, const char* labelName, const char* caption, int top,
-                       QLabel*& label) {
+  auto outputRow = [&](const char* name, const char* labelName, const char* caption, int top, QLabel*& label) {
     auto* button = new TSpeedButton(sCtl);
     button->setObjectName(QLatin1String(name));
     button->setGeometry(24, top, 23, 22);
@@ -198,8 +195,7 @@ void TMain::BuildIoTestPage() {
   ButRTS = outputRow("ButRTS", "Label2", "RTS (Pin 7)", 64, Label2);
   ButTX = outputRow("ButTX", "Label3", "TX (Pin 3)", 96, Label3);
 
-  auto inputRow = [&](const char* name, const char* labelName, const char* caption, int top,
-                      QLabel*& label) {
+  auto inputRow = [&](const char* name, const char* labelName, const char* caption, int top, QLabel*& label) {
     label = MakeLabel(sCtl, labelName, caption, {192, top + 5, 81, 13}, Qt::AlignRight | Qt::AlignVCenter, bold);
     SetTextColor(label, navy);
     return MakeInputPanel(sCtl, name, {280, top, 23, 23});
@@ -457,14 +453,9 @@ void TMain::PgCtrlChange() {
     Cport_.SetPort(PortBoxName().toStdString());
     SetStatusText({});
     switch (ActivePageIndex()) {
-      case PageIoTest:
-        EnterIoTestPage();
-        break;
-      case PageBiosUpdate:
-        ResetDisplays(*this);
-        break;
-      default:
-        break;
+      case PageIoTest: EnterIoTestPage(); break;
+      case PageBiosUpdate: ResetDisplays(*this); break;
+      default: break;
     }
   });
 }
@@ -657,9 +648,7 @@ void TMain::ButOptionsClick() {
     case TAdapterOpen::Failed:
       offer.Hint = name + QStringLiteral(" is an FTDI adapter, but it cannot be opened now.");
       break;
-    default:
-      offer.Hint = name + QStringLiteral(" is no FTDI adapter: the FTDI link needs one.");
-      break;
+    default: offer.Hint = name + QStringLiteral(" is no FTDI adapter: the FTDI link needs one."); break;
   }
   const TOptionsChoice before{LinkKind(), KeepEepromSetting_, AcceptLossOnce_};
   const auto chosen = Presenter_.EditOptions(this, before, offer);
@@ -688,10 +677,9 @@ bool TMain::IsFirstKeyDelivery(QObject* watched, QEvent* event) {
 }
 
 bool TMain::eventFilter(QObject* watched, QEvent* event) {
-  const bool dragging = event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove ||
-                        event->type() == QEvent::Drop;
-  if (dragging && watched->isWidgetType() && static_cast<QWidget*>(watched)->window() == this)
-    return DropFile(event);
+  const bool dragging =
+      event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove || event->type() == QEvent::Drop;
+  if (dragging && watched->isWidgetType() && static_cast<QWidget*>(watched)->window() == this) return DropFile(event);
   if (event->type() == QEvent::KeyPress && watched->isWidgetType() &&
       static_cast<QWidget*>(watched)->window() == this && IsFirstKeyDelivery(watched, event)) {
     const auto* key = static_cast<QKeyEvent*>(event);

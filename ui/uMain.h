@@ -48,8 +48,8 @@ public:
 
   // The engine object is created at the end of the constructor, once the
   // window stands, and lives as long as the window.
-  TMain(TDeviceBackend& backend, TTiming& timing, std::filesystem::path settingsPath,
-        TDialogPresenter& presenter, QWidget* parent = nullptr);
+  TMain(TDeviceBackend& backend, TTiming& timing, std::filesystem::path settingsPath, TDialogPresenter& presenter,
+        QWidget* parent = nullptr);
   ~TMain() override;
   TMain(const TMain&) = delete;
   TMain& operator=(const TMain&) = delete;
@@ -144,9 +144,9 @@ public:
   QPlainTextEdit* Memo1 = nullptr;
   QPushButton* ButWrite1 = nullptr;
   QPushButton* ButOptions = nullptr;
-  QPushButton* ButStop = nullptr;     // "Cancel", in the place of "Update" while it runs
-  QLabel* LabProgress = nullptr;      // words and time left, over the gauge on the right
-  QLabel* LabEeprom = nullptr;        // what became of the EEPROM, over the gauge on the left
+  QPushButton* ButStop = nullptr;  // "Cancel", in the place of "Update" while it runs
+  QLabel* LabProgress = nullptr;   // words and time left, over the gauge on the right
+  QLabel* LabEeprom = nullptr;     // what became of the EEPROM, over the gauge on the left
 
 protected:
   void closeEvent(QCloseEvent* event) override;
@@ -190,13 +190,13 @@ private:
   bool StartupRan_ = false;    // Startup has begun: updates may run from now on
   bool SettingsRead_ = false;  // only then are they written back at close
   bool Updating_ = false;
-  bool StopAsked_ = false;     // Esc or Cancel during the update
+  bool StopAsked_ = false;  // Esc or Cancel during the update
   std::int64_t GaugeStartMicros_ = 0;
-  int PortBusy_ = 0;           // an opening or closing is pumping messages
-  bool NoPage_ = false;        // stored page was neither 0 nor 1
+  int PortBusy_ = 0;                // an opening or closing is pumping messages
+  bool NoPage_ = false;             // stored page was neither 0 nor 1
   int ShownPage_ = PageBiosUpdate;  // to undo a page pick that must be ignored
   int ShownPort_ = -1;              // likewise for the port box
-  QString OpenedPortName_;     // the name the open notice showed
+  QString OpenedPortName_;          // the name the open notice showed
   QPointer<QWidget> FocusBeforeUpdate_;
 
   // A key event travels from the focused control up to the window; the

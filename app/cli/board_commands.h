@@ -31,25 +31,25 @@ struct TBoardJob {
   // bytes, read once before any board started.
   TUpdateOptions Options;
   TLinkKind Link = TLinkKind::Default;  // how program reaches the controller
-  TBitBangAdapter* Adapter = nullptr;  // the FTDI adapter access, where there is one
+  TBitBangAdapter* Adapter = nullptr;   // the FTDI adapter access, where there is one
   TDeviceBackend* Backend = nullptr;
   TTiming* Timing = nullptr;
   TProgressDisplay* Display = nullptr;
   std::size_t Board = 0;  // the board's row in the display
   const std::atomic<bool>* Stop = nullptr;
-  bool Eeprom = false;  // read, program, verify work on the EEPROM (eeprom_commands.h)
+  bool Eeprom = false;                    // read, program, verify work on the EEPROM (eeprom_commands.h)
   TOutcomeWords Words = &OutcomeMessage;  // what the board's message says (TCliIo::Words)
 };
 
 struct TBoardResult {
   TExitCode Code = TExitCode::Ok;
-  std::string Message;     // why it failed, on one line; on success what became of a kept EEPROM, if anything
+  std::string Message;  // why it failed, on one line; on success what became of a kept EEPROM, if anything
   TEepromFate Eeprom = TEepromFate::NotKept;
-  std::string EepromLine;  // what became of a kept EEPROM, on one line; empty when it was not kept
-  std::string Controller;  // the controller's name, once known
-  std::int32_t Words = 0;  // words programmed, compared or read
-  std::string Report;      // what info and verify tell on success or mismatch
-  std::string Output;      // read to standard output ("-"): the HEX text
+  std::string EepromLine;           // what became of a kept EEPROM, on one line; empty when it was not kept
+  std::string Controller;           // the controller's name, once known
+  std::int32_t Words = 0;           // words programmed, compared or read
+  std::string Report;               // what info and verify tell on success or mismatch
+  std::string Output;               // read to standard output ("-"): the HEX text
   std::int64_t DurationMicros = 0;  // from the start of the board's run to its end
 };
 

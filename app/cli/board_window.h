@@ -27,8 +27,8 @@ class TTiming;
 
 class TBoardWindow final : public TWindowServices {
 public:
-  TBoardWindow(TComPort& port, TTiming& clock, TProgressDisplay& display, std::size_t board, const std::atomic<bool>& stop,
-               std::string fileName);
+  TBoardWindow(TComPort& port, TTiming& clock, TProgressDisplay& display, std::size_t board,
+               const std::atomic<bool>& stop, std::string fileName);
 
   void SetStatusText(const std::string& text) override;
   void SetGaugeMax(int maxValue) override { GaugeMax_ = maxValue; }

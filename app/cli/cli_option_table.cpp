@@ -100,7 +100,8 @@ constexpr std::array<TCliExitRow, 12> ExitCodes{{
      "the EEPROM could not be saved, or an earlier copy of it still waiting (nothing erased)"},
     {TExitCode::Port, "port: cannot be opened, or a line operation failed"},
     {TExitCode::NoAnswer, "no answer: no controller answered in step (Sync Error)"},
-    {TExitCode::Controller, "unknown controller, or locked where the flash or EEPROM must be read (or, for program --eeprom, written)"},
+    {TExitCode::Controller,
+     "unknown controller, or locked where the flash or EEPROM must be read (or, for program --eeprom, written)"},
     {TExitCode::TooLarge, "file too large for the controller's flash"},
     {TExitCode::Mismatch,
      "write error (program), differing words or bytes (verify), EEPROM not written back (its saved file is named), "

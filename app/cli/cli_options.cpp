@@ -62,11 +62,13 @@ std::string CheckRelations(const TCliOptions& o, const TCliCommandRow& command) 
   if (o.KeepEeprom && o.Eeprom) return "--keep-eeprom goes with program FILE";
   if (o.LoseEeprom && !o.KeepEeprom) return "--lose-eeprom goes with --keep-eeprom";
   if (o.LogFile && *o.LogFile == "-") return "--log needs a file name: the log is not written to standard output";
-  if (o.Json && o.Command == TCliCommand::Read && o.File == "-") return "--json and read - would both write to standard output";
+  if (o.Json && o.Command == TCliCommand::Read && o.File == "-")
+    return "--json and read - would both write to standard output";
   if (o.Command == TCliCommand::Ports) return "";
   if (o.Ports.empty()) return std::string(command.Name) + " needs --port";
   if (o.FastLink && o.FtdiLink) return "--fast and --ftdi are two ways of programming: give one";
-  if (o.Command == TCliCommand::Read && o.Ports.size() > 1) return "read takes one --port: each board would write the same file";
+  if (o.Command == TCliCommand::Read && o.Ports.size() > 1)
+    return "read takes one --port: each board would write the same file";
   // "COM1" and "com1" are one port, and two engines on it would fight.
   for (std::size_t i = 0; i < o.Ports.size(); ++i)
     for (std::size_t j = 0; j < i; ++j)

@@ -43,7 +43,8 @@ TExitCode ListPorts(TCliEnvironment& environment, TCliIo& io) {
   try {
     const std::vector<std::string> names = environment.ListPorts();
     for (const std::string& name : names) io.Out << name << '\n';
-    if (!(io.Out << std::flush)) return Refuse(io, TExitCode::File, "cannot write to standard output: the list is lost");
+    if (!(io.Out << std::flush))
+      return Refuse(io, TExitCode::File, "cannot write to standard output: the list is lost");
     // On standard error: a script reading the list one name a line must
     // not take the sentence for a port.
     if (names.empty()) {
@@ -159,7 +160,8 @@ std::vector<TBoardResult> RunBoards(const TCliOptions& options, const std::share
       NameTheStop(results[i], io);
       results[i].DurationMicros = jobs[i].Timing->NowMicros() - start;
       if (results[i].Code != TExitCode::Ok) display.Finish(i, FlatLine(results[i].Message));
-      else if (!options.Quiet) display.Finish(i, results[i].Message.empty() ? "OK" : "OK; " + FlatLine(results[i].Message));
+      else if (!options.Quiet)
+        display.Finish(i, results[i].Message.empty() ? "OK" : "OK; " + FlatLine(results[i].Message));
     });
   for (std::thread& thread : threads) thread.join();
   return results;
@@ -190,8 +192,8 @@ std::string FileField(const TCliOptions& options) {
   return options.Command == TCliCommand::Read ? "(standard output)" : "(standard input)";
 }
 
-std::vector<TLogEntry> LogEntries(const TCliOptions& options, const std::vector<TBoardResult>& results, const std::string& time,
-                                  const std::string& fileSha) {
+std::vector<TLogEntry> LogEntries(const TCliOptions& options, const std::vector<TBoardResult>& results,
+                                  const std::string& time, const std::string& fileSha) {
   std::vector<TLogEntry> entries;
   for (std::size_t i = 0; i < results.size(); ++i)
     entries.push_back({time, options.Ports[i], results[i].Controller, FileField(options), fileSha, results[i].Words,
@@ -206,7 +208,8 @@ bool WriteLog(const std::string& logFile, const std::vector<TLogEntry>& entries)
 }
 
 void WriteJson(const std::vector<TLogEntry>& entries, const std::vector<TBoardResult>& results, TCliIo& io) {
-  for (std::size_t i = 0; i < entries.size(); ++i) io.Out << JsonResultLine(entries[i], results[i].DurationMicros, results[i].Report);
+  for (std::size_t i = 0; i < entries.size(); ++i)
+    io.Out << JsonResultLine(entries[i], results[i].DurationMicros, results[i].Report);
   io.Out << std::flush;
 }
 
@@ -216,7 +219,8 @@ void WriteJson(const std::vector<TLogEntry>& entries, const std::vector<TBoardRe
 // was read.
 std::string OutputRefusal(const TCliOptions& options) {
   if (options.LogFile)
-    if (std::string refusal = LogRefusal(*options.LogFile, static_cast<int>(options.Ports.size())); !refusal.empty()) return refusal;
+    if (std::string refusal = LogRefusal(*options.LogFile, static_cast<int>(options.Ports.size())); !refusal.empty())
+      return refusal;
   if (options.Command == TCliCommand::Read && !IsStdStream(options.File))
     if (std::string refusal = ReplaceRefusal(PathFromUtf8(options.File)); !refusal.empty()) return refusal;
   // A saved copy's name starts with the program file's, and so is a
@@ -233,7 +237,6 @@ TExitCode RunResult(const std::vector<TBoardResult>& results) {
     if (result.Code != TExitCode::Ok) return result.Code;
   return TExitCode::Ok;
 }
-
 
 // Every board's line says the output was lost, unless it failed already.
 // A read's hash is of the text that was lost, so its line names none.
@@ -269,13 +272,16 @@ TExitCode RunCli(const TCliOptions& options, TCliEnvironment& environment, TCliI
   if (const std::string refusal = OutputRefusal(options); !refusal.empty()) return Refuse(io, TExitCode::File, refusal);
   std::shared_ptr<const std::string> fileBytes;
   if (options.Command == TCliCommand::Program || options.Command == TCliCommand::Verify) {
-    const TProgramInput input = ReadProgramInput(options.File, io.Stop, options.Eeprom ? EepromFileInput : ProgramFileInput);
+    const TProgramInput input =
+        ReadProgramInput(options.File, io.Stop, options.Eeprom ? EepromFileInput : ProgramFileInput);
     if (input.Status == TProgramInput::TStatus::Refused) return Refuse(io, TExitCode::File, input.Why);
     fileBytes = input.Bytes;
     // What the controller's size does not decide is refused now, not after
     // the boards were reset and identified.
     if (options.Eeprom && fileBytes)
-      if (const std::string refusal = EepromTextRefusal(IsStdStream(options.File) ? "standard input" : options.File, *fileBytes); !refusal.empty())
+      if (const std::string refusal =
+              EepromTextRefusal(IsStdStream(options.File) ? "standard input" : options.File, *fileBytes);
+          !refusal.empty())
         return Refuse(io, TExitCode::File, OneLine(refusal));
   }
   // A stop asked for before any board started touches none.

@@ -18,8 +18,8 @@ class TCliEnvironment;
 struct TCliIo {
   std::ostream& Out;
   std::ostream& Err;
-  bool Terminal = false;          // Out is a terminal: live progress bars
-  const std::atomic<bool>& Stop;  // set by Ctrl+C, SIGTERM or SIGHUP
+  bool Terminal = false;                               // Out is a terminal: live progress bars
+  const std::atomic<bool>& Stop;                       // set by Ctrl+C, SIGTERM or SIGHUP
   const std::atomic<TStopCause>* StopCause = nullptr;  // which of them; Ctrl+C when null
   // The terminal's width in columns at this moment, 0 when unknown; asked
   // at every redraw of the bars, so that they follow a resized window.

@@ -24,7 +24,8 @@ TOutcome ReadToFile(TBupdate& engine, TComPort& port, const TBoardJob& job, TBoa
 // The image as the run read it before any board was touched; "-" is
 // standard input, read then and named so in the messages.
 TEepromInput InputOf(const TBoardJob& job) {
-  return {IsStdStream(job.File) ? "standard input" : job.File, job.Options.ProgramBytes ? std::string_view(*job.Options.ProgramBytes) : std::string_view()};
+  return {IsStdStream(job.File) ? "standard input" : job.File,
+          job.Options.ProgramBytes ? std::string_view(*job.Options.ProgramBytes) : std::string_view()};
 }
 
 TOutcome Program(TBupdate& engine, TComPort& port, const TBoardJob& job) {

@@ -87,11 +87,12 @@ std::string NameField(const char* field, const std::string& name, bool nullWhenE
 }  // namespace
 
 std::string JsonResultLine(const TLogEntry& e, std::int64_t durationMicros, const std::string& report) {
-  std::string line = "{\"time\":" + StringOrNull(e.Time) + NameField("port", e.Port, false) +
-                     ",\"controller\":" + StringOrNull(e.Controller) + NameField("file", e.File, true) +
-                     ",\"sha256\":" + StringOrNull(e.Sha256) + ",\"words\":" + (e.Words > 0 ? std::to_string(e.Words) : "null") +
-                     ",\"code\":" + std::to_string(e.Code) + ",\"result\":" + (e.Code == 0 ? "\"OK\"" : "\"ERROR\"") +
-                     ",\"message\":" + StringOrNull(e.Message) + ",\"duration_ms\":" + std::to_string(durationMicros / 1000);
+  std::string line =
+      "{\"time\":" + StringOrNull(e.Time) + NameField("port", e.Port, false) +
+      ",\"controller\":" + StringOrNull(e.Controller) + NameField("file", e.File, true) +
+      ",\"sha256\":" + StringOrNull(e.Sha256) + ",\"words\":" + (e.Words > 0 ? std::to_string(e.Words) : "null") +
+      ",\"code\":" + std::to_string(e.Code) + ",\"result\":" + (e.Code == 0 ? "\"OK\"" : "\"ERROR\"") +
+      ",\"message\":" + StringOrNull(e.Message) + ",\"duration_ms\":" + std::to_string(durationMicros / 1000);
   if (!report.empty()) line += ",\"report\":" + Quoted(report);
   return line + "}\n";
 }

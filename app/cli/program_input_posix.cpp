@@ -19,7 +19,8 @@ std::string SystemReason(int error) { return std::strerror(error); }
 // Reads from `offset` (or from where the stream is, for -1) to the end or
 // one byte past the cap. With `stop`, waits for data in short rounds so
 // that a stop request is seen while nothing comes.
-TProgramInput ReadAll(int fd, const std::string& name, const std::atomic<bool>* stop, const TInputKind& kind, off_t offset) {
+TProgramInput ReadAll(int fd, const std::string& name, const std::atomic<bool>* stop, const TInputKind& kind,
+                      off_t offset) {
   std::string bytes;
   char buffer[65536];
   for (;;) {
@@ -31,7 +32,8 @@ TProgramInput ReadAll(int fd, const std::string& name, const std::atomic<bool>* 
     }
     const std::size_t want = std::min(sizeof buffer, kind.MaxBytes + 1 - bytes.size());
     if (want == 0) break;
-    const ssize_t n = offset < 0 ? read(fd, buffer, want) : pread(fd, buffer, want, offset + static_cast<off_t>(bytes.size()));
+    const ssize_t n =
+        offset < 0 ? read(fd, buffer, want) : pread(fd, buffer, want, offset + static_cast<off_t>(bytes.size()));
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return Refused("cannot read " + name + ": " + SystemReason(errno));
     if (n == 0) break;
@@ -57,7 +59,7 @@ bool SameState(const struct stat& a, const struct stat& b) {
 // write shows no change while it lasts. Such a file is read once more
 // after a pause.
 bool ChangedJustNow(const struct stat& info) {
-  timespec now {};
+  timespec now{};
   clock_gettime(CLOCK_REALTIME, &now);
   return now.tv_sec - info.st_mtim.tv_sec < 2;
 }
@@ -67,7 +69,8 @@ bool ChangedJustNow(const struct stat& info) {
 // reading makes them differ, and one that the times do not show (a coarse
 // clock) still changes the bytes of one reading.
 TProgramInput ReadSettled(int fd, const std::string& name, const TInputKind& kind) {
-  struct stat before {}, after {};
+  struct stat before {
+  }, after{};
   if (fstat(fd, &before) != 0) return Refused("cannot read " + name + ": " + SystemReason(errno));
   TProgramInput first = ReadAll(fd, name, nullptr, kind, 0);
   if (first.Status != TStatus::Read) return first;
@@ -100,7 +103,8 @@ TProgramInput ReadNamedInput(const std::string& name, const TInputKind& kind) {
   TProgramInput input;
   if (fstat(fd, &info) != 0) input = Refused("cannot read " + name + ": " + SystemReason(errno));
   else if (!S_ISREG(info.st_mode)) input = Refused(NotAFile(name, KindOf(info.st_mode)));
-  else if (fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) input = Refused("cannot read " + name + ": " + SystemReason(errno));
+  else if (fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)
+    input = Refused("cannot read " + name + ": " + SystemReason(errno));
   else input = ReadSettled(fd, name, kind);
   close(fd);
   return input;

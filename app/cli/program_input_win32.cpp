@@ -33,14 +33,18 @@ bool ReadAll(int fd, const TInputKind& kind, std::string& bytes) {
   }
 }
 
-bool SameState(const struct _stat64& a, const struct _stat64& b) { return a.st_size == b.st_size && a.st_mtime == b.st_mtime; }
+bool SameState(const struct _stat64& a, const struct _stat64& b) {
+  return a.st_size == b.st_size && a.st_mtime == b.st_mtime;
+}
 
 // Read twice, the size and time looked at before and after: a rewrite that
 // lands inside either reading makes the two differ.
 TProgramInput ReadSettled(int fd, const std::string& name, const TInputKind& kind) {
-  struct _stat64 before {}, after {};
+  struct _stat64 before {
+  }, after{};
   std::string first, second;
-  if (_fstat64(fd, &before) != 0 || !ReadAll(fd, kind, first) || !ReadAll(fd, kind, second) || _fstat64(fd, &after) != 0)
+  if (_fstat64(fd, &before) != 0 || !ReadAll(fd, kind, first) || !ReadAll(fd, kind, second) ||
+      _fstat64(fd, &after) != 0)
     return Refused("cannot read " + name + ": " + Reason(errno));
   if (!SameState(before, after) || first != second) return Refused(ChangedWhileRead(name));
   return Checked(name, std::move(first), kind);

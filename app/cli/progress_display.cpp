@@ -25,11 +25,13 @@ std::string DurationText(std::int64_t micros) {
     std::snprintf(text, sizeof text, "%lld:%02lld:%02lld", static_cast<long long>(seconds / 3600),
                   static_cast<long long>(seconds / 60 % 60), static_cast<long long>(seconds % 60));
   else
-    std::snprintf(text, sizeof text, "%lld:%02lld", static_cast<long long>(seconds / 60), static_cast<long long>(seconds % 60));
+    std::snprintf(text, sizeof text, "%lld:%02lld", static_cast<long long>(seconds / 60),
+                  static_cast<long long>(seconds % 60));
   return text;
 }
 
-TProgressDisplay::TProgressDisplay(std::ostream& out, bool terminal, std::vector<std::string> ports, std::function<int()> width)
+TProgressDisplay::TProgressDisplay(std::ostream& out, bool terminal, std::vector<std::string> ports,
+                                   std::function<int()> width)
     : Out_(out), Terminal_(terminal), Width_(std::move(width)) {
   for (std::string& port : ports) {
     Rows_.emplace_back();
@@ -109,13 +111,16 @@ std::string TProgressDisplay::RowText(const TRow& row, std::size_t columns) cons
   const std::int64_t elapsed = row.Now - row.StepStart;
   // The words still to go, at the pace of those done so far.
   const std::int64_t left = row.Position > 0 ? elapsed * (row.Last - row.Position) / row.Position : 0;
-  std::snprintf(numbers, sizeof numbers, "%3d%%  %d/%d %s  %s elapsed  %s left", percent, row.Position + 1, row.Last + 1,
-                row.Unit.c_str(), DurationText(elapsed).c_str(), row.Position > 0 ? DurationText(left).c_str() : "-:--");
+  std::snprintf(numbers, sizeof numbers, "%3d%%  %d/%d %s  %s elapsed  %s left", percent, row.Position + 1,
+                row.Last + 1, row.Unit.c_str(), DurationText(elapsed).c_str(),
+                row.Position > 0 ? DurationText(left).c_str() : "-:--");
   const std::size_t frame = text.size() + std::strlen(numbers) + 3;  // "[", "] "
-  const int room = columns == 0 ? BarWidth : static_cast<int>(std::min<std::size_t>(columns - std::min(columns, frame), BarWidth));
+  const int room =
+      columns == 0 ? BarWidth : static_cast<int>(std::min<std::size_t>(columns - std::min(columns, frame), BarWidth));
   if (room >= MinBarWidth) {
     const int filled = percent * room / 100;
-    text += "[" + std::string(static_cast<std::size_t>(filled), '#') + std::string(static_cast<std::size_t>(room - filled), '.') + "] ";
+    text += "[" + std::string(static_cast<std::size_t>(filled), '#') +
+            std::string(static_cast<std::size_t>(room - filled), '.') + "] ";
   }
   return Fitted(text + numbers, columns);
 }
@@ -137,6 +142,7 @@ void TProgressDisplay::Redraw() {
 void TProgressDisplay::PlainLine(const TRow& row) {
   Out_ << row.Port << ": " << row.Step;
   if (row.Last >= 0)
-    Out_ << ' ' << Percent(row.Position, row.Last) << "% (" << row.Position + 1 << '/' << row.Last + 1 << ' ' << row.Unit << ')';
+    Out_ << ' ' << Percent(row.Position, row.Last) << "% (" << row.Position + 1 << '/' << row.Last + 1 << ' '
+         << row.Unit << ')';
   Out_ << '\n' << std::flush;
 }

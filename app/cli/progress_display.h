@@ -16,7 +16,8 @@ public:
   // `width` tells the terminal's columns at each redraw (0 or no function:
   // unknown); each bar is fitted into one line of them, since a line that
   // wraps would leave a stale copy behind at the next redraw.
-  TProgressDisplay(std::ostream& out, bool terminal, std::vector<std::string> ports, std::function<int()> width = nullptr);
+  TProgressDisplay(std::ostream& out, bool terminal, std::vector<std::string> ports,
+                   std::function<int()> width = nullptr);
 
   // A new step of board `board` ("Writing program memory..."): its clock
   // starts again.

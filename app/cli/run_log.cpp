@@ -56,15 +56,16 @@ std::string LogLine(const TLogEntry& e) {
   // A success may still have something to tell: what became of a kept EEPROM.
   const std::string result = e.Code == 0 ? (e.Message.empty() ? "OK" : "OK " + e.Message)
                                          : "ERROR " + std::to_string(e.Code) + " " + e.Message;
-  return Field(e.Time) + '\t' + Field(e.Port) + '\t' + Field(e.Controller) + '\t' + Field(e.File) + '\t' + Field(e.Sha256) + '\t' +
-         (e.Words > 0 ? std::to_string(e.Words) : "-") + '\t' + Field(result) + '\n';
+  return Field(e.Time) + '\t' + Field(e.Port) + '\t' + Field(e.Controller) + '\t' + Field(e.File) + '\t' +
+         Field(e.Sha256) + '\t' + (e.Words > 0 ? std::to_string(e.Words) : "-") + '\t' + Field(result) + '\n';
 }
 
 std::string LogRefusal(const std::string& utf8Name, int lines) {
   if (std::string device = DeviceNameRefusal(PathFromUtf8(utf8Name)); !device.empty()) return "the log " + device;
   TOpenLog log(utf8Name);
   if (log.Fd() < 0) {
-    if (log.Error() == EINVAL || log.Error() == ENXIO || log.Error() == EISDIR) return "the log " + utf8Name + " is not a regular file";
+    if (log.Error() == EINVAL || log.Error() == ENXIO || log.Error() == EISDIR)
+      return "the log " + utf8Name + " is not a regular file";
     return "cannot append to the log " + utf8Name + ": " + Reason(log.Error());
   }
   if (!fd_::ReserveRoom(log.Fd(), RoomPerLine * lines))

@@ -21,11 +21,14 @@ std::string TSimFlashFolder::FileName(const std::string& port, TSimMemory memory
   return "board-" + port + extensions[static_cast<int>(memory)];
 }
 
-std::optional<std::vector<std::uint8_t>> TSimFlashFolder::Load(const std::string& port, TSimMemory memory, std::size_t size) const {
+std::optional<std::vector<std::uint8_t>> TSimFlashFolder::Load(const std::string& port, TSimMemory memory,
+                                                               std::size_t size) const {
   const std::string name = FileName(port, memory);
   const std::optional<std::string> bytes = Impl_->Read(name);
   if (!bytes) return std::nullopt;
-  if (bytes->size() != size) throw SimRefusal(std::errc::invalid_argument, Impl_->Path / PathFromUtf8(name), "does not hold this controller's memory");
+  if (bytes->size() != size)
+    throw SimRefusal(std::errc::invalid_argument, Impl_->Path / PathFromUtf8(name),
+                     "does not hold this controller's memory");
   return std::vector<std::uint8_t>(bytes->begin(), bytes->end());
 }
 

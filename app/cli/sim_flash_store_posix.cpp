@@ -12,7 +12,9 @@
 namespace fs = std::filesystem;
 
 namespace {
-std::system_error SystemError(const std::string& what) { return std::system_error(errno, std::generic_category(), what); }
+std::system_error SystemError(const std::string& what) {
+  return std::system_error(errno, std::generic_category(), what);
+}
 
 // A descriptor that is closed at the end of its scope.
 class TDescriptor {
@@ -56,10 +58,12 @@ struct TOpenFolder final : TSimFlashFolder::TImpl {
   std::optional<std::string> Read(const std::string& name) const override {
     const TDescriptor file(::openat(Fd.Get(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     if (file.Get() < 0 && errno == ENOENT) return std::nullopt;
-    if (file.Get() < 0 && errno == ELOOP) throw SimRefusal(std::errc::too_many_symbolic_link_levels, Path / name, "is a link");
+    if (file.Get() < 0 && errno == ELOOP)
+      throw SimRefusal(std::errc::too_many_symbolic_link_levels, Path / name, "is a link");
     if (file.Get() < 0) throw SystemError("cannot open \"" + Utf8FromPath(Path / name) + "\"");
     struct stat info {};
-    if (::fstat(file.Get(), &info) != 0 || !S_ISREG(info.st_mode)) throw SimRefusal(std::errc::invalid_argument, Path / name, "is not a plain file");
+    if (::fstat(file.Get(), &info) != 0 || !S_ISREG(info.st_mode))
+      throw SimRefusal(std::errc::invalid_argument, Path / name, "is not a plain file");
     std::string bytes;
     char buffer[65536];
     for (;;) {
@@ -99,7 +103,8 @@ std::unique_ptr<TSimFlashFolder::TImpl> OpenSimFolder(const fs::path& base) {
   const fs::path path = base / name;
   const TDescriptor baseFd(::open(base.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (baseFd.Get() < 0) throw SystemError("cannot use \"" + Utf8FromPath(base) + "\"");
-  if (::mkdirat(baseFd.Get(), name.c_str(), 0700) != 0 && errno != EEXIST) throw SystemError("cannot make \"" + Utf8FromPath(path) + "\"");
+  if (::mkdirat(baseFd.Get(), name.c_str(), 0700) != 0 && errno != EEXIST)
+    throw SystemError("cannot make \"" + Utf8FromPath(path) + "\"");
   const int fd = ::openat(baseFd.Get(), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0 && errno == ELOOP) throw SimRefusal(std::errc::too_many_symbolic_link_levels, path, "is a link");
   if (fd < 0 && errno == ENOTDIR) throw SimRefusal(std::errc::not_a_directory, path, "is not a folder");

@@ -20,7 +20,9 @@ struct TNamedFolder final : TSimFlashFolder::TImpl {
     return bytes;
   }
 
-  void Replace(const std::string& name, const std::string& bytes) const override { ReplaceFile(Path / PathFromUtf8(name), bytes); }
+  void Replace(const std::string& name, const std::string& bytes) const override {
+    ReplaceFile(Path / PathFromUtf8(name), bytes);
+  }
 };
 }  // namespace
 
@@ -30,7 +32,9 @@ std::unique_ptr<TSimFlashFolder::TImpl> OpenSimFolder(const fs::path& base) {
   std::error_code ec;
   fs::create_directory(folder->Path, ec);
   if (ec) throw std::system_error(ec, "cannot make \"" + Utf8FromPath(folder->Path) + "\"");
-  if (fs::is_symlink(fs::symlink_status(folder->Path, ec))) throw SimRefusal(std::errc::too_many_symbolic_link_levels, folder->Path, "is a link");
-  if (!fs::is_directory(fs::status(folder->Path, ec))) throw SimRefusal(std::errc::not_a_directory, folder->Path, "is not a folder");
+  if (fs::is_symlink(fs::symlink_status(folder->Path, ec)))
+    throw SimRefusal(std::errc::too_many_symbolic_link_levels, folder->Path, "is a link");
+  if (!fs::is_directory(fs::status(folder->Path, ec)))
+    throw SimRefusal(std::errc::not_a_directory, folder->Path, "is not a folder");
   return folder;
 }

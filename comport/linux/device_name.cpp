@@ -20,8 +20,7 @@ bool StartsWithComAnyCase(std::string_view name) {
 int ComNumber(std::string_view name) {
   if (!StartsWithComAnyCase(name)) return 0;
   const std::string_view digits = name.substr(3);
-  if (digits.empty() || !std::all_of(digits.begin(), digits.end(),
-                                     [](char c) { return c >= '0' && c <= '9'; }))
+  if (digits.empty() || !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
     return 0;
   int number = 0;
   const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), number);

@@ -165,9 +165,7 @@ int TModemLineWait::CompareWithLastSeen(int fd, unsigned& changed) {
 
 int TModemLineWait::SleepUntilNextPoll() {
   std::unique_lock guard(Lock_);
-  return Woken_.wait_for(guard, PollInterval, [this] { return Cancelled_; })
-             ? TDeviceBackend::WaitCancelled
-             : 0;
+  return Woken_.wait_for(guard, PollInterval, [this] { return Cancelled_; }) ? TDeviceBackend::WaitCancelled : 0;
 }
 
 int TModemLineWait::SleepInKernel(int fd) {

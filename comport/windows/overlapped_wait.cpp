@@ -40,8 +40,7 @@ int AwaitOverlapped(HANDLE handle, TOverlappedRequest& request, HANDLE cancelEve
   const DWORD woken = WaitForMultipleObjects(2, events, FALSE, INFINITE);
   DWORD transferred = 0;
   if (woken == WAIT_OBJECT_0) {
-    return GetOverlappedResult(handle, &request.Overlapped, &transferred, FALSE) ? 0
-                                                                                 : static_cast<int>(GetLastError());
+    return GetOverlappedResult(handle, &request.Overlapped, &transferred, FALSE) ? 0 : static_cast<int>(GetLastError());
   }
   const DWORD waitError = woken == WAIT_OBJECT_0 + 1 ? 0 : GetLastError();
   Withdraw(handle, request, withdraw, limitMs);

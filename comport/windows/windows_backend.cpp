@@ -7,9 +7,7 @@ namespace {
 int ResultOf(BOOL ok) { return ok ? 0 : static_cast<int>(GetLastError()); }
 }  // namespace
 
-std::string WindowsDevicePath(const std::string& canonicalName) {
-  return "\\\\.\\" + canonicalName;
-}
+std::string WindowsDevicePath(const std::string& canonicalName) { return "\\\\.\\" + canonicalName; }
 
 TWindowsBackend::TWindowsBackend()
     : CancelEvent_(CreateEventW(nullptr, TRUE, FALSE, nullptr)),
@@ -28,16 +26,14 @@ int TWindowsBackend::EnumPorts(std::vector<std::string>& names) {
   return ListComPorts(SystemEnumPortsRequest(), names);
 }
 
-std::string TWindowsBackend::CanonicalName(std::string_view given) const {
-  return ComNameRule(given, MaxPortNumber);
-}
+std::string TWindowsBackend::CanonicalName(std::string_view given) const { return ComNameRule(given, MaxPortNumber); }
 
 int TWindowsBackend::Open(const std::string& canonicalName) {
   if (!CancelEvent_ || !WaitDoneEvent_) return ERROR_NOT_ENOUGH_MEMORY;
   Close();  // an earlier handle would otherwise be lost and the port kept busy
   // No sharing: a port held by another program must fail here, not later.
-  HANDLE port = CreateFileA(WindowsDevicePath(canonicalName).c_str(), GENERIC_READ | GENERIC_WRITE, 0,
-                            nullptr, OPEN_EXISTING, FILE_FLAG_OVERLAPPED, nullptr);
+  HANDLE port = CreateFileA(WindowsDevicePath(canonicalName).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                            OPEN_EXISTING, FILE_FLAG_OVERLAPPED, nullptr);
   if (port == INVALID_HANDLE_VALUE) {
     const DWORD error = GetLastError();
     OpenHint_ = WindowsOpenHint(error);
@@ -56,9 +52,7 @@ int TWindowsBackend::Open(const std::string& canonicalName) {
   return 0;
 }
 
-int TWindowsBackend::SetupComm() {
-  return ResultOf(::SetupComm(Port_, QueueSize, QueueSize));
-}
+int TWindowsBackend::SetupComm() { return ResultOf(::SetupComm(Port_, QueueSize, QueueSize)); }
 
 int TWindowsBackend::SetCommState(int baud) {
   DCB dcb{};
@@ -97,9 +91,7 @@ int TWindowsBackend::SetCommTimeouts() {
   return ResultOf(::SetCommTimeouts(Port_, &timeouts));
 }
 
-int TWindowsBackend::Escape(DWORD function) {
-  return ResultOf(EscapeCommFunction(Port_, function));
-}
+int TWindowsBackend::Escape(DWORD function) { return ResultOf(EscapeCommFunction(Port_, function)); }
 
 int TWindowsBackend::SetDTR(bool on) { return Escape(on ? SETDTR : CLRDTR); }
 int TWindowsBackend::SetRTS(bool on) { return Escape(on ? SETRTS : CLRRTS); }

@@ -2,7 +2,6 @@
 
 #include <winspool.h>
 
-
 TEnumPortsRequest SystemEnumPortsRequest() {
   return [](BYTE* buffer, DWORD size, DWORD* needed, DWORD* returned) {
     return EnumPortsA(nullptr, 1, buffer, size, needed, returned);
@@ -12,8 +11,7 @@ TEnumPortsRequest SystemEnumPortsRequest() {
 std::string PortBoxName(const std::string& systemName) {
   if (systemName.compare(0, 3, "COM") != 0) return {};
   // The whole name, so COM10: is "COM10", not a second "COM1".
-  if (!systemName.empty() && systemName.back() == ':')
-    return systemName.substr(0, systemName.size() - 1);
+  if (!systemName.empty() && systemName.back() == ':') return systemName.substr(0, systemName.size() - 1);
   return systemName;
 }
 

@@ -12,8 +12,7 @@
 // and count out. Reports failure as EnumPortsA does, FALSE with the reason in
 // GetLastError(). Replaceable so that the two-request pattern can be tested
 // without a print spooler that behaves in a particular way.
-using TEnumPortsRequest =
-    std::function<BOOL(BYTE* buffer, DWORD size, DWORD* needed, DWORD* returned)>;
+using TEnumPortsRequest = std::function<BOOL(BYTE* buffer, DWORD size, DWORD* needed, DWORD* returned)>;
 
 // The spooler's own EnumPortsA.
 TEnumPortsRequest SystemEnumPortsRequest();

@@ -9,7 +9,8 @@ namespace {
 constexpr std::array<std::string_view, 6> PlainDevices{"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"};
 // The digits after COM or LPT that name a port: 1 to 9, and the superscript
 // one, two and three (U+00B9, U+00B2, U+00B3) that Windows maps to 1, 2, 3.
-constexpr std::array<std::string_view, 12> PortDigits{"1", "2", "3", "4", "5", "6", "7", "8", "9", "\xC2\xB9", "\xC2\xB2", "\xC2\xB3"};
+constexpr std::array<std::string_view, 12> PortDigits{"1", "2", "3", "4",        "5",        "6",
+                                                      "7", "8", "9", "\xC2\xB9", "\xC2\xB2", "\xC2\xB3"};
 
 bool SameLetters(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;

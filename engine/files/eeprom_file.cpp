@@ -39,7 +39,8 @@ int TEepromImage::GivenCount() const {
 
 std::string EepromTextRefusal(const std::string& utf8Name, std::string_view text) {
   if (text.size() > MaxEepromFileBytes) return Refusal(utf8Name + " is far too large for an EEPROM image");
-  if (!LooksLikeIntelHex(text)) return Refusal(utf8Name + " is not an Intel HEX file (an object file holds the flash only)");
+  if (!LooksLikeIntelHex(text))
+    return Refusal(utf8Name + " is not an Intel HEX file (an object file holds the flash only)");
   static thread_local std::array<std::uint8_t, ImageBytes> image;
   const THexParseResult parsed = ParseIntelHex(text, image);
   if (!parsed.Ok) return Refusal("line " + std::to_string(parsed.Line) + ": " + parsed.What);
@@ -57,8 +58,9 @@ TEepromFileResult EepromImageFromText(const std::string& utf8Name, std::string_v
   const THexParseResult parsed = ParseIntelHex(text, low);
   ParseIntelHex(text, high);
   if (parsed.HighestByte >= eepromBytes)
-    return {{}, Refusal("data at address " + AddressText(parsed.HighestByte) + ", but the controller has " +
-                        std::to_string(eepromBytes) + " bytes of EEPROM")};
+    return {{},
+            Refusal("data at address " + AddressText(parsed.HighestByte) + ", but the controller has " +
+                    std::to_string(eepromBytes) + " bytes of EEPROM")};
 
   TEepromFileResult result;
   result.Image.Bytes.resize(static_cast<std::size_t>(eepromBytes));

@@ -5,7 +5,6 @@
 #include "engine/files/program_file.h"
 #include "platform/system_error_text.h"
 
-
 namespace {
 // The load moves to the offset the header gives before it reads a record;
 // a binary that is no object file often gives a negative one, which the

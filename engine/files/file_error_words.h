@@ -9,4 +9,3 @@
 // "the file ends too early" for 100, "Permission denied" for EACCES, ...;
 // empty for 0 and for a number nobody has words for.
 std::string FileErrorReason(std::int32_t error);
-

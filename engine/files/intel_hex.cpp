@@ -8,7 +8,14 @@ namespace {
 constexpr std::size_t ImageBytes = 65536;
 constexpr std::size_t FrameBytes = 5;  // length, two address bytes, type, checksum
 
-enum : std::uint8_t { Data = 0x00, End = 0x01, SegmentBase = 0x02, SegmentStart = 0x03, LinearBase = 0x04, LinearStart = 0x05 };
+enum : std::uint8_t {
+  Data = 0x00,
+  End = 0x01,
+  SegmentBase = 0x02,
+  SegmentStart = 0x03,
+  LinearBase = 0x04,
+  LinearStart = 0x05
+};
 
 std::string Hex(unsigned value, int digits) {
   char text[16];
@@ -66,7 +73,8 @@ std::optional<TRecord> DecodeLine(std::string_view line, std::string& why) {
   }
   const std::size_t length = bytes[0];
   if (bytes.size() != length + FrameBytes) {
-    why = "the record says " + std::to_string(length) + " data bytes but holds " + std::to_string(bytes.size() - FrameBytes);
+    why = "the record says " + std::to_string(length) + " data bytes but holds " +
+          std::to_string(bytes.size() - FrameBytes);
     return std::nullopt;
   }
   unsigned sum = 0;
@@ -145,7 +153,8 @@ private:
       // The same value twice is harmless; two values for one byte mean the
       // file does not say what to program.
       if (earlier != 0 && Image_[address] != record.Bytes[i]) {
-        why = "address " + Hex(static_cast<unsigned>(address), 4) + " was given another value on line " + std::to_string(earlier);
+        why = "address " + Hex(static_cast<unsigned>(address), 4) + " was given another value on line " +
+              std::to_string(earlier);
         return false;
       }
       Image_[address] = record.Bytes[i];

@@ -16,8 +16,8 @@ std::string_view WithoutByteOrderMark(std::string_view bytes);
 
 struct THexParseResult {
   bool Ok = false;
-  int Line = 0;              // the line a refusal is about (1 = first)
-  std::string What;          // why it was refused, for the user
+  int Line = 0;                   // the line a refusal is about (1 = first)
+  std::string What;               // why it was refused, for the user
   std::int32_t HighestByte = -1;  // highest image index given, -1 for none
 };
 

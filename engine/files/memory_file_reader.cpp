@@ -36,4 +36,6 @@ private:
 };
 }  // namespace
 
-std::unique_ptr<TFileReader> OpenBytesForReading(std::string_view bytes) { return std::make_unique<TMemoryFileReader>(bytes); }
+std::unique_ptr<TFileReader> OpenBytesForReading(std::string_view bytes) {
+  return std::make_unique<TMemoryFileReader>(bytes);
+}

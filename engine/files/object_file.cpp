@@ -13,7 +13,8 @@ constexpr std::size_t HeaderSize = 10;
 constexpr std::size_t UsedRecordBytes = 5;  // 3 address bytes, high byte, low byte
 
 std::int32_t BigEndian32(const std::uint8_t* p) {
-  const std::uint32_t value = (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
+  const std::uint32_t value =
+      (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
   return static_cast<std::int32_t>(value);
 }
 

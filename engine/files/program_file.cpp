@@ -30,7 +30,8 @@ TProgramFileResult LoadIntelHex(TBupdate& engine, std::string_view text) {
   engine.FlashImage.fill(0xFF);
   engine.HighestWordAddress = 0;
   const THexParseResult parsed = ParseIntelHex(text, engine.FlashImage);
-  if (!parsed.Ok) return {HexFileError::BadContent, "HEX-Error line " + std::to_string(parsed.Line) + ":\r" + parsed.What};
+  if (!parsed.Ok)
+    return {HexFileError::BadContent, "HEX-Error line " + std::to_string(parsed.Line) + ":\r" + parsed.What};
   // A word of which only the high byte was given still counts as written.
   engine.HighestWordAddress = parsed.HighestByte / 2;
   return {};
@@ -72,7 +73,8 @@ int ReadProgramFile(const std::string& utf8Name, std::string& bytes) {
 TProgramFileResult LoadProgramBytes(TBupdate& engine, const std::string& bytes) {
   const bool hex = LooksLikeIntelHex(bytes);
   if (bytes.size() > MaxProgramFileBytes)
-    return {HexFileError::TooLarge, hex ? "HEX-Error:\rthe file is larger than 8 MiB" : "I/O-Error:\rthe file is larger than 8 MiB"};
+    return {HexFileError::TooLarge,
+            hex ? "HEX-Error:\rthe file is larger than 8 MiB" : "I/O-Error:\rthe file is larger than 8 MiB"};
   if (hex) return LoadIntelHex(engine, WithoutByteOrderMark(bytes));
   return LoadObjectBytes(engine, bytes);
 }

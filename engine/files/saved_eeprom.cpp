@@ -63,7 +63,8 @@ bool ParseRest(const std::string& rest, std::string& stamp, int& number) {
 }
 }  // namespace
 
-std::string SaveEepromCopy(const std::string& stem, const std::string& port, const std::string& startedUtc, const std::string& text) {
+std::string SaveEepromCopy(const std::string& stem, const std::string& port, const std::string& startedUtc,
+                           const std::string& text) {
   const std::string base = Prefix(stem, port) + Stamp(startedUtc);
   for (int number = 1;; ++number) {
     const std::string name = base + (number > 1 ? "-" + std::to_string(number) : "") + Ending;

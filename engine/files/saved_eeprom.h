@@ -16,7 +16,8 @@
 // Writes `text` to a new copy for `stem` and `port` stamped with
 // `startedUtc` (2026-12-13T12:34:56Z) and returns its name (UTF-8).
 // std::system_error when the file cannot be made.
-std::string SaveEepromCopy(const std::string& stem, const std::string& port, const std::string& startedUtc, const std::string& text);
+std::string SaveEepromCopy(const std::string& stem, const std::string& port, const std::string& startedUtc,
+                           const std::string& text);
 
 // The copies for `stem` and `port` that are still there, newest first.
 std::vector<std::string> WaitingEepromCopies(const std::string& stem, const std::string& port);

@@ -19,7 +19,8 @@ std::string WhyNot(TAdapterOpen result, const std::string& reason, const std::st
 }
 }  // namespace
 
-TBitBangLink::TBitBangLink(const TComPort& port, TBitBangAdapter* adapter, TTiming& timing, std::size_t lag, std::string remedy)
+TBitBangLink::TBitBangLink(const TComPort& port, TBitBangAdapter* adapter, TTiming& timing, std::size_t lag,
+                           std::string remedy)
     : Port_(port), Adapter_(adapter), Timing_(timing), Lag_(lag), Remedy_(std::move(remedy)) {}
 
 // An update that ends by an exception (a stop request, a failing adapter)
@@ -35,7 +36,8 @@ TBitBangLink::~TBitBangLink() {
 }
 
 TOutcome TBitBangLink::Open() {
-  if (Adapter_ == nullptr) return PortOutcome(0, std::string(NotAvailable) + "This program cannot reach FTDI adapters.");
+  if (Adapter_ == nullptr)
+    return PortOutcome(0, std::string(NotAvailable) + "This program cannot reach FTDI adapters.");
   const std::string& port = Port_.Port();
   if (const TAdapterOpen opened = Adapter_->Open(port); opened != TAdapterOpen::Opened)
     return PortOutcome(0, NotAvailable + WhyNot(opened, Adapter_->ErrorText(), Remedy_));

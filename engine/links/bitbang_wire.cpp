@@ -28,7 +28,10 @@ constexpr double SlowestAsAsked = 1.1;
 }  // namespace
 
 TBitBangWire::TBitBangWire(TBitBangAdapter& adapter, const TClock& clock, std::size_t lag)
-    : Adapter_(adapter), Clock_(clock), Lag_(lag), Pins_(CablePins::Drive(true, true, true)),
+    : Adapter_(adapter),
+      Clock_(clock),
+      Lag_(lag),
+      Pins_(CablePins::Drive(true, true, true)),
       StateMicros_(static_cast<double>(TTiming::BitDelayMicros)) {}
 
 int TBitBangWire::Start() {
@@ -55,7 +58,8 @@ int TBitBangWire::MeasurePinRate() {
   if (const int error = HoldFor(ShortRunStates, shortTook); error != 0) return error;
   if (const int error = HoldFor(LongRunStates, longTook); error != 0) return error;
   const double nominal = static_cast<double>(TTiming::BitDelayMicros);
-  const double measured = static_cast<double>(longTook - shortTook) / static_cast<double>(LongRunStates - ShortRunStates);
+  const double measured =
+      static_cast<double>(longTook - shortTook) / static_cast<double>(LongRunStates - ShortRunStates);
   if (measured < nominal * FastestAccepted) {
     std::ostringstream text;
     text << "the adapter puts out pin states every " << measured << " us where the link needs " << nominal

@@ -27,7 +27,9 @@ struct TPlannedByte {
 class TPinWriter {
 public:
   TPinWriter(TBitBangWire& wire, const std::vector<TByteWrite>& bytes, const TByteStarting& starting)
-      : Wire_(wire), Bytes_(bytes), Starting_(starting),
+      : Wire_(wire),
+        Bytes_(bytes),
+        Starting_(starting),
         Polls_(PollsCovering(TypicalWriteMicros, wire.StateMicros())) {}
 
   TPinWriteOutcome Run() {
@@ -167,6 +169,7 @@ std::size_t PollsCovering(std::int64_t micros, double stateMicros) {
   return static_cast<std::size_t>((states - loaded + perRead - 1) / perRead) + 1;
 }
 
-TPinWriteOutcome WriteOverPins(TBitBangWire& wire, const std::vector<TByteWrite>& bytes, const TByteStarting& starting) {
+TPinWriteOutcome WriteOverPins(TBitBangWire& wire, const std::vector<TByteWrite>& bytes,
+                               const TByteStarting& starting) {
   return TPinWriter(wire, bytes, starting).Run();
 }

@@ -26,8 +26,8 @@ enum class TPinWriteResult { Written, Mismatch, AdapterFailed };
 
 struct TPinWriteOutcome {
   TPinWriteResult Result = TPinWriteResult::Written;
-  int AdapterError = 0;     // for AdapterFailed
-  std::size_t FailedAt = 0; // index into the bytes, for Mismatch
+  int AdapterError = 0;      // for AdapterFailed
+  std::size_t FailedAt = 0;  // index into the bytes, for Mismatch
 };
 
 // Bytes per USB transfer. The data-polling reads planned after each write at

@@ -25,7 +25,8 @@ bool ClockBit(TComPort& port, TTiming& timing, bool one, bool sample) {
 std::uint8_t ClockByte(TComPort& port, TTiming& timing, std::uint8_t out, bool sample) {
   std::uint8_t received = 0;
   for (unsigned mask = 0x80; mask != 0; mask >>= 1)
-    received = static_cast<std::uint8_t>((received << 1) | (ClockBit(port, timing, (out & mask) != 0, sample) ? 1u : 0u));
+    received =
+        static_cast<std::uint8_t>((received << 1) | (ClockBit(port, timing, (out & mask) != 0, sample) ? 1u : 0u));
   return received;
 }
 

@@ -53,7 +53,8 @@ std::string CopyToWriteBackFirst(TBupdate& engine, const std::vector<std::uint8_
   bool holdsOne = false;
   for (const std::string& copy : WaitingEepromCopies(stem, port)) {
     const TMatch match = MatchOf(held, copy);
-    if (match == TMatch::Same && RemoveConfirmedCopy(copy)) TellEeprom(engine, "EEPROM copy confirmed and removed: " + copy);
+    if (match == TMatch::Same && RemoveConfirmedCopy(copy))
+      TellEeprom(engine, "EEPROM copy confirmed and removed: " + copy);
     holdsOne = holdsOne || match == TMatch::Same;
     if (match == TMatch::PartOf && waiting.empty()) waiting = copy;
   }
@@ -69,8 +70,8 @@ bool MustNotEraseLocked(const TUpdateOptions& options) { return options.KeepEepr
 
 void TellEeprom(TBupdate& engine, const std::string& line) { engine.Main.AppendLog(line); }
 
-TOutcome SaveEeprom(TBupdate& engine, TLink& link, const TCpuType& cpu, const TUpdateOptions& options, TSavedEeprom& saved,
-                    TEepromKept& kept) {
+TOutcome SaveEeprom(TBupdate& engine, TLink& link, const TCpuType& cpu, const TUpdateOptions& options,
+                    TSavedEeprom& saved, TEepromKept& kept) {
   const std::string stem = CopyStem(engine, options);
   saved.Bytes = ReadEeprom(engine, link, cpu.EepromBytes);
   kept.Port = options.Port;

@@ -36,8 +36,8 @@ struct TSavedEeprom {
 // confirmed and removed: FILE"); an EEPROM that holds a copy only erased
 // or in part is not saved: EepromCopyWaiting names that copy, and nothing
 // may be erased.
-TOutcome SaveEeprom(TBupdate& engine, TLink& link, const TCpuType& cpu, const TUpdateOptions& options, TSavedEeprom& saved,
-                    TEepromKept& kept);
+TOutcome SaveEeprom(TBupdate& engine, TLink& link, const TCpuType& cpu, const TUpdateOptions& options,
+                    TSavedEeprom& saved, TEepromKept& kept);
 
 // Writes the saved EEPROM back into the erased controller, each byte
 // verified, logs "EEPROM restored" and removes the copy, which is no longer

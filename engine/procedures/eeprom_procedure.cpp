@@ -16,7 +16,8 @@ namespace {
 // controller, and ends with the end steps whatever the step found. A link
 // that cannot work on the port ends it before anything is sent, as for the
 // flash's commands.
-TEepromResult OnIdentified(TBupdate& engine, TLink& link, const std::function<void(const TCpuType&, TEepromResult&)>& step) {
+TEepromResult OnIdentified(TBupdate& engine, TLink& link,
+                           const std::function<void(const TCpuType&, TEepromResult&)>& step) {
   TEepromResult result;
   result.Outcome = OpenPort(link);
   if (!result.Outcome.Ok()) return result;
@@ -60,7 +61,8 @@ TEepromResult RunEepromRead(TBupdate& engine, TLink& link) {
   });
 }
 
-TEepromResult RunEepromProgram(TBupdate& engine, TLink& link, const TEepromInput& input, const TUpdateOptions& options) {
+TEepromResult RunEepromProgram(TBupdate& engine, TLink& link, const TEepromInput& input,
+                               const TUpdateOptions& options) {
   return OnIdentified(engine, link, [&](const TCpuType& cpu, TEepromResult& result) {
     TEepromImage image;
     if (!LoadImage(input, cpu, image, result)) return;

@@ -17,9 +17,9 @@ class TLink;
 struct TUpdateOptions;
 
 struct TEepromResult {
-  TOutcome Outcome;                  // Words: the bytes read, written or compared
-  std::vector<std::uint8_t> Bytes;   // read: the whole EEPROM
-  TEepromComparison Comparison;      // verify: what differs
+  TOutcome Outcome;                 // Words: the bytes read, written or compared
+  std::vector<std::uint8_t> Bytes;  // read: the whole EEPROM
+  TEepromComparison Comparison;     // verify: what differs
 };
 
 // Each over `link`; errors of the serial port (EComPort) pass to the caller.

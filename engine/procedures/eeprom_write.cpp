@@ -25,8 +25,8 @@ std::vector<std::pair<int, std::uint8_t>> BytesToWrite(TLink& link, const TEepro
   for (std::size_t address = 0; address < image.Bytes.size(); ++address) {
     const auto& value = image.Bytes[address];
     if (!value) continue;
-    const bool holds = afterErase ? *value == ErasedByte
-                                  : ReadEepromByte(link, static_cast<std::uint16_t>(address)) == *value;
+    const bool holds =
+        afterErase ? *value == ErasedByte : ReadEepromByte(link, static_cast<std::uint16_t>(address)) == *value;
     if (!holds) bytes.emplace_back(static_cast<int>(address), *value);
   }
   return bytes;
@@ -46,8 +46,12 @@ TEepromWriteResult WriteEepromImage(TBupdate& engine, TLink& link, const TEeprom
   for (const auto& [address, value] : bytes) {
     engine.Main.SetGaugeProgress(result.Written);
     engine.Main.ProcessMessages();
-    const TByteWrite write{Instruction(WriteEepromOp, address, value), ReadEepromInstruction(static_cast<std::uint16_t>(address)),
-                           cpu.EepromPoll[1], EepromWriteWaitMs, cpu.EepromPoll[0], afterErase};
+    const TByteWrite write{Instruction(WriteEepromOp, address, value),
+                           ReadEepromInstruction(static_cast<std::uint16_t>(address)),
+                           cpu.EepromPoll[1],
+                           EepromWriteWaitMs,
+                           cpu.EepromPoll[0],
+                           afterErase};
     if (!link.WriteByte(write)) {
       link.AfterWriteFailure();
       result.FailedAddress = address;

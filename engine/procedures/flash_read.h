@@ -22,8 +22,8 @@ struct TWordDifference {
 };
 
 struct TFlashComparison {
-  std::int32_t Differing = 0;               // words that differ in all
-  std::vector<TWordDifference> First;       // the first of them, in word order
+  std::int32_t Differing = 0;          // words that differ in all
+  std::vector<TWordDifference> First;  // the first of them, in word order
 };
 
 // Reads words 0..HighestWordAddress and compares them with the flash image.

@@ -6,7 +6,6 @@
 #include "engine/outcome_words.h"
 #include "engine/window_services.h"
 
-
 namespace {
 constexpr std::uint32_t InStepMask = 0xFF00;
 constexpr std::uint32_t InStepEcho = 0x5300;

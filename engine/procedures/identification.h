@@ -17,4 +17,3 @@ bool InStep(std::uint32_t enableResponse);
 bool SignatureSteady(const TBupdate& engine);
 // In step with a steady signature: the attempt may go on.
 bool Synced(const TBupdate& engine);
-

@@ -13,10 +13,10 @@ class TBupdate;
 class TLink;
 
 struct TInfoResult {
-  TOutcome Outcome;             // NoAnswer, Locked or UnknownController when not Ok
-  std::uint32_t Signature = 0;  // as read, when the controller answered
-  std::string Controller;       // the table's name, when known
-  std::int32_t FlashWords = 0;  // the table's flash size, when known
+  TOutcome Outcome;                // NoAnswer, Locked or UnknownController when not Ok
+  std::uint32_t Signature = 0;     // as read, when the controller answered
+  std::string Controller;          // the table's name, when known
+  std::int32_t FlashWords = 0;     // the table's flash size, when known
   std::optional<TLockState> Lock;  // when the controller answered in step
   bool Answered() const { return Outcome.Kind != TOutcomeKind::NoAnswer; }
 };

@@ -17,7 +17,8 @@ std::uint8_t FlashPollValue(const TBupdate& engine) {
   return engine.Controller == nullptr ? 0xFF : engine.Controller->PollValue;
 }
 
-TByteWrite FlashByte(std::uint8_t writeOp, std::uint8_t readOp, std::uint16_t w, std::uint8_t value, std::uint8_t pollValue) {
+TByteWrite FlashByte(std::uint8_t writeOp, std::uint8_t readOp, std::uint16_t w, std::uint8_t value,
+                     std::uint8_t pollValue) {
   const auto hi = static_cast<std::uint8_t>(w >> 8);
   const auto lo = static_cast<std::uint8_t>(w & 0xFF);
   return {{writeOp, hi, lo, value}, {readOp, hi, lo, 0x00}, pollValue, ByteWriteWaitMs};
@@ -53,7 +54,8 @@ TOutcome WriteAndVerify(TBupdate& engine, TLink& link) {
   for (std::int32_t word = 0; word <= last; ++word) {
     const auto w = static_cast<std::uint16_t>(word);
     for (const bool high : {false, true})
-      bytes.push_back(FlashByte(high ? 0x48 : 0x40, high ? 0x28 : 0x20, w, engine.FlashImage[2 * std::size_t{w} + (high ? 1 : 0)], pollValue));
+      bytes.push_back(FlashByte(high ? 0x48 : 0x40, high ? 0x28 : 0x20, w,
+                                engine.FlashImage[2 * std::size_t{w} + (high ? 1 : 0)], pollValue));
   }
   // Each word begins with its low byte.
   const std::size_t failed = link.WriteAll(bytes, [&engine](std::size_t index) {

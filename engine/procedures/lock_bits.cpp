@@ -14,7 +14,9 @@ constexpr TInstruction ReadLockAndFuseBits{0x58, 0x00, 0x00, 0x00};
 constexpr std::uint8_t LockBit1 = 0x80;  // in the answer of Read Lock and Fuse Bits; 0 = programmed
 constexpr std::uint8_t LockBit2 = 0x40;
 
-std::uint8_t Send(TLink& link, const TInstruction& bytes) { return static_cast<std::uint8_t>(link.Exchange(bytes) & 0xFF); }
+std::uint8_t Send(TLink& link, const TInstruction& bytes) {
+  return static_cast<std::uint8_t>(link.Exchange(bytes) & 0xFF);
+}
 }  // namespace
 
 void WriteLockBits(TBupdate& engine, TLink& link) {

@@ -79,7 +79,8 @@ TOutcome ProgramController(TBupdate& engine, TLink& link, const TUpdateOptions& 
   }
   TSavedEeprom saved;
   if (keep)
-    if (TOutcome savedOutcome = SaveEeprom(engine, link, cpu, options, saved, kept); !savedOutcome.Ok()) return savedOutcome;
+    if (TOutcome savedOutcome = SaveEeprom(engine, link, cpu, options, saved, kept); !savedOutcome.Ok())
+      return savedOutcome;
   TOutcome written = EraseAndWrite(engine, link, keep ? &saved : nullptr, kept);
   written.Words = words;
   if (!written.Ok()) return written;
@@ -94,7 +95,8 @@ TOutcome ProgramController(TBupdate& engine, TLink& link, const TUpdateOptions& 
 // exception, the stop or the failure would leave the user without it.
 // Before the erase and after the write-back they pass on as they always
 // have.
-TOutcome ProgramKeepingTrack(TBupdate& engine, TLink& link, const TUpdateOptions& options, bool erased, TEepromKept& kept) {
+TOutcome ProgramKeepingTrack(TBupdate& engine, TLink& link, const TUpdateOptions& options, bool erased,
+                             TEepromKept& kept) {
   try {
     return ProgramController(engine, link, options, erased, kept);
   } catch (const TStopRequested&) {

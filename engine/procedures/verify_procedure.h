@@ -13,8 +13,8 @@ class TBupdate;
 class TLink;
 
 struct TVerifyResult {
-  TOutcome Outcome;              // Differs when words differ; Words: the words compared
-  TFlashComparison Comparison;   // with the first `keepFirst` differing words
+  TOutcome Outcome;             // Differs when words differ; Words: the words compared
+  TFlashComparison Comparison;  // with the first `keepFirst` differing words
 };
 
 // Over `link`, the bytes given or else the file named in EdProgFile;

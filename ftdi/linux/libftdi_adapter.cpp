@@ -90,7 +90,8 @@ TAdapterOpen TLibFtdiAdapter::Open(const std::string& portName) {
   // libftdi detaches ftdi_sio on opening; this mode has libusb attach it
   // again when the device is closed, so the tty comes back.
   s.Context->module_detach_mode = AUTO_DETACH_REATACH_SIO_MODULE;
-  if (ftdi_usb_open_bus_addr(s.Context, static_cast<std::uint8_t>(usb->Bus), static_cast<std::uint8_t>(usb->Address)) < 0)
+  if (ftdi_usb_open_bus_addr(s.Context, static_cast<std::uint8_t>(usb->Bus), static_cast<std::uint8_t>(usb->Address)) <
+      0)
     return s.Refuse(TAdapterOpen::Failed, ftdi_get_error_string(s.Context));
   s.UsbOpen = true;
   if (s.Check(ftdi_set_latency_timer(s.Context, LatencyMs)) != 0 || s.Check(ftdi_tcioflush(s.Context)) != 0) {

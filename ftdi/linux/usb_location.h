@@ -10,8 +10,8 @@
 #include <string>
 
 struct TUsbLocation {
-  int Bus = 0;        // busnum
-  int Address = 0;    // devnum
+  int Bus = 0;           // busnum
+  int Address = 0;       // devnum
   unsigned Vendor = 0;   // idVendor
   unsigned Product = 0;  // idProduct
   unsigned Release = 0;  // bcdDevice: the chip generation on FTDI's parts

@@ -121,7 +121,8 @@ struct TD2xxAdapter::TImpl {
       DWORD flags = 0, id = 0, location = 0;
       char serial[16] = {}, description[64] = {};
       D2xx::THandle listed = nullptr;
-      if (F.GetDeviceInfoDetail(index, &flags, &type, &id, &location, serial, description, &listed) != D2xx::Ok) continue;
+      if (F.GetDeviceInfoDetail(index, &flags, &type, &id, &location, serial, description, &listed) != D2xx::Ok)
+        continue;
       D2xx::THandle handle = nullptr;
       if (F.Open(static_cast<int>(index), &handle) != D2xx::Ok) continue;
       LONG number = -1;
@@ -153,7 +154,8 @@ TAdapterOpen TD2xxAdapter::Open(const std::string& portName) {
     return s.Refuse(TAdapterOpen::LibraryMissing, "ftd2xx.dll was not found: FTDI's D2XX driver is not installed");
   DWORD type = 0;
   s.Handle = s.OpenByComNumber(number, type);
-  if (s.Handle == nullptr) return s.Refuse(TAdapterOpen::NotFtdi, portName + " is not on an FTDI adapter that is free to open");
+  if (s.Handle == nullptr)
+    return s.Refuse(TAdapterOpen::NotFtdi, portName + " is not on an FTDI adapter that is free to open");
   if (type != D2xx::DeviceType232R) {
     s.CloseHandle();
     return s.Refuse(TAdapterOpen::NotFtdi, portName + " is on an FTDI chip other than the FT232R");
@@ -170,7 +172,8 @@ TAdapterOpen TD2xxAdapter::Open(const std::string& portName) {
 
 int TD2xxAdapter::SetSyncBitBang(std::uint8_t outputMask, std::uint8_t initialPins) {
   TImpl& s = *Impl_;
-  if (const int error = s.Check("FT_SetBitMode", s.F.SetBitMode(s.Handle, outputMask, D2xx::ModeSyncBitBang)); error != 0)
+  if (const int error = s.Check("FT_SetBitMode", s.F.SetBitMode(s.Handle, outputMask, D2xx::ModeSyncBitBang));
+      error != 0)
     return error;
   std::uint8_t sampled = 0;
   return Exchange(&initialPins, 1, &sampled);

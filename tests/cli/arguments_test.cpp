@@ -16,10 +16,12 @@ struct TUsageCase {
 };
 
 #ifdef _WIN32
-const TUsageCase SamePortInAnotherCase{"the same port in another case", {"info", "--port", "COM1", "--port", "com1"}, "com1 is given twice"};
+const TUsageCase SamePortInAnotherCase{
+    "the same port in another case", {"info", "--port", "COM1", "--port", "com1"}, "com1 is given twice"};
 #else
 // Device names keep their case here: com1 names no port.
-const TUsageCase SamePortInAnotherCase{"a port in another case", {"info", "--port", "COM1", "--port", "com1"}, "no port is named com1"};
+const TUsageCase SamePortInAnotherCase{
+    "a port in another case", {"info", "--port", "COM1", "--port", "com1"}, "no port is named com1"};
 #endif
 
 class UsageTest : public TCliTest, public ::testing::WithParamInterface<TUsageCase> {};
@@ -32,29 +34,34 @@ TEST_P(UsageTest, IsRefusedWithExitCode2AndTouchesNoPort) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cli, UsageTest,
-    ::testing::Values(TUsageCase{"nothing", {}, "no command given"}, TUsageCase{"unknown command", {"flash"}, "unknown command flash"},
-                      TUsageCase{"unknown option", {"info", "--port", "COM1", "--force"}, "unknown option --force"},
-                      TUsageCase{"program without a file", {"program", "--port", "COM1"}, "program needs a file name"},
-                      TUsageCase{"program without a port", {"program", "a.hex"}, "program needs --port"},
-                      TUsageCase{"a port option without its value", {"info", "--port"}, "--port needs a value"},
-                      TUsageCase{"two files", {"verify", "a.hex", "b.hex", "--port", "COM1"}, "unexpected argument b.hex"},
-                      TUsageCase{"ports with a port", {"ports", "--port", "COM1"}, "ports takes no --port"},
-                      TUsageCase{"read from two boards", {"read", "o.hex", "--port", "COM1", "--port", "COM3"}, "read takes one --port"},
-                      TUsageCase{"the same port twice", {"program", "a.hex", "--port", "COM1", "--port=COM1"}, "COM1 is given twice"},
-                      SamePortInAnotherCase,
-                      TUsageCase{"fast for verify", {"verify", "a.hex", "--port", "COM1", "--fast"}, "--fast is for program only"},
-                      TUsageCase{"fast for read", {"read", "o.hex", "--port", "COM1", "--fast"}, "--fast is for program only"},
-                      TUsageCase{"fast for info", {"info", "--port", "COM1", "--fast"}, "--fast is for program only"},
-                      TUsageCase{"fast for ports", {"ports", "--fast"}, "--fast is for program only"},
-                      TUsageCase{"ftdi for verify", {"verify", "a.hex", "--port", "COM1", "--ftdi"}, "--ftdi is for program only"},
-                      TUsageCase{"ftdi for info", {"info", "--port", "COM1", "--ftdi"}, "--ftdi is for program only"},
-                      TUsageCase{"a log on standard output", {"info", "--port", "COM1", "--log", "-"}, "--log needs a file name"},
-                      TUsageCase{"json and read to standard output", {"read", "-", "--port", "COM1", "--json"}, "would both write"},
-                      TUsageCase{"an option after the end of options", {"program", "--", "a.hex", "--port", "COM1"}, "unexpected argument --port"},
-                      // The port component would make any unknown name COM1:
-                      // a typing slip must not drive another port's lines.
-                      TUsageCase{"a name that is no port", {"info", "--port", "COM1x"}, "no port is named COM1x"},
-                      TUsageCase{"a port number out of range", {"info", "--port", "COM0"}, "no port is named COM0"}),
+    ::testing::Values(
+        TUsageCase{"nothing", {}, "no command given"},
+        TUsageCase{"unknown command", {"flash"}, "unknown command flash"},
+        TUsageCase{"unknown option", {"info", "--port", "COM1", "--force"}, "unknown option --force"},
+        TUsageCase{"program without a file", {"program", "--port", "COM1"}, "program needs a file name"},
+        TUsageCase{"program without a port", {"program", "a.hex"}, "program needs --port"},
+        TUsageCase{"a port option without its value", {"info", "--port"}, "--port needs a value"},
+        TUsageCase{"two files", {"verify", "a.hex", "b.hex", "--port", "COM1"}, "unexpected argument b.hex"},
+        TUsageCase{"ports with a port", {"ports", "--port", "COM1"}, "ports takes no --port"},
+        TUsageCase{
+            "read from two boards", {"read", "o.hex", "--port", "COM1", "--port", "COM3"}, "read takes one --port"},
+        TUsageCase{"the same port twice", {"program", "a.hex", "--port", "COM1", "--port=COM1"}, "COM1 is given twice"},
+        SamePortInAnotherCase,
+        TUsageCase{"fast for verify", {"verify", "a.hex", "--port", "COM1", "--fast"}, "--fast is for program only"},
+        TUsageCase{"fast for read", {"read", "o.hex", "--port", "COM1", "--fast"}, "--fast is for program only"},
+        TUsageCase{"fast for info", {"info", "--port", "COM1", "--fast"}, "--fast is for program only"},
+        TUsageCase{"fast for ports", {"ports", "--fast"}, "--fast is for program only"},
+        TUsageCase{"ftdi for verify", {"verify", "a.hex", "--port", "COM1", "--ftdi"}, "--ftdi is for program only"},
+        TUsageCase{"ftdi for info", {"info", "--port", "COM1", "--ftdi"}, "--ftdi is for program only"},
+        TUsageCase{"a log on standard output", {"info", "--port", "COM1", "--log", "-"}, "--log needs a file name"},
+        TUsageCase{"json and read to standard output", {"read", "-", "--port", "COM1", "--json"}, "would both write"},
+        TUsageCase{"an option after the end of options",
+                   {"program", "--", "a.hex", "--port", "COM1"},
+                   "unexpected argument --port"},
+        // The port component would make any unknown name COM1:
+        // a typing slip must not drive another port's lines.
+        TUsageCase{"a name that is no port", {"info", "--port", "COM1x"}, "no port is named COM1x"},
+        TUsageCase{"a port number out of range", {"info", "--port", "COM0"}, "no port is named COM0"}),
     [](const auto& info) {
       std::string name;
       for (const char* p = info.param.Name; *p; ++p) name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
@@ -63,10 +70,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(TCliTest, HelpNamesEveryCommandAndExitCode) {
   EXPECT_EQ(Run({"--help"}), 0);
-  for (const char* word : {"ports", "info", "program", "verify", "read", "--port", "--log", "--sim", "--fast", "--ftdi", "--eeprom",
-                           "--keep-eeprom", "--lock", "--quiet", "--json", "Ctrl+C", "SIGTERM", "SIGHUP"})
+  for (const char* word : {"ports", "info", "program", "verify", "read", "--port", "--log", "--sim", "--fast", "--ftdi",
+                           "--eeprom", "--keep-eeprom", "--lock", "--quiet", "--json", "Ctrl+C", "SIGTERM", "SIGHUP"})
     EXPECT_NE(Out.find(word), std::string::npos) << word;
-  for (int code : {0, 1, 2, 3, 4, 5, 6, 7, 8, 129, 130, 143}) EXPECT_NE(Out.find("\n  " + std::to_string(code) + " "), std::string::npos) << code;
+  for (int code : {0, 1, 2, 3, 4, 5, 6, 7, 8, 129, 130, 143})
+    EXPECT_NE(Out.find("\n  " + std::to_string(code) + " "), std::string::npos) << code;
 }
 
 // The options the help names, as "--port" and "-h".

@@ -42,7 +42,8 @@ std::string TCliTest::ProgramHex(int count, std::uint16_t seed) {
   }
   for (std::size_t at = 0; at < bytes.size(); at += 16) {
     const std::size_t n = std::min<std::size_t>(16, bytes.size() - at);
-    text += HexData(static_cast<std::uint16_t>(at), {bytes.begin() + static_cast<std::ptrdiff_t>(at), bytes.begin() + static_cast<std::ptrdiff_t>(at + n)});
+    text += HexData(static_cast<std::uint16_t>(at), {bytes.begin() + static_cast<std::ptrdiff_t>(at),
+                                                     bytes.begin() + static_cast<std::ptrdiff_t>(at + n)});
   }
   return text + HexEnd();
 }
@@ -51,6 +52,7 @@ std::vector<std::uint16_t> TCliTest::FlashWords(const TAvrTarget& target, int co
   std::vector<std::uint16_t> words;
   const std::vector<std::uint8_t>& flash = target.Flash();
   for (int i = 0; i < count; ++i)
-    words.push_back(static_cast<std::uint16_t>(flash[2 * static_cast<std::size_t>(i) + 1] << 8 | flash[2 * static_cast<std::size_t>(i)]));
+    words.push_back(static_cast<std::uint16_t>(flash[2 * static_cast<std::size_t>(i) + 1] << 8 |
+                                               flash[2 * static_cast<std::size_t>(i)]));
   return words;
 }

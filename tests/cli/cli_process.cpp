@@ -41,8 +41,8 @@ bool Drain(int& fd, std::string& into) {
 }
 }  // namespace
 
-TCliProcess::TCliProcess(const std::vector<std::string>& args, const std::filesystem::path& folder, TOutput output, int columns,
-                         const std::filesystem::path& outputFile)
+TCliProcess::TCliProcess(const std::vector<std::string>& args, const std::filesystem::path& folder, TOutput output,
+                         int columns, const std::filesystem::path& outputFile)
     : Folder_(folder) {
   int out[2] = {-1, -1};
   int err[2] = {-1, -1};

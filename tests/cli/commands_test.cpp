@@ -18,8 +18,10 @@ using ::testing::HasSubstr;
 
 TEST_F(TCliTest, InfoTellsSignatureControllerFlashAndLockWithoutErasing) {
   EXPECT_EQ(Run({"info", "--port", "COM1"}), 0) << Err;
-  EXPECT_EQ(Out, "COM1: OK\nCOM1:\n  Signature:  1E9301\n  Controller: 90S8515\n  Flash:      4096 words (8192 bytes)\n  Locked:     no\n"
-                 "  Lock bits:  mode 1 or 2 (this controller cannot tell which)\n");
+  EXPECT_EQ(Out,
+            "COM1: OK\nCOM1:\n  Signature:  1E9301\n  Controller: 90S8515\n  Flash:      4096 words (8192 bytes)\n  "
+            "Locked:     no\n"
+            "  Lock bits:  mode 1 or 2 (this controller cannot tell which)\n");
 
   EXPECT_EQ(Run({"info", "--port", "COM3"}), 6);
   EXPECT_THAT(Out, HasSubstr("  Signature:  000102\n  Locked:     yes"));
@@ -58,7 +60,8 @@ TEST_F(TCliTest, ProgramWithFastGoesOverTheFastLink) {
   EXPECT_EQ(Run({"program", file, "--port", "COM1", "--fast"}), 0) << Err;
   EXPECT_EQ(FlashWords(Environment.Target("COM1"), 40), ProgramWords(40));
   const auto log = backend.Log();
-  EXPECT_TRUE(std::any_of(log.begin(), log.end(), [](const TSimOp& op) { return op.Kind == TSimOpKind::SetDTRAndRTS; }));
+  EXPECT_TRUE(
+      std::any_of(log.begin(), log.end(), [](const TSimOp& op) { return op.Kind == TSimOpKind::SetDTRAndRTS; }));
   EXPECT_EQ(Run({"verify", file, "--port", "COM1"}), 0) << Err;
 }
 
@@ -151,7 +154,8 @@ TEST_F(TCliTest, VerifyComparesWithoutErasingAndNamesTheFirstDifferingWords) {
   EXPECT_EQ(Run({"verify", file, "--port", "COM1"}), 8);
   const auto words = ProgramWords(40);
   char expected[128];
-  std::snprintf(expected, sizeof expected, "  word 0003: controller %04X, file %04X\n  word 001E: controller %04X, file %04X\n",
+  std::snprintf(expected, sizeof expected,
+                "  word 0003: controller %04X, file %04X\n  word 001E: controller %04X, file %04X\n",
                 words[3] ^ 0x0001u, unsigned{words[3]}, words[30] & 0x00FFu, unsigned{words[30]});
   EXPECT_THAT(Out, HasSubstr(expected));
   EXPECT_THAT(Err, HasSubstr("COM1: 2 of 40 words differ"));
@@ -226,7 +230,8 @@ TEST_F(TCliTest, ReadReplacesTheFileKeepingItsRights) {
 #else
   (void)rights;
 #endif
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Folder.Path()), std::filesystem::directory_iterator()), 1);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Folder.Path()), std::filesystem::directory_iterator()),
+            1);
 }
 
 }  // namespace

@@ -57,7 +57,8 @@ TEST_F(TEepromCliTest, ProgramWritesTheFilesBytesWithoutErasingOnEveryLink) {
     if (*link) args.push_back(link);
     ASSERT_EQ(Run(args), 0) << Err;
     const std::vector<std::uint8_t>& e = Com1().Eeprom();
-    EXPECT_EQ((std::vector<std::uint8_t>(e.begin(), e.begin() + 4)), (std::vector<std::uint8_t>{0x01, 0x80, 0x7F, 0xFF}));
+    EXPECT_EQ((std::vector<std::uint8_t>(e.begin(), e.begin() + 4)),
+              (std::vector<std::uint8_t>{0x01, 0x80, 0x7F, 0xFF}));
     EXPECT_EQ(e[0x1FF], 0x5A);
     EXPECT_EQ(Run({"verify", "--eeprom", file, "--port", "COM1"}), 0) << Err;
   }
@@ -166,7 +167,8 @@ TEST_F(TEepromCliTest, CtrlCBetweenTheEraseAndTheWriteBackLeavesTheSavedEepromIn
   // And it goes back with program --eeprom.
   Stop = false;
   clock.ActAtByteWrite = -1;
-  ASSERT_EQ(Run({"program", "--eeprom", PathOf("firmware.hex.COM1.20260102T030405Z.eeprom.hex"), "--port", "COM1"}), 0) << Err;
+  ASSERT_EQ(Run({"program", "--eeprom", PathOf("firmware.hex.COM1.20260102T030405Z.eeprom.hex"), "--port", "COM1"}), 0)
+      << Err;
   EXPECT_EQ(Com1().Eeprom(), DeviceData());
 }
 
@@ -178,7 +180,9 @@ TEST_F(TEepromCliTest, LockedAfterProgramInfoAndReadSeeALockedController) {
   ASSERT_EQ(Run({"program", file, "--port", "COM1", "--lock"}), 0) << Err;
   EXPECT_EQ(Com1().LockMode(), 3);
   EXPECT_EQ(Run({"info", "--port", "COM1"}), 6);
-  EXPECT_THAT(Out, HasSubstr("  Locked:     yes (program erases it first)\n  Lock bits:  mode 3 (no programming, no reading)\n"));
+  EXPECT_THAT(
+      Out,
+      HasSubstr("  Locked:     yes (program erases it first)\n  Lock bits:  mode 3 (no programming, no reading)\n"));
   EXPECT_EQ(Run({"read", PathOf("flash.hex"), "--port", "COM1"}), 6);
   EXPECT_EQ(Run({"read", "--eeprom", PathOf("eeprom.hex"), "--port", "COM1"}), 6);
   EXPECT_THAT(Err, HasSubstr("Locked controller!"));
@@ -212,7 +216,9 @@ TEST_P(EepromOptionUsage, IsRefusedBeforeAnyBoardIsTouched) {
 
 const TUsageCase UsageCases[] = {
     {"KeepWithVerify", {"verify", "f.hex", "--port", "COM1", "--keep-eeprom"}, "--keep-eeprom goes with program FILE"},
-    {"KeepWithProgramEeprom", {"program", "--eeprom", "f.hex", "--port", "COM1", "--keep-eeprom"}, "--keep-eeprom goes with program FILE"},
+    {"KeepWithProgramEeprom",
+     {"program", "--eeprom", "f.hex", "--port", "COM1", "--keep-eeprom"},
+     "--keep-eeprom goes with program FILE"},
     {"LoseAlone", {"program", "f.hex", "--port", "COM1", "--lose-eeprom"}, "--lose-eeprom goes with --keep-eeprom"},
     {"LockWithRead", {"read", "f.hex", "--port", "COM1", "--lock"}, "--lock goes with program"},
     {"EepromWithInfo", {"info", "--port", "COM1", "--eeprom"}, "--eeprom goes with read, program or verify"},

@@ -65,7 +65,8 @@ INSTANTIATE_TEST_SUITE_P(Cli, RefusedInputTest,
                                            TRefusedInput{"device", "/dev/zero is a device, not a regular file"}),
                          [](const auto& info) {
                            std::string name;
-                           for (const char* p = info.param.Name; *p; ++p) name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+                           for (const char* p = info.param.Name; *p; ++p)
+                             name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
                            return name;
                          });
 

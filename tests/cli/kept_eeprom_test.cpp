@@ -39,7 +39,9 @@ protected:
   std::string Program() { return WriteFile("firmware.hex", ProgramHex(64)); }
   // The copy of a run on `port` by the name its rule gives (the simulated
   // environment's time is fixed).
-  std::string CopyOf(const std::string& port) const { return PathOf("firmware.hex") + "." + port + ".20260102T030405Z.eeprom.hex"; }
+  std::string CopyOf(const std::string& port) const {
+    return PathOf("firmware.hex") + "." + port + ".20260102T030405Z.eeprom.hex";
+  }
 
   std::vector<std::string> Copies() const { return SavedCopies(Folder.Path()); }
 
@@ -73,7 +75,9 @@ protected:
   // one's alone.
   void PortFailsAt(const std::string& port, int ms, int nth) {
     StopAt(port, ms, nth);
-    Environment.Rig(port).Clock.Act = [this, port] { Environment.Rig(port).Ports.Backend->FailNth(1, 5, TSimOpKind::SetRTS); };
+    Environment.Rig(port).Clock.Act = [this, port] {
+      Environment.Rig(port).Ports.Backend->FailNth(1, 5, TSimOpKind::SetRTS);
+    };
   }
   void NoStop(const std::string& port) {
     Stop = false;
@@ -83,7 +87,8 @@ protected:
 
 struct TStopPhase {
   const char* Name;
-  int SleepMs;  // the sleep at which the stop comes: 100 the levels and the erase, 5 a flash byte, the longest write time an EEPROM byte
+  int SleepMs;  // the sleep at which the stop comes: 100 the levels and the erase, 5 a flash byte, the longest write
+                // time an EEPROM byte
   int Nth;
   bool AfterTheErase;
 };
@@ -96,7 +101,8 @@ TEST_P(StoppedAndRunAgain, NeverLosesTheEepromAndEndsWithItBackInTheBoard) {
   const std::vector<std::uint8_t> data = DeviceData(0xA0);
   Com1().SetEeprom(data);
   const std::string file = Program();
-  const std::vector<std::string> program{"program", file, "--port", "COM1", "--keep-eeprom", "--log", PathOf("run.log")};
+  const std::vector<std::string> program{"program",       file,    "--port",         "COM1",
+                                         "--keep-eeprom", "--log", PathOf("run.log")};
 
   StopAt("COM1", GetParam().SleepMs, GetParam().Nth);
   ASSERT_EQ(Run(program), 130) << Err;
@@ -134,10 +140,10 @@ TEST_P(StoppedAndRunAgain, NeverLosesTheEepromAndEndsWithItBackInTheBoard) {
 }
 
 const TStopPhase StopPhases[] = {
-    {"BeforeTheErase", 100, 2, false},      // in the sync's level 1
-    {"RightAfterTheErase", 100, 3, true},   // in the erase's wait: seen at the first word
+    {"BeforeTheErase", 100, 2, false},     // in the sync's level 1
+    {"RightAfterTheErase", 100, 3, true},  // in the erase's wait: seen at the first word
     {"DuringTheFlashWrite", 5, 20, true},
-    {"DuringTheWriteBack", LongestWriteMs, 20, true},   // half of the kept bytes are back
+    {"DuringTheWriteBack", LongestWriteMs, 20, true},  // half of the kept bytes are back
 };
 
 INSTANTIATE_TEST_SUITE_P(Phases, StoppedAndRunAgain, ::testing::ValuesIn(StopPhases),

@@ -56,7 +56,8 @@ TEST_F(TCliTest, CtrlCInAWriteStopsAtTheNextWordWithLevelZeroAndThePortClosed) {
 
   const std::vector<std::uint16_t> flash = FlashWords(Environment.Target("COM1"), 200);
   const std::vector<std::uint16_t> program = ProgramWords(200);
-  EXPECT_EQ(std::vector<std::uint16_t>(flash.begin(), flash.begin() + 51), std::vector<std::uint16_t>(program.begin(), program.begin() + 51));
+  EXPECT_EQ(std::vector<std::uint16_t>(flash.begin(), flash.begin() + 51),
+            std::vector<std::uint16_t>(program.begin(), program.begin() + 51));
   EXPECT_EQ(flash[51], 0xFFFF);
   const TSimBackend& backend = *Environment.Rig("COM1").Ports.Backend;
   EXPECT_EQ(backend.OpenPort(), "");

@@ -79,11 +79,12 @@ TEST_P(LostOutputTest, IsAnErrorWithExitCode3AndSaysSoInTheLog) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cli, LostOutputTest,
-    ::testing::Values(TLostCase{"ReadToDevFull", {"read", "-"}, TCliProcess::TOutput::File, "/dev/full"},
-                      TLostCase{"ReadEepromToDevFull", {"read", "--eeprom", "-"}, TCliProcess::TOutput::File, "/dev/full"},
-                      TLostCase{"ProgramJsonToDevFull", {"program", "FIRMWARE", "--json"}, TCliProcess::TOutput::File, "/dev/full"},
-                      TLostCase{"ReadToAClosedOutput", {"read", "-"}, TCliProcess::TOutput::Closed, ""},
-                      TLostCase{"InfoToAClosedOutput", {"info"}, TCliProcess::TOutput::Closed, ""}),
+    ::testing::Values(
+        TLostCase{"ReadToDevFull", {"read", "-"}, TCliProcess::TOutput::File, "/dev/full"},
+        TLostCase{"ReadEepromToDevFull", {"read", "--eeprom", "-"}, TCliProcess::TOutput::File, "/dev/full"},
+        TLostCase{"ProgramJsonToDevFull", {"program", "FIRMWARE", "--json"}, TCliProcess::TOutput::File, "/dev/full"},
+        TLostCase{"ReadToAClosedOutput", {"read", "-"}, TCliProcess::TOutput::Closed, ""},
+        TLostCase{"InfoToAClosedOutput", {"info"}, TCliProcess::TOutput::Closed, ""}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 // With standard output closed, the log must not be opened as descriptor 1
@@ -96,7 +97,8 @@ TEST_F(OutputLandedTest, AClosedOutputSendsNothingIntoTheLog) {
 // "-" is standard input for the EEPROM file too, never a file named "-".
 TEST_F(OutputLandedTest, AnEepromFileOnStandardInputIsWhatIsProgrammedAndVerified) {
   const std::string image = HexData(0x0000, {0x12, 0x34, 0x56}) + HexEnd();
-  const TChildStatus programmed = RunToEnd(WithLog({"program", "--eeprom", "-"}), TCliProcess::TOutput::Pipe, {}, image);
+  const TChildStatus programmed =
+      RunToEnd(WithLog({"program", "--eeprom", "-"}), TCliProcess::TOutput::Pipe, {}, image);
   ASSERT_EQ(programmed.Code, 0) << Errors;
   EXPECT_THAT(Log(), HasSubstr("\t(standard input)\t"));
   EXPECT_EQ(RunToEnd(WithLog({"verify", "--eeprom", "-"}), TCliProcess::TOutput::Pipe, {}, image).Code, 0) << Errors;

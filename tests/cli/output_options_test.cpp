@@ -46,8 +46,10 @@ TEST_F(TCliTest, JsonGivesOneObjectPerBoardWithTheLogsFieldsAndTheDurationAndNot
       "\\{\"time\":\"2026-01-02T03:04:05Z\",\"port\":\"COM1\",\"controller\":\"90S8515\",\"file\":\"" +
       std::regex_replace(escapedFile, std::regex(R"([.^$|()\[\]{}*+?\\])"), R"(\$&)") + "\",\"sha256\":\"" + sha +
       "\",\"words\":30,\"code\":0,\"result\":\"OK\",\"message\":null,\"duration_ms\":[1-9][0-9]*\\}\n"
-      "\\{\"time\":\"2026-01-02T03:04:05Z\",\"port\":\"COM4\",\"controller\":null,\"file\":\"[^\\n]*\",\"sha256\":\"" + sha +
-      "\",\"words\":null,\"code\":5,\"result\":\"ERROR\",\"message\":\"Sync Error: FFFFFFFF\",\"duration_ms\":[0-9]+\\}\n");
+      "\\{\"time\":\"2026-01-02T03:04:05Z\",\"port\":\"COM4\",\"controller\":null,\"file\":\"[^\\n]*\",\"sha256\":\"" +
+      sha +
+      "\",\"words\":null,\"code\":5,\"result\":\"ERROR\",\"message\":\"Sync Error: "
+      "FFFFFFFF\",\"duration_ms\":[0-9]+\\}\n");
   EXPECT_TRUE(std::regex_match(Out, expected)) << Out;
   EXPECT_THAT(Err, HasSubstr("COM4: Sync Error: FFFFFFFF"));
 
@@ -59,7 +61,8 @@ TEST(JsonResult, EscapesWhatJsonAsksAndPassesUtf8) {
   TLogEntry entry{"t", "COM1", "", "C:\\fw \"1\".hex", "", 0, 3, "HEX-Error line 2:\tbad\x01 \xc3\xa9"};
   EXPECT_EQ(JsonResultLine(entry, 2'500'000, ""),
             "{\"time\":\"t\",\"port\":\"COM1\",\"controller\":null,\"file\":\"C:\\\\fw \\\"1\\\".hex\",\"sha256\":null,"
-            "\"words\":null,\"code\":3,\"result\":\"ERROR\",\"message\":\"HEX-Error line 2:\\u0009bad\\u0001 \xc3\xa9\",\"duration_ms\":2500}\n");
+            "\"words\":null,\"code\":3,\"result\":\"ERROR\",\"message\":\"HEX-Error line 2:\\u0009bad\\u0001 "
+            "\xc3\xa9\",\"duration_ms\":2500}\n");
 }
 
 TEST_F(TCliTest, PortsWithNoneSaysSo) {

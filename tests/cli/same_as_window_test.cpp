@@ -58,8 +58,9 @@ TEST_F(SameAsWindowTest, ProgramMakesTheUpdatesLineCallsSleepsAndBitDelays) {
   std::ostringstream err;
   const std::atomic<bool> stop{false};
   TCliIo io{out, err, false, stop};
-  ASSERT_EQ(RunCliArguments({"program", file, "--port", "COM1"}, io, [&](bool) -> TCliEnvironment& { return environment; }),
-            TExitCode::Ok)
+  ASSERT_EQ(
+      RunCliArguments({"program", file, "--port", "COM1"}, io, [&](bool) -> TCliEnvironment& { return environment; }),
+      TExitCode::Ok)
       << err.str();
 
   const TVirtualClock& cliClock = environment.Rig("COM1").Clock.Clock;

@@ -47,7 +47,8 @@ TEST_F(SimFlashStore, KeepsEachMemoryFromOneRunToTheNext) {
   EXPECT_EQ(folder.Load("COM1", TSimMemory::Eeprom, eeprom.size()), eeprom);
   EXPECT_EQ(folder.Load("COM1", TSimMemory::LockBits, 1), lock);
   EXPECT_EQ(folder.Load("COM3", TSimMemory::Flash, Flash.size()), std::nullopt) << "another board's";
-  EXPECT_THROW(folder.Load("COM1", TSimMemory::Flash, Flash.size() * 2), std::system_error) << "the flash of another controller";
+  EXPECT_THROW(folder.Load("COM1", TSimMemory::Flash, Flash.size() * 2), std::system_error)
+      << "the flash of another controller";
 }
 
 // On Windows a file whose stem is a device name opens the device, whatever
@@ -97,14 +98,14 @@ TEST_P(SimFlashFolderRefuses, WhatIsNotThisUsersPrivateFolder) {
 
 INSTANTIATE_TEST_SUITE_P(
     Plants, SimFlashFolderRefuses,
-    ::testing::Values(
-        TPlanted{"LinkToAnotherFolder", [](const fs::path& f, const fs::path& v) { fs::create_directory_symlink(v, f); }},
-        TPlanted{"File", [](const fs::path& f, const fs::path&) { std::ofstream(f) << "x"; }},
-        TPlanted{"FolderOpenToOthers",
-                 [](const fs::path& f, const fs::path&) {
-                   fs::create_directory(f);
-                   fs::permissions(f, fs::perms::all);
-                 }}),
+    ::testing::Values(TPlanted{"LinkToAnotherFolder",
+                               [](const fs::path& f, const fs::path& v) { fs::create_directory_symlink(v, f); }},
+                      TPlanted{"File", [](const fs::path& f, const fs::path&) { std::ofstream(f) << "x"; }},
+                      TPlanted{"FolderOpenToOthers",
+                               [](const fs::path& f, const fs::path&) {
+                                 fs::create_directory(f);
+                                 fs::permissions(f, fs::perms::all);
+                               }}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(SimFlashStore, AFolderOfAnotherUserIsRefused) {
@@ -138,7 +139,8 @@ TEST_F(SimFlashStore, AFolderSwappedAfterTheCheckIsNotFollowed) {
   fs::create_directory_symlink(planted, checked);
   folder.Save("COM1", TSimMemory::Flash, Flash);
   EXPECT_TRUE(fs::is_empty(planted));
-  EXPECT_EQ(Contents(moved / TSimFlashFolder::FileName("COM1", TSimMemory::Flash)), std::string(Flash.begin(), Flash.end()));
+  EXPECT_EQ(Contents(moved / TSimFlashFolder::FileName("COM1", TSimMemory::Flash)),
+            std::string(Flash.begin(), Flash.end()));
 }
 #endif
 

@@ -34,7 +34,8 @@ public:
         std::size_t end = i + 2;
         while (end < bytes.size() && std::isdigit(static_cast<unsigned char>(bytes[end]))) ++end;
         const int n = end > i + 2 ? std::stoi(bytes.substr(i + 2, end - i - 2)) : 1;
-        if (end < bytes.size() && bytes[end] == 'A') Row_ = Row_ >= static_cast<std::size_t>(n) ? Row_ - static_cast<std::size_t>(n) : 0;
+        if (end < bytes.size() && bytes[end] == 'A')
+          Row_ = Row_ >= static_cast<std::size_t>(n) ? Row_ - static_cast<std::size_t>(n) : 0;
         if (end < bytes.size() && bytes[end] == 'K') Line().clear();
         i = end;
       } else if (c == '\r') {

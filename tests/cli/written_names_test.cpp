@@ -92,7 +92,9 @@ TEST(JsonResult, ANameThatIsNoUtf8IsGivenAsU_FFFDWithItsBytesBeside) {
     entry.File = std::string("a") + bad;
     EXPECT_THAT(JsonResultLine(entry, 0, ""), HasSubstr("\"file\":\"a\\ufffd")) << bad;
   }
-  entry.File = "Pr\xC3\xBC" "fung \xE2\x82\xAC \xF0\x9F\x94\xA7.hex";
+  entry.File =
+      "Pr\xC3\xBC"
+      "fung \xE2\x82\xAC \xF0\x9F\x94\xA7.hex";
   EXPECT_THAT(JsonResultLine(entry, 0, ""), HasSubstr("\"file\":\"" + entry.File + "\",\"sha256\""));
 }
 

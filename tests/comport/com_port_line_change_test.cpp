@@ -97,8 +97,7 @@ TEST_F(ComPortTest, QueuedChangeMayRunInsideTheClosing) {
   };
   Port->Close();
   EXPECT_EQ(Backend.Calls(), (TLog{"OnCTSChange 0", "GetModemStatus", "OnDSRChange 1", "OnDSRChange 0",
-                                   "OnRLSDChange 0", "Purge", "CancelWait", "Close",
-                                   "OnAfterClose disconnected"}));
+                                   "OnRLSDChange 0", "Purge", "CancelWait", "Close", "OnAfterClose disconnected"}));
 }
 
 TEST_F(ComPortTest, RefusedLineReadRaisesFromTheQueuedNotification) {

@@ -9,9 +9,9 @@ using TLog = std::vector<std::string>;
 struct TLineOp {
   const char* Name;
   std::function<void(TComPort&)> Run;
-  const char* Call;       // as the fake logs it
-  const char* FailsAs;    // the call name the fake fails
-  const char* Message;    // with error 6, the bad-handle error
+  const char* Call;     // as the fake logs it
+  const char* FailsAs;  // the call name the fake fails
+  const char* Message;  // with error 6, the bad-handle error
 
   friend void PrintTo(const TLineOp& op, std::ostream* out) { *out << op.Name; }
 };

@@ -9,8 +9,8 @@ TEST_F(ComPortTest, OpeningConfiguresThenNotifiesWithPresentLines) {
   Port->Open();
   EXPECT_TRUE(Port->Connected());
   EXPECT_EQ(Backend.Calls(), (TLog{"Open COM1", "SetupComm", "SetCommState 9600", "SetCommTimeouts",
-                                   "OnAfterOpen connected", "GetModemStatus", "OnCTSChange 1",
-                                   "GetModemStatus", "OnDSRChange 0", "GetModemStatus", "OnRLSDChange 1"}));
+                                   "OnAfterOpen connected", "GetModemStatus", "OnCTSChange 1", "GetModemStatus",
+                                   "OnDSRChange 0", "GetModemStatus", "OnRLSDChange 1"}));
 }
 
 TEST_F(ComPortTest, OpeningReadsEachLineAfresh) {
@@ -67,8 +67,8 @@ TEST_F(ComPortTest, ClosingReportsLinesOffThenClosesThenNotifies) {
   OpenFresh();
   Port->Close();
   EXPECT_FALSE(Port->Connected());
-  EXPECT_EQ(Backend.Calls(), (TLog{"OnCTSChange 0", "OnDSRChange 0", "OnRLSDChange 0", "Purge", "CancelWait",
-                                   "Close", "OnAfterClose disconnected"}));
+  EXPECT_EQ(Backend.Calls(), (TLog{"OnCTSChange 0", "OnDSRChange 0", "OnRLSDChange 0", "Purge", "CancelWait", "Close",
+                                   "OnAfterClose disconnected"}));
 }
 
 TEST_F(ComPortTest, OpenWhenOpenDoesNothing) {
@@ -182,8 +182,8 @@ TEST_F(ComPortTest, ARefusedPurgeStillReleasesThePortThenRaisesOnce) {
     EXPECT_EQ(error.ErrorCode(), 22);
   }
   EXPECT_FALSE(Port->Connected());
-  EXPECT_EQ(Backend.Calls(), (TLog{"OnCTSChange 0", "OnDSRChange 0", "OnRLSDChange 0", "Purge", "CancelWait",
-                                   "Close", "OnAfterClose disconnected"}));
+  EXPECT_EQ(Backend.Calls(), (TLog{"OnCTSChange 0", "OnDSRChange 0", "OnRLSDChange 0", "Purge", "CancelWait", "Close",
+                                   "OnAfterClose disconnected"}));
   EXPECT_TRUE(Backend.AwaitWaitsEnded(1));
 
   Backend.ClearCalls();

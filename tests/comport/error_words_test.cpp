@@ -71,7 +71,8 @@ TEST(PortErrorWords, SaysTheTextTheNumberAndTheReasonWithoutTheWindowsLabel) {
   } cases[] = {
       {EComPort(ComPortText::OpenFailed, EBUSY, "this port is the system console"),
        "Unable to open com port (error " + std::to_string(EBUSY) + "): " + busy + "; this port is the system console"},
-      {EComPort(ComPortText::EscapeFailed, EBUSY), "EscapeCommFunction function failed (error " + std::to_string(EBUSY) + "): " + busy},
+      {EComPort(ComPortText::EscapeFailed, EBUSY),
+       "EscapeCommFunction function failed (error " + std::to_string(EBUSY) + "): " + busy},
       {EComPort(ComPortText::ModemStatusFailed, 987654), "GetCommModemStatus function failed (error 987654)"},
   };
   for (const auto& c : cases) {

@@ -35,7 +35,8 @@ protected:
   // Every name in the folder, as UTF-8.
   std::vector<std::string> Names() const {
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(Folder.Path())) names.push_back(Utf8FromPath(entry.path().filename()));
+    for (const auto& entry : fs::directory_iterator(Folder.Path()))
+      names.push_back(Utf8FromPath(entry.path().filename()));
     return names;
   }
 
@@ -107,10 +108,12 @@ TEST_P(AtomicFileRefuses, LeavesItAsItWas) {
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, AtomicFileRefuses,
-    ::testing::Values(
-        TNotAFile{"SymbolicLink", [](const fs::path& where, const fs::path& victim) { fs::create_symlink(victim, where); }},
-        TNotAFile{"DanglingLink", [](const fs::path& where, const fs::path&) { fs::create_symlink("/nonexistent", where); }},
-        TNotAFile{"Fifo", [](const fs::path& where, const fs::path&) { ASSERT_EQ(::mkfifo(where.c_str(), 0600), 0); }}),
+    ::testing::Values(TNotAFile{"SymbolicLink", [](const fs::path& where,
+                                                   const fs::path& victim) { fs::create_symlink(victim, where); }},
+                      TNotAFile{"DanglingLink", [](const fs::path& where,
+                                                   const fs::path&) { fs::create_symlink("/nonexistent", where); }},
+                      TNotAFile{"Fifo", [](const fs::path& where,
+                                           const fs::path&) { ASSERT_EQ(::mkfifo(where.c_str(), 0600), 0); }}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(AtomicFile, ADeviceNodeIsNotReplaced) {

@@ -53,7 +53,8 @@ protected:
     static constexpr std::uint8_t HighBytes[] = {0x7F, 0xFF, 0x12, 0xA5};
     TObjectFileWriter file;
     for (std::int32_t w = 0; w <= highest; ++w)
-      file.Word(static_cast<std::uint32_t>(w), static_cast<std::uint16_t>(HighBytes[w % 4] << 8 | ((w * 37 + 11) & 0xFF)));
+      file.Word(static_cast<std::uint32_t>(w),
+                static_cast<std::uint16_t>(HighBytes[w % 4] << 8 | ((w * 37 + 11) & 0xFF)));
     file.WriteTo(Folder / "program.obj");
     Window.FileName = (Folder / "program.obj").string();
   }

@@ -160,7 +160,8 @@ TEST_P(Mismatches, EndAtTheByteWithinTheTimeout) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, Mismatches,
                          ::testing::Values(TFailureCase{"StuckBit", TAvrTarget::WriteBusyMicros, true},
-                                           TFailureCase{"NeverFinishes", std::numeric_limits<std::int64_t>::max(), false}),
+                                           TFailureCase{"NeverFinishes", std::numeric_limits<std::int64_t>::max(),
+                                                        false}),
                          [](const auto& info) { return std::string(info.param.Name); });
 
 // A chip whose pins run at another rate than asked (another multiple of the

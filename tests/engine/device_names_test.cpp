@@ -15,17 +15,36 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(DeviceNames, AreKnownInEveryFormWindowsTakes) {
-  for (const char* name : {"COM1", "com1.log", "AUX.txt", "NUL.log", "nul", "Con.hex", "PRN.tar.gz", "LPT9.x", "com1 .hex",
-                           "COM1...", "COM1 . log", "aux  ", "CONIN$", "conout$.txt", "COM\xC2\xB9.log", "lpt\xC2\xB2", "COM\xC2\xB3",
-                           "C:\\Pr\xC3\xBC" "fung\\COM1.log", "/srv/bench/AUX.txt", "C:COM4.hex"})
+  for (const char* name : {"COM1",
+                           "com1.log",
+                           "AUX.txt",
+                           "NUL.log",
+                           "nul",
+                           "Con.hex",
+                           "PRN.tar.gz",
+                           "LPT9.x",
+                           "com1 .hex",
+                           "COM1...",
+                           "COM1 . log",
+                           "aux  ",
+                           "CONIN$",
+                           "conout$.txt",
+                           "COM\xC2\xB9.log",
+                           "lpt\xC2\xB2",
+                           "COM\xC2\xB3",
+                           "C:\\Pr\xC3\xBC"
+                           "fung\\COM1.log",
+                           "/srv/bench/AUX.txt",
+                           "C:COM4.hex"})
     EXPECT_TRUE(IsWindowsDeviceName(name)) << name;
-  for (const char* name : {"COM10.log", "COM0.log", "COM.log", "board-COM1.flash", "COM1x.log", ".COM1.log", "xNUL", "CONSOLE.log",
-                           "LPT\xC2\xB4", "COM1/x.log", "AUX folder/run.log", "firmware.hex", ""})
+  for (const char* name : {"COM10.log", "COM0.log", "COM.log", "board-COM1.flash", "COM1x.log", ".COM1.log", "xNUL",
+                           "CONSOLE.log", "LPT\xC2\xB4", "COM1/x.log", "AUX folder/run.log", "firmware.hex", ""})
     EXPECT_FALSE(IsWindowsDeviceName(name)) << name;
 }
 
 TEST(DeviceNames, TheRefusalNamesTheDeviceAndTheName) {
-  EXPECT_THAT(DeviceNameRefusal(PathFromUtf8("bench/com1 .hex")), ::testing::HasSubstr("\"bench/com1 .hex\" is named like a Windows device (com1)"));
+  EXPECT_THAT(DeviceNameRefusal(PathFromUtf8("bench/com1 .hex")),
+              ::testing::HasSubstr("\"bench/com1 .hex\" is named like a Windows device (com1)"));
   EXPECT_EQ(DeviceNameRefusal(PathFromUtf8("bench/com10.hex")), "");
 }
 

@@ -25,7 +25,8 @@ protected:
 };
 
 TEST_F(EepromFileTest, TakesTheGivenBytesAndLeavesTheOthersOpen) {
-  const TEepromFileResult loaded = LoadEepromFile(Put(HexData(0x0000, {0x12, 0xFF}) + HexData(0x01FF, {0x00}) + HexEnd()), 512);
+  const TEepromFileResult loaded =
+      LoadEepromFile(Put(HexData(0x0000, {0x12, 0xFF}) + HexData(0x01FF, {0x00}) + HexEnd()), 512);
   ASSERT_TRUE(loaded.Ok()) << loaded.Message;
   ASSERT_EQ(loaded.Image.Bytes.size(), 512u);
   EXPECT_EQ(loaded.Image.Bytes[0], std::optional<std::uint8_t>(0x12));

@@ -86,15 +86,16 @@ TEST_P(EepromOnEachPart, WritesInPlaceOnlyTheGivenBytesThatDiffer) {
   EnterProgrammingMode();
   TEepromImage image;
   image.Bytes.resize(static_cast<std::size_t>(GetParam().Bytes));
-  image.Bytes[1] = 0x22;                                    // already held
-  image.Bytes[2] = 0x80;                                    // cannot be polled for on every part
-  image.Bytes[4] = 0xFF;                                    // back to the erased value: no poll either
+  image.Bytes[1] = 0x22;  // already held
+  image.Bytes[2] = 0x80;  // cannot be polled for on every part
+  image.Bytes[4] = 0xFF;  // back to the erased value: no poll either
   image.Bytes[static_cast<std::size_t>(GetParam().Bytes - 1)] = 0x5A;
   const TEepromWriteResult result = WriteEepromImage(Engine, *Used, image, false);
   EXPECT_TRUE(result.Ok());
   EXPECT_EQ(result.Written, 3);
   const std::vector<std::uint8_t>& e = Target->Eeprom();
-  EXPECT_EQ((std::vector<std::uint8_t>(e.begin(), e.begin() + 5)), (std::vector<std::uint8_t>{0x11, 0x22, 0x80, 0x44, 0xFF}));
+  EXPECT_EQ((std::vector<std::uint8_t>(e.begin(), e.begin() + 5)),
+            (std::vector<std::uint8_t>{0x11, 0x22, 0x80, 0x44, 0xFF}));
   EXPECT_EQ(e.back(), 0x5A);
   EXPECT_EQ(Target->EraseCount(), 0);
 }
@@ -102,7 +103,8 @@ TEST_P(EepromOnEachPart, WritesInPlaceOnlyTheGivenBytesThatDiffer) {
 TEST_P(EepromOnEachPart, AWornByteStopsTheWriteAtItsAddress) {
   Target->SetEepromStuckLow(0x41, 0x01);
   EnterProgrammingMode();
-  const TEepromWriteResult result = WriteEepromImage(Engine, *Used, TEepromImage::Whole(std::vector<std::uint8_t>(0x50, 0x5B)), false);
+  const TEepromWriteResult result =
+      WriteEepromImage(Engine, *Used, TEepromImage::Whole(std::vector<std::uint8_t>(0x50, 0x5B)), false);
   EXPECT_EQ(result.FailedAddress, 0x41);
   EXPECT_EQ(Target->Eeprom()[0x40], 0x5B);
   EXPECT_EQ(Target->Eeprom()[0x42], 0xFF);

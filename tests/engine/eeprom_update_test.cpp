@@ -37,7 +37,8 @@ protected:
     TAvrTarget& target = AttachTarget(part, lock);
     target.SetFlash(std::vector<std::uint8_t>(64, 0x00));  // an old firmware
     Stored = std::vector<std::uint8_t>(static_cast<std::size_t>(target.Info().EepromBytes));
-    for (std::size_t i = 0; i < Stored.size(); ++i) Stored[i] = static_cast<std::uint8_t>(i % 3 == 0 ? 0xFF : i * 13 + 1);
+    for (std::size_t i = 0; i < Stored.size(); ++i)
+      Stored[i] = static_cast<std::uint8_t>(i % 3 == 0 ? 0xFF : i * 13 + 1);
     target.SetEeprom(Stored);
     return target;
   }
@@ -111,10 +112,14 @@ TEST_P(KeepAcrossTheUpdate, FlashAndEepromHoldWhatTheyShouldByteForByte) {
 }
 
 const TKeepCase KeepCases[] = {
-    {"AT90S4414Default", TAvrPart::AT90S4414, TLinkKind::Default}, {"AT90S4414Fast", TAvrPart::AT90S4414, TLinkKind::Fast},
-    {"AT90S4434Default", TAvrPart::AT90S4434, TLinkKind::Default}, {"AT90S4434Fast", TAvrPart::AT90S4434, TLinkKind::Fast},
-    {"AT90S8515Default", TAvrPart::AT90S8515, TLinkKind::Default}, {"AT90S8515Fast", TAvrPart::AT90S8515, TLinkKind::Fast},
-    {"AT90S8535Default", TAvrPart::AT90S8535, TLinkKind::Default}, {"AT90S8535Fast", TAvrPart::AT90S8535, TLinkKind::Fast},
+    {"AT90S4414Default", TAvrPart::AT90S4414, TLinkKind::Default},
+    {"AT90S4414Fast", TAvrPart::AT90S4414, TLinkKind::Fast},
+    {"AT90S4434Default", TAvrPart::AT90S4434, TLinkKind::Default},
+    {"AT90S4434Fast", TAvrPart::AT90S4434, TLinkKind::Fast},
+    {"AT90S8515Default", TAvrPart::AT90S8515, TLinkKind::Default},
+    {"AT90S8515Fast", TAvrPart::AT90S8515, TLinkKind::Fast},
+    {"AT90S8535Default", TAvrPart::AT90S8535, TLinkKind::Default},
+    {"AT90S8535Fast", TAvrPart::AT90S8535, TLinkKind::Fast},
 };
 
 INSTANTIATE_TEST_SUITE_P(PartsAndLinks, KeepAcrossTheUpdate, ::testing::ValuesIn(KeepCases),
@@ -301,20 +306,20 @@ TEST_F(EepromUpdateTest, OfSeveralWaitingCopiesTheNewestIsNamedAndOtherPortsAndF
   Controller(TAvrPart::AT90S8515);
   Target->SetEeprom({});
   WriteProgram();
-  for (const std::string& name : {Window.FileName + ".COM3.20261213T120000Z.eeprom.hex",
-                                 Window.FileName + ".COM3.20261213T120000Z-3.eeprom.hex",
-                                 Window.FileName + ".COM3.20261213T120000Z-12.eeprom.hex",
-                                 Window.FileName + ".COM3.20261212T235959Z.eeprom.hex"})
+  for (const std::string& name :
+       {Window.FileName + ".COM3.20261213T120000Z.eeprom.hex", Window.FileName + ".COM3.20261213T120000Z-3.eeprom.hex",
+        Window.FileName + ".COM3.20261213T120000Z-12.eeprom.hex",
+        Window.FileName + ".COM3.20261212T235959Z.eeprom.hex"})
     std::ofstream(name) << "copy";
   EXPECT_EQ(Update().Eeprom.File, Window.FileName + ".COM3.20261213T120000Z-12.eeprom.hex");
 
   // Copies of another port, or another program file, or files that only
   // look alike, hold up nothing.
   for (const std::string& name : Copies()) std::filesystem::remove(name);
-  for (const std::string& name : {Window.FileName + ".COM4.20261213T120000Z.eeprom.hex",
-                                 (Folder / "other.obj.COM3.20261213T120000Z.eeprom.hex").string(),
-                                 Window.FileName + ".COM3.eeprom.hex", Window.FileName + ".eeprom.hex",
-                                 Window.FileName + ".COM3.20261213T120000Z.eeprom.hex.bak"})
+  for (const std::string& name :
+       {Window.FileName + ".COM4.20261213T120000Z.eeprom.hex",
+        (Folder / "other.obj.COM3.20261213T120000Z.eeprom.hex").string(), Window.FileName + ".COM3.eeprom.hex",
+        Window.FileName + ".eeprom.hex", Window.FileName + ".COM3.20261213T120000Z.eeprom.hex.bak"})
     std::ofstream(name) << "copy";
   EXPECT_TRUE(Update().Ok()) << BoxText();
 }

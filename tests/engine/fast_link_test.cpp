@@ -88,9 +88,7 @@ std::vector<TSentInstruction> SentInstructions(const std::vector<TSimOp>& log) {
 
 class FastLinkTest : public TEngineTest {
 protected:
-  FastLinkTest() {
-    ResetDisplays(Window);
-  }
+  FastLinkTest() { ResetDisplays(Window); }
 
   TFastLink Fast{Port, Clock};
 
@@ -347,12 +345,13 @@ TEST_F(FastWriteTest, PollsEachByteUntilWrittenSkipsErasedBytesAndWaitsOutThePol
 
   std::vector<TSentInstruction> sent = SentInstructions(Backend.Log());
   // Polling reads of one byte come in a row: keep one of each run.
-  sent.erase(std::unique(sent.begin(), sent.end(), [](const auto& a, const auto& b) { return a.Out == b.Out && a.IsRead(); }),
-             sent.end());
+  sent.erase(
+      std::unique(sent.begin(), sent.end(), [](const auto& a, const auto& b) { return a.Out == b.Out && a.IsRead(); }),
+      sent.end());
   std::vector<Bytes> out;
   for (const TSentInstruction& i : sent) out.push_back(i.Out);
   EXPECT_THAT(out, ElementsAre(Bytes{0x40, 0x00, 0x00, 0x12}, Bytes{0x20, 0x00, 0x00, 0x00},  // polled
-                               Bytes{0x28, 0x00, 0x00, 0x00},                                  // 0xFF: read only
+                               Bytes{0x28, 0x00, 0x00, 0x00},                                 // 0xFF: read only
                                Bytes{0x40, 0x00, 0x01, 0x7F}, Bytes{0x20, 0x00, 0x01, 0x00},  // waited out
                                Bytes{0x48, 0x00, 0x01, 0x7F}, Bytes{0x28, 0x00, 0x01, 0x00}));
   // The polled byte first sleeps through most of a 5 V part's write time.
@@ -429,27 +428,27 @@ TEST_P(FastLinkFailureTest, EndsInTheWriteErrorWithTheGaugeAtTheFailingWord) {
   ExpectLevelZeroAndClosed();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Faults, FastLinkFailureTest,
-    ::testing::Values(
-        // Low byte of word 6 is 0xE9: bit 5 cannot be programmed. A byte not
-        // seen by the longest write time and some is written once more (the
-        // part may have refused it) and then polled to the timeout.
-        TFastFailureCase{"AStuckBitIsAWriteErrorAfterTheTimeout",
-                         [](TAvrTarget& t) { t.SetStuckLow(2 * 6, 0x20); }, 6, 32'000, 34'000},
-        TFastFailureCase{"APartThatNeverFinishesAWriteIsAWriteErrorAfterTheTimeout",
-                         [](TAvrTarget& t) { t.SetWriteTime(std::numeric_limits<std::int64_t>::max()); }, 0, 32'000,
-                         34'000},
-        // High byte of word 8 is the polling value 0x7F; with bit 0 stuck the
-        // cell ends as 0x7E, which only a read after the write time sees; it
-        // is written and waited out twice, after the word's polled low byte.
-        TFastFailureCase{"AStuckBitUnderThePollingValueIsAWriteError",
-                         [](TAvrTarget& t) { t.SetStuckLow(2 * 8 + 1, 0x01); }, 8, 22'000, 25'000},
-        // Word 9 is left erased and is not written: the read after the erase
-        // still finds the stuck bit.
-        TFastFailureCase{"AStuckBitUnderAnErasedByteIsAWriteError",
-                         [](TAvrTarget& t) { t.SetStuckLow(2 * 9 + 1, 0x80); }, 9, 0, 1'000}),
-    [](const auto& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Faults, FastLinkFailureTest,
+                         ::testing::Values(
+                             // Low byte of word 6 is 0xE9: bit 5 cannot be programmed. A byte not
+                             // seen by the longest write time and some is written once more (the
+                             // part may have refused it) and then polled to the timeout.
+                             TFastFailureCase{"AStuckBitIsAWriteErrorAfterTheTimeout",
+                                              [](TAvrTarget& t) { t.SetStuckLow(2 * 6, 0x20); }, 6, 32'000, 34'000},
+                             TFastFailureCase{
+                                 "APartThatNeverFinishesAWriteIsAWriteErrorAfterTheTimeout",
+                                 [](TAvrTarget& t) { t.SetWriteTime(std::numeric_limits<std::int64_t>::max()); }, 0,
+                                 32'000, 34'000},
+                             // High byte of word 8 is the polling value 0x7F; with bit 0 stuck the
+                             // cell ends as 0x7E, which only a read after the write time sees; it
+                             // is written and waited out twice, after the word's polled low byte.
+                             TFastFailureCase{"AStuckBitUnderThePollingValueIsAWriteError",
+                                              [](TAvrTarget& t) { t.SetStuckLow(2 * 8 + 1, 0x01); }, 8, 22'000, 25'000},
+                             // Word 9 is left erased and is not written: the read after the erase
+                             // still finds the stuck bit.
+                             TFastFailureCase{"AStuckBitUnderAnErasedByteIsAWriteError",
+                                              [](TAvrTarget& t) { t.SetStuckLow(2 * 9 + 1, 0x80); }, 9, 0, 1'000}),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 struct TLineFailureCase {
   const char* Name;
@@ -503,7 +502,8 @@ TEST_F(FastLinkTest, SwitchedOffTheUpdateKeepsTheDefaultLinksCallsAndWaits) {
   const std::int64_t exchanges = Clock.BitDelays() / 16;
   std::size_t linkCalls = 0;
   for (const TSimOp& op : LinkOps())
-    if (op.Kind == TSimOpKind::SetDTR || op.Kind == TSimOpKind::SetRTS || op.Kind == TSimOpKind::GetModemStatus) ++linkCalls;
+    if (op.Kind == TSimOpKind::SetDTR || op.Kind == TSimOpKind::SetRTS || op.Kind == TSimOpKind::GetModemStatus)
+      ++linkCalls;
   // The target line levels add three calls each, two of them DTR and RTS.
   const std::size_t levelCalls = 2 * LoggedOps(TSimOpKind::SetBreak).size();
   EXPECT_EQ(linkCalls - levelCalls, static_cast<std::size_t>(32 * exchanges));

@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-inline std::string HexLine(std::uint8_t type, std::uint16_t offset, const std::vector<std::uint8_t>& data, const char* end = "\n") {
+inline std::string HexLine(std::uint8_t type, std::uint16_t offset, const std::vector<std::uint8_t>& data,
+                           const char* end = "\n") {
   std::vector<std::uint8_t> bytes{static_cast<std::uint8_t>(data.size()), static_cast<std::uint8_t>(offset >> 8),
                                   static_cast<std::uint8_t>(offset), type};
   bytes.insert(bytes.end(), data.begin(), data.end());
@@ -23,5 +24,7 @@ inline std::string HexLine(std::uint8_t type, std::uint16_t offset, const std::v
   return line + end;
 }
 
-inline std::string HexData(std::uint16_t offset, const std::vector<std::uint8_t>& data) { return HexLine(0x00, offset, data); }
+inline std::string HexData(std::uint16_t offset, const std::vector<std::uint8_t>& data) {
+  return HexLine(0x00, offset, data);
+}
 inline std::string HexEnd() { return HexLine(0x01, 0, {}); }

@@ -75,7 +75,8 @@ TEST_F(NoisySignatureTest, ANoisyBitOutsideTheSignatureReadsChangesNothing) {
   const TOutcome second = RunUpdate(Engine, Link);
   EXPECT_TRUE(second.Ok()) << OutcomeMessage(second);
   EXPECT_EQ(Engine.Controller, &CpuTypes[2]);
-  EXPECT_THAT(std::vector<std::string>(Window.Memo1.end() - 2, Window.Memo1.end()), ElementsAre("001E9301", "001E9301"));
+  EXPECT_THAT(std::vector<std::string>(Window.Memo1.end() - 2, Window.Memo1.end()),
+              ElementsAre("001E9301", "001E9301"));
 }
 
 }  // namespace

@@ -54,7 +54,8 @@ protected:
     for (std::uint32_t w = 0; w <= TBupdate::MaxWordAddress; ++w) {
       const auto found = words.find(w);
       const std::uint16_t expected = found == words.end() ? 0xFFFF : found->second;
-      const std::uint16_t actual = static_cast<std::uint16_t>(Engine.FlashImage[2 * w] | (Engine.FlashImage[2 * w + 1] << 8));
+      const std::uint16_t actual =
+          static_cast<std::uint16_t>(Engine.FlashImage[2 * w] | (Engine.FlashImage[2 * w + 1] << 8));
       if (actual != expected) {
         ADD_FAILURE() << "word 0x" << std::hex << w << " is 0x" << actual << ", expected 0x" << expected;
         return;
@@ -102,32 +103,53 @@ INSTANTIATE_TEST_SUITE_P(
         TLoadCase{"EmptyFile", File().CutTo(0), 100, 0, {}},
         TLoadCase{"ShorterThanTheHeader", File().Word(5, 0x1234).CutTo(9), 100, 0, {}},
         TLoadCase{"RecordAreaPastTheEndOfTheFile",
-                  File().Word(1, 0x1111).Word(2, 0x2222).Word(3, 0x3333).CutTo(FirstRecord + 2 * 9 + 4), 100, 2,
+                  File().Word(1, 0x1111).Word(2, 0x2222).Word(3, 0x3333).CutTo(FirstRecord + 2 * 9 + 4),
+                  100,
+                  2,
                   {{1, 0x1111}, {2, 0x2222}}},
         TLoadCase{"StartBeyondTheEndOfTheFile", File().Word(1, 0x1111).Start(1000).End(2000), 100, 0, {}},
         TLoadCase{"StartNegative", File().Word(1, 0x1111).Start(-16), NegativeSeekError, 0, {}},
         TLoadCase{"WordSixteen", File().Word(16, 0xC012), 0, 16, {{16, 0xC012}}},
-        TLoadCase{"HighestIsTheLargestNotTheLast", File().Word(5, 0x0505).Word(9, 0x0909).Word(2, 0x0202), 0, 9,
+        TLoadCase{"HighestIsTheLargestNotTheLast",
+                  File().Word(5, 0x0505).Word(9, 0x0909).Word(2, 0x0202),
+                  0,
+                  9,
                   {{5, 0x0505}, {9, 0x0909}, {2, 0x0202}}},
         TLoadCase{"TheLaterRecordWins", File().Word(7, 0x1111).Word(7, 0x2222), 0, 7, {{7, 0x2222}}},
         TLoadCase{"HeaderByteNineIgnored", File().Word(3, 0xABCD).Byte9(0xA5), 0, 3, {{3, 0xABCD}}},
-        TLoadCase{"BytesAfterTheEndAreNotRead", File().Word(3, 0xABCD).Trailer({0, 0, 0x40, 0xDE, 0xAD, 0, 0, 0, 0}), 0, 3,
+        TLoadCase{"BytesAfterTheEndAreNotRead",
+                  File().Word(3, 0xABCD).Trailer({0, 0, 0x40, 0xDE, 0xAD, 0, 0, 0, 0}),
+                  0,
+                  3,
                   {{3, 0xABCD}}},
         TLoadCase{"ARecordThatBeginsBeforeTheEndIsUsedWhole",
-                  File().Word(1, 0x1111).Word(2, 0x2222).Word(3, 0x3333).End(FirstRecord + 9 + 3), 0, 2,
+                  File().Word(1, 0x1111).Word(2, 0x2222).Word(3, 0x3333).End(FirstRecord + 9 + 3),
+                  0,
+                  2,
                   {{1, 0x1111}, {2, 0x2222}}},
         TLoadCase{"LastWordOfTheImage", File().Word(32767, 0xBEEF), 0, 32767, {{32767, 0xBEEF}}},
         TLoadCase{"AddressBeyondTheImageKeepsWhatCameBefore",
-                  File().Word(3, 0x0303).Word(8, 0x0808).Word(32768, 0xDEAD).Word(9, 0x0909), 101, 8,
+                  File().Word(3, 0x0303).Word(8, 0x0808).Word(32768, 0xDEAD).Word(9, 0x0909),
+                  101,
+                  8,
                   {{3, 0x0303}, {8, 0x0808}}},
         TLoadCase{"AddressAtTheTopOfTwentyFourBits", File().Word(0xFFFFFF, 0xDEAD), 101, 0, {}},
         TLoadCase{"RecordLengthZero", File().RecordLength(0).Word(1, 0x1111).End(FirstRecord + 9), 102, 0, {}},
         TLoadCase{"RecordLengthFour", File().RecordLength(4).Word(1, 0x1111), 102, 0, {}},
-        TLoadCase{"RecordLengthFive", File().RecordLength(5).Word(1, 0x1111).Word(4, 0x4444), 0, 4,
+        TLoadCase{"RecordLengthFive",
+                  File().RecordLength(5).Word(1, 0x1111).Word(4, 0x4444),
+                  0,
+                  4,
                   {{1, 0x1111}, {4, 0x4444}}},
-        TLoadCase{"RecordLengthTwelve", File().RecordLength(12).Word(1, 0x1111).Word(4, 0x4444).Word(2, 0x2222), 0, 4,
+        TLoadCase{"RecordLengthTwelve",
+                  File().RecordLength(12).Word(1, 0x1111).Word(4, 0x4444).Word(2, 0x2222),
+                  0,
+                  4,
                   {{1, 0x1111}, {4, 0x4444}, {2, 0x2222}}},
-        TLoadCase{"RecordLength255", File().RecordLength(255).Word(6, 0x6666).Word(5, 0x5555), 0, 6,
+        TLoadCase{"RecordLength255",
+                  File().RecordLength(255).Word(6, 0x6666).Word(5, 0x5555),
+                  0,
+                  6,
                   {{6, 0x6666}, {5, 0x5555}}}),
     [](const auto& info) { return std::string(info.param.Name); });
 
@@ -298,8 +320,10 @@ TEST_P(FileExistsTest, OnlyAnExistingFileCounts) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, FileExistsTest,
-                         ::testing::Values(TExistsCase{"File", "program.obj", true}, TExistsCase{"Folder", "folder.obj", false},
-                                           TExistsCase{"Missing", "missing.obj", false}, TExistsCase{"Empty", "-", false}),
+                         ::testing::Values(TExistsCase{"File", "program.obj", true},
+                                           TExistsCase{"Folder", "folder.obj", false},
+                                           TExistsCase{"Missing", "missing.obj", false},
+                                           TExistsCase{"Empty", "-", false}),
                          [](const auto& info) { return std::string(info.param.Name); });
 
 // The object file that avra made of data/sample_program.asm (see the README

@@ -14,9 +14,10 @@ std::vector<std::uint8_t> TObjectFileWriter::Bytes() const {
   std::vector<std::uint8_t> out(headerSize + Gap_, 0x00);
   const std::size_t start = out.size();
   for (const TRecord& record : Records_) {
-    const std::uint8_t fields[] = {static_cast<std::uint8_t>(record.Address >> 16), static_cast<std::uint8_t>(record.Address >> 8),
-                                   static_cast<std::uint8_t>(record.Address), static_cast<std::uint8_t>(record.Word >> 8),
-                                   static_cast<std::uint8_t>(record.Word)};
+    const std::uint8_t fields[] = {static_cast<std::uint8_t>(record.Address >> 16),
+                                   static_cast<std::uint8_t>(record.Address >> 8),
+                                   static_cast<std::uint8_t>(record.Address),
+                                   static_cast<std::uint8_t>(record.Word >> 8), static_cast<std::uint8_t>(record.Word)};
     for (std::size_t i = 0; i < Length_; ++i) out.push_back(i < 5 ? fields[i] : 0xEE);
   }
   const std::size_t end = out.size();

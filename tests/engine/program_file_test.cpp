@@ -105,8 +105,12 @@ TEST_F(HexUpdateTest, ALoadThatFailsSaysWhyUnderTheErrorNumber) {
       {"empty", "", "I/O-Error #100\rthe file ends too early"},
       {"cut inside the header", std::string("\0\0\0\x20\0", 5), "I/O-Error #100\rthe file ends too early"},
       // A binary whose second word has its top bit set: a negative start.
-      {"binary", std::string("\x7f" "ELF\xff\xff\xff\xf0\x09\x01", 10),
-       "I/O-Error #" + std::to_string(negativeSeek) + "\rnot a program file: its header points before the file's start"},
+      {"binary",
+       std::string("\x7f"
+                   "ELF\xff\xff\xff\xf0\x09\x01",
+                   10),
+       "I/O-Error #" + std::to_string(negativeSeek) +
+           "\rnot a program file: its header points before the file's start"},
   };
   for (const auto& c : cases) {
     WriteText(c.Bytes, "picked.bin");
@@ -133,8 +137,8 @@ TEST(ProgramFileKind, AHexFileIsKnownByItsFirstCharacterAfterAByteOrderMarkAndBl
 TEST_F(HexUpdateTest, AByteOrderMarkOrLongBlanksBeforeTheFirstRecordStillProgramTheFile) {
   AttachTarget(TAvrPart::AT90S8515);
   const std::string records = HexData(0x0000, {0x0C, 0x94}) + HexEnd();
-  for (const std::string& start : {std::string("\xEF\xBB\xBF"), std::string(300, '\n'), std::string(200, ' ') + "\r\n\t  ",
-                                   "\xEF\xBB\xBF" + std::string(257, '\n')}) {
+  for (const std::string& start : {std::string("\xEF\xBB\xBF"), std::string(300, '\n'),
+                                   std::string(200, ' ') + "\r\n\t  ", "\xEF\xBB\xBF" + std::string(257, '\n')}) {
     WriteText(start + records);
     Updated = RunUpdate(Engine, Link);
     EXPECT_THAT(BoxTexts(), ElementsAre()) << start.size();
@@ -157,7 +161,8 @@ TEST_F(HexUpdateTest, TheBytesGivenAreProgrammedWithoutTheFileBeingRead) {
   const std::filesystem::path object = Folder / "program.obj";
   TObjectFileWriter().Word(0, 0x6655).WriteTo(object);
   std::ifstream in(object, std::ios::binary);
-  options.ProgramBytes = std::make_shared<const std::string>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  options.ProgramBytes =
+      std::make_shared<const std::string>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   Updated = RunUpdate(Engine, Link, options);
   EXPECT_THAT(BoxTexts(), ElementsAre());
   EXPECT_EQ(Target->Flash()[0], 0x55);

@@ -35,7 +35,8 @@ TEST(SavedEeprom, AStemThatLooksLikeAnOptionIsNamedFromTheWorkingFolder) {
   EXPECT_EQ(name, "./-fw.hex.COM1.20261213T123456Z.eeprom.hex");
   // The search finds that file, named with the system's separator.
   ASSERT_EQ(waiting.size(), 1u);
-  EXPECT_EQ(std::filesystem::path(waiting.front()), std::filesystem::path(".") / "-fw.hex.COM1.20261213T123456Z.eeprom.hex");
+  EXPECT_EQ(std::filesystem::path(waiting.front()),
+            std::filesystem::path(".") / "-fw.hex.COM1.20261213T123456Z.eeprom.hex");
 }
 
 TEST(SavedEeprom, TheWriteBackCommandQuotesANameWithBlanks) {

@@ -81,16 +81,15 @@ TEST_P(SpiLinkDtrTest, DtrIsSetForEveryZeroBitAndWrittenAtEveryBit) {
 
   const std::vector<TSimOp> dtr = LoggedOps(TSimOpKind::SetDTR);
   ASSERT_EQ(dtr.size(), 8u);
-  for (int i = 0; i < 8; ++i) EXPECT_EQ(dtr[static_cast<std::size_t>(i)].Value, GetParam().DtrSet[7 - i]) << "bit " << 7 - i;
+  for (int i = 0; i < 8; ++i)
+    EXPECT_EQ(dtr[static_cast<std::size_t>(i)].Value, GetParam().DtrSet[7 - i]) << "bit " << 7 - i;
 }
 
 INSTANTIATE_TEST_SUITE_P(Bytes, SpiLinkDtrTest,
                          ::testing::Values(
                              // cleared, set, cleared, set, cleared, cleared, set, set
-                             TDtrCase{0xAC, std::bitset<8>("01010011")},
-                             TDtrCase{0x00, std::bitset<8>("11111111")},
-                             TDtrCase{0xFF, std::bitset<8>("00000000")},
-                             TDtrCase{0x53, std::bitset<8>("10101100")}));
+                             TDtrCase{0xAC, std::bitset<8>("01010011")}, TDtrCase{0x00, std::bitset<8>("11111111")},
+                             TDtrCase{0xFF, std::bitset<8>("00000000")}, TDtrCase{0x53, std::bitset<8>("10101100")}));
 
 struct TCtsCase {
   const char* Name;

@@ -33,7 +33,8 @@ protected:
   void WriteProgram(std::int32_t highest) {
     TObjectFileWriter file;
     for (std::int32_t w = 0; w <= highest; ++w)
-      if (w % 5 != 3 || w == highest) file.Word(static_cast<std::uint32_t>(w), static_cast<std::uint16_t>(w * 0x0101 ^ 0x5A3C));
+      if (w % 5 != 3 || w == highest)
+        file.Word(static_cast<std::uint32_t>(w), static_cast<std::uint16_t>(w * 0x0101 ^ 0x5A3C));
     WriteFile(file);
   }
 
@@ -48,8 +49,10 @@ protected:
     const std::vector<std::uint8_t>& flash = Target->Flash();
     const auto used = static_cast<std::size_t>(2 * Engine.WordCount());
     ASSERT_LE(used, flash.size());
-    EXPECT_TRUE(std::equal(flash.begin(), flash.begin() + static_cast<std::ptrdiff_t>(used), Engine.FlashImage.begin()));
-    EXPECT_TRUE(std::all_of(flash.begin() + static_cast<std::ptrdiff_t>(used), flash.end(), [](std::uint8_t b) { return b == 0xFF; }));
+    EXPECT_TRUE(
+        std::equal(flash.begin(), flash.begin() + static_cast<std::ptrdiff_t>(used), Engine.FlashImage.begin()));
+    EXPECT_TRUE(std::all_of(flash.begin() + static_cast<std::ptrdiff_t>(used), flash.end(),
+                            [](std::uint8_t b) { return b == 0xFF; }));
   }
 
   void ExpectLevelZeroAndClosed() const {
@@ -87,7 +90,8 @@ TEST(ControllerTable, HoldsTheFourKnownControllersFoundByTheirSignatures) {
     EXPECT_EQ(CpuTypes[i].FlashWords, flashWords[i]);
     EXPECT_EQ(FindCpu(rows[i].second), &CpuTypes[i]) << rows[i].first;
   }
-  for (const std::uint32_t none : {0x000000u, 0xFFFFFFu, 0x1E9302u, TBupdate::LockedSignature}) EXPECT_EQ(FindCpu(none), nullptr) << none;
+  for (const std::uint32_t none : {0x000000u, 0xFFFFFFu, 0x1E9302u, TBupdate::LockedSignature})
+    EXPECT_EQ(FindCpu(none), nullptr) << none;
 }
 
 TEST_F(UpdateTest, ResettingTheDisplaysEmptiesThePanelsAndHidesTheGauge) {
@@ -96,7 +100,9 @@ TEST_F(UpdateTest, ResettingTheDisplaysEmptiesThePanelsAndHidesTheGauge) {
   EXPECT_THAT(Window.Trace, ElementsAre("ctype:", "gauge:hidden", "gauge:0", "fsize:"));
 }
 
-TEST_F(UpdateTest, NoControllerIsKnownBeforeOneAnswered) { EXPECT_THROW(static_cast<void>(Engine.Cpu()), std::logic_error); }
+TEST_F(UpdateTest, NoControllerIsKnownBeforeOneAnswered) {
+  EXPECT_THROW(static_cast<void>(Engine.Cpu()), std::logic_error);
+}
 
 TEST_F(UpdateTest, TheErrorBoxBeepsThenShowsTheMessageCaptionedError) {
   Window.Trace.clear();
@@ -292,86 +298,91 @@ TEST_P(UpdateFailureTest, ShowsOneErrorBoxThenPutsTheLinesToLevelZeroAndCloses) 
 
 INSTANTIATE_TEST_SUITE_P(
     Findings, UpdateFailureTest,
-    ::testing::Values(
-        TFailureCase{"EmptyName", [](UpdateFailureTest&) {}, "File not found!", std::nullopt, false, false},
-        TFailureCase{"Folder",
-                     [](UpdateFailureTest& f) {
-                       f.AttachTarget(TAvrPart::AT90S8515);
-                       f.Window.FileName = f.Folder.Path().string();
-                     },
-                     "File not found!", std::nullopt, false, false},
-        TFailureCase{"MissingFile",
-                     [](UpdateFailureTest& f) {
-                       f.AttachTarget(TAvrPart::AT90S8515);
-                       f.Window.FileName = (f.Folder / "missing.obj").string();
-                     },
-                     "File not found!", std::nullopt, false, false},
-        TFailureCase{"NoControllerCtsOff",
-                     [](UpdateFailureTest& f) {
-                       f.Attach(std::make_shared<TFixedLines>());
-                       f.WriteProgram(5);
-                     },
-                     "Sync Error: \rFFFFFFFF", std::vector<std::string>{"FFFFFFFF", "00FFFFFF", "00FFFFFF"}, true, false},
-        TFailureCase{"NoControllerCtsOn",
-                     [](UpdateFailureTest& f) {
-                       TModemLines on;
-                       on.CTS = true;
-                       f.Attach(std::make_shared<TFixedLines>(on));
-                       f.WriteProgram(5);
-                     },
-                     "Sync Error: \r00000000", std::vector<std::string>{"00000000", "00000000", "00000000"}, true, false},
-        TFailureCase{"UnknownController",
-                     [](UpdateFailureTest& f) {
-                       f.AttachTarget(TAvrPart::AT90S2313);
-                       f.WriteProgram(5);
-                     },
-                     "Unknown Controller!\r1E9101", std::nullopt, true, false},
-        TFailureCase{"ShortObjectFile",
-                     [](UpdateFailureTest& f) {
-                       f.AttachTarget(TAvrPart::AT90S8515);
-                       f.WriteFile(TObjectFileWriter().Word(1, 0x1111).CutTo(7));
-                     },
-                     "I/O-Error #100\rthe file ends too early", std::nullopt, true, true},
-        TFailureCase{"ObjectFileGoneBeforeTheLoad",
-                     [](UpdateFailureTest& f) {
-                       f.AttachTarget(TAvrPart::AT90S8515);
-                       f.WriteProgram(5);
-                       // The pump that shows the controller's name lets
-                       // another program remove the file.
-                       f.Window.OnProcessMessages = [&f] { std::filesystem::remove(f.Folder / "program.obj"); };
-                     },
-                     // The system's own words for a missing file, in its language.
-                     "I/O-Error #2\r" + SystemErrorText(2), std::nullopt, true, true},
-        TFailureCase{"ObjectFileWithoutRecords",
-                     [](UpdateFailureTest& f) {
-                       f.AttachTarget(TAvrPart::AT90S8515);
-                       f.WriteFile(TObjectFileWriter());
-                     },
-                     "I/O-Error #103\rnot a program file: it holds no records", std::nullopt, true, true},
-        TFailureCase{"AddressBeyondTheImage",
-                     [](UpdateFailureTest& f) {
-                       f.AttachTarget(TAvrPart::AT90S8515);
-                       f.WriteFile(TObjectFileWriter().Word(1, 0x1111).Word(0x8000, 0x2222));
-                     },
-                     "I/O-Error #101\rnot a program file: a record's address lies beyond 64 KiB", std::nullopt, true, true},
-        TFailureCase{"TooLargeForA8515",
-                     [](UpdateFailureTest& f) {
-                       f.AttachTarget(TAvrPart::AT90S8515);
-                       f.WriteProgram(4096);
-                     },
-                     "File too large!\r4097 / 4096 Words", std::nullopt, true, true},
-        TFailureCase{"TooLargeForA4414",
-                     [](UpdateFailureTest& f) {
-                       f.AttachTarget(TAvrPart::AT90S4414);
-                       f.WriteProgram(2048);
-                     },
-                     "File too large!\r2049 / 2048 Words", std::nullopt, true, true},
-        TFailureCase{"ByteReadsBackDifferent",
-                     [](UpdateFailureTest& f) {
-                       f.AttachTarget(TAvrPart::AT90S8515).SetStuckLow(2 * 7, 0x01);
-                       f.WriteFile(TObjectFileWriter().Word(7, 0x0001).Word(20, 0x2020));
-                     },
-                     "Write Error!", std::nullopt, true, true, 1}),
+    ::testing::Values(TFailureCase{"EmptyName", [](UpdateFailureTest&) {}, "File not found!", std::nullopt, false,
+                                   false},
+                      TFailureCase{"Folder",
+                                   [](UpdateFailureTest& f) {
+                                     f.AttachTarget(TAvrPart::AT90S8515);
+                                     f.Window.FileName = f.Folder.Path().string();
+                                   },
+                                   "File not found!", std::nullopt, false, false},
+                      TFailureCase{"MissingFile",
+                                   [](UpdateFailureTest& f) {
+                                     f.AttachTarget(TAvrPart::AT90S8515);
+                                     f.Window.FileName = (f.Folder / "missing.obj").string();
+                                   },
+                                   "File not found!", std::nullopt, false, false},
+                      TFailureCase{"NoControllerCtsOff",
+                                   [](UpdateFailureTest& f) {
+                                     f.Attach(std::make_shared<TFixedLines>());
+                                     f.WriteProgram(5);
+                                   },
+                                   "Sync Error: \rFFFFFFFF",
+                                   std::vector<std::string>{"FFFFFFFF", "00FFFFFF", "00FFFFFF"}, true, false},
+                      TFailureCase{"NoControllerCtsOn",
+                                   [](UpdateFailureTest& f) {
+                                     TModemLines on;
+                                     on.CTS = true;
+                                     f.Attach(std::make_shared<TFixedLines>(on));
+                                     f.WriteProgram(5);
+                                   },
+                                   "Sync Error: \r00000000",
+                                   std::vector<std::string>{"00000000", "00000000", "00000000"}, true, false},
+                      TFailureCase{"UnknownController",
+                                   [](UpdateFailureTest& f) {
+                                     f.AttachTarget(TAvrPart::AT90S2313);
+                                     f.WriteProgram(5);
+                                   },
+                                   "Unknown Controller!\r1E9101", std::nullopt, true, false},
+                      TFailureCase{"ShortObjectFile",
+                                   [](UpdateFailureTest& f) {
+                                     f.AttachTarget(TAvrPart::AT90S8515);
+                                     f.WriteFile(TObjectFileWriter().Word(1, 0x1111).CutTo(7));
+                                   },
+                                   "I/O-Error #100\rthe file ends too early", std::nullopt, true, true},
+                      TFailureCase{"ObjectFileGoneBeforeTheLoad",
+                                   [](UpdateFailureTest& f) {
+                                     f.AttachTarget(TAvrPart::AT90S8515);
+                                     f.WriteProgram(5);
+                                     // The pump that shows the controller's name lets
+                                     // another program remove the file.
+                                     f.Window.OnProcessMessages = [&f] {
+                                       std::filesystem::remove(f.Folder / "program.obj");
+                                     };
+                                   },
+                                   // The system's own words for a missing file, in its language.
+                                   "I/O-Error #2\r" + SystemErrorText(2), std::nullopt, true, true},
+                      TFailureCase{"ObjectFileWithoutRecords",
+                                   [](UpdateFailureTest& f) {
+                                     f.AttachTarget(TAvrPart::AT90S8515);
+                                     f.WriteFile(TObjectFileWriter());
+                                   },
+                                   "I/O-Error #103\rnot a program file: it holds no records", std::nullopt, true, true},
+                      TFailureCase{"AddressBeyondTheImage",
+                                   [](UpdateFailureTest& f) {
+                                     f.AttachTarget(TAvrPart::AT90S8515);
+                                     f.WriteFile(TObjectFileWriter().Word(1, 0x1111).Word(0x8000, 0x2222));
+                                   },
+                                   "I/O-Error #101\rnot a program file: a record's address lies beyond 64 KiB",
+                                   std::nullopt, true, true},
+                      TFailureCase{"TooLargeForA8515",
+                                   [](UpdateFailureTest& f) {
+                                     f.AttachTarget(TAvrPart::AT90S8515);
+                                     f.WriteProgram(4096);
+                                   },
+                                   "File too large!\r4097 / 4096 Words", std::nullopt, true, true},
+                      TFailureCase{"TooLargeForA4414",
+                                   [](UpdateFailureTest& f) {
+                                     f.AttachTarget(TAvrPart::AT90S4414);
+                                     f.WriteProgram(2048);
+                                   },
+                                   "File too large!\r2049 / 2048 Words", std::nullopt, true, true},
+                      TFailureCase{"ByteReadsBackDifferent",
+                                   [](UpdateFailureTest& f) {
+                                     f.AttachTarget(TAvrPart::AT90S8515).SetStuckLow(2 * 7, 0x01);
+                                     f.WriteFile(TObjectFileWriter().Word(7, 0x0001).Word(20, 0x2020));
+                                   },
+                                   "Write Error!", std::nullopt, true, true, 1}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 class UpdateRefusedFileTest;

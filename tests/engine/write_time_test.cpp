@@ -34,8 +34,8 @@ struct TWriteTimeCase {
 };
 
 void PrintTo(const TWriteTimeCase& c, std::ostream* os) {
-  *os << (c.Link == TLinkUnderTest::Fast ? "Fast" : "BitBang") << AvrPartInfo(c.Part).Name << "At"
-      << c.WriteMicros << "us";
+  *os << (c.Link == TLinkUnderTest::Fast ? "Fast" : "BitBang") << AvrPartInfo(c.Part).Name << "At" << c.WriteMicros
+      << "us";
 }
 
 class LinkOnPart : public TEngineTest {
@@ -53,10 +53,8 @@ protected:
   }
 
   void MakeLink(TLinkUnderTest kind) {
-    if (kind == TLinkUnderTest::Fast)
-      Link = std::make_unique<TFastLink>(Port, Clock);
-    else
-      Link = std::make_unique<TBitBangLink>(Port, Adapter.get(), Clock);
+    if (kind == TLinkUnderTest::Fast) Link = std::make_unique<TFastLink>(Port, Clock);
+    else Link = std::make_unique<TBitBangLink>(Port, Adapter.get(), Clock);
   }
 
   // Programming mode, enabled and erased, as the update leaves the part
@@ -91,7 +89,8 @@ protected:
   }
 
   // Writes the image and returns the time it took on the virtual clock.
-  std::int64_t WriteImage(const std::vector<std::uint8_t>& image, const TByteStarting& starting = [](std::size_t) {}) {
+  std::int64_t WriteImage(
+      const std::vector<std::uint8_t>& image, const TByteStarting& starting = [](std::size_t) {}) {
     const std::vector<TByteWrite> bytes = BytesOf(image);
     const std::int64_t started = Clock.NowMicros();
     EXPECT_EQ(Link->WriteAll(bytes, starting), bytes.size());
@@ -124,8 +123,8 @@ TEST_P(EveryWriteTime, WritesEveryValueWithinOneAndAHalfTimesTheWriteTime) {
   // transfer, its round trip.
   const auto bytes = static_cast<std::int64_t>(image.size());
   const auto transfers = static_cast<std::int64_t>(Adapter->Transfers() - transfersBefore);
-  const std::int64_t budget = bytes * (c.WriteMicros * 3 / 2 + 2 * InstructionMicros) +
-                              transfers * TransferCostMicros + UnpollableBytes(image) * LongestWriteMicros;
+  const std::int64_t budget = bytes * (c.WriteMicros * 3 / 2 + 2 * InstructionMicros) + transfers * TransferCostMicros +
+                              UnpollableBytes(image) * LongestWriteMicros;
   EXPECT_LE(took, budget) << took / bytes << " us a byte";
 }
 
@@ -174,7 +173,8 @@ TEST_P(EachLink, PollingComesBackDownWhenThePartIsFastAgain) {
   const auto transfers = static_cast<std::int64_t>(Adapter->Transfers() - transfersAt);
   // The bit-bang link announces a transfer's bytes before it goes out, so
   // its measured stretch holds one transfer more.
-  const std::int64_t budget = (bytes + 16) * (FastMicros * 3 / 2 + 2 * InstructionMicros) + transfers * TransferCostMicros;
+  const std::int64_t budget =
+      (bytes + 16) * (FastMicros * 3 / 2 + 2 * InstructionMicros) + transfers * TransferCostMicros;
   EXPECT_LE(Clock.NowMicros() - measuredAt, budget);
 }
 
@@ -204,6 +204,8 @@ TEST_P(EachLink, APartThatTakesWritesWhileBusyStillEndsRight) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Links, EachLink, ::testing::Values(TLinkUnderTest::Fast, TLinkUnderTest::BitBang),
-                         [](const auto& info) { return std::string(info.param == TLinkUnderTest::Fast ? "Fast" : "BitBang"); });
+                         [](const auto& info) {
+                           return std::string(info.param == TLinkUnderTest::Fast ? "Fast" : "BitBang");
+                         });
 
 }  // namespace

@@ -23,7 +23,8 @@ public:
 
 bool KnownResult(std::int32_t result) {
   // The memory layer only ever refuses a negative move.
-  return result == 0 || result == EINVAL || (result >= ObjectFileError::ShortRead && result <= ObjectFileError::NoRecords);
+  return result == 0 || result == EINVAL ||
+         (result >= ObjectFileError::ShortRead && result <= ObjectFileError::NoRecords);
 }
 }  // namespace
 

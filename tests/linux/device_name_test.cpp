@@ -61,7 +61,8 @@ const TCanonicalCase CanonicalCases[] = {
     {"COM0", "COM1"},
     {"", "COM1"},
     {"garbage", "COM1"},
-    {"ttyUSB9", "COM1"},  // a tty name that is not listed goes through the rule
+    // A tty name that is not listed goes through the rule.
+    {"ttyUSB9", "COM1"},
     {"ttyusb0", "COM1"},  // device names are case-sensitive
     {"../ttyUSB0", "COM1"},
 };

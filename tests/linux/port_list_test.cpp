@@ -40,8 +40,8 @@ TEST_F(PortList, ListsPortsWithADeviceInNaturalOrder) {
   UsbPort("ttyUSB2");
   UsbPort("ttyACM0");
   UsbPort("ttyAMA0");
-  EXPECT_EQ(List(), (std::vector<std::string>{"ttyS1", "ttyS9", "ttyS10", "ttyUSB2", "ttyUSB10", "ttyACM0",
-                                              "ttyAMA0"}));
+  EXPECT_EQ(List(),
+            (std::vector<std::string>{"ttyS1", "ttyS9", "ttyS10", "ttyUSB2", "ttyUSB10", "ttyACM0", "ttyAMA0"}));
 }
 
 TEST_F(PortList, LeavesOutTtysWithoutADevice) {
@@ -111,8 +111,8 @@ struct TOrderCase {
 };
 
 const TOrderCase OrderCases[] = {
-    {"ttyS2", "ttyS10"}, {"ttyS255", "ttyUSB0"}, {"ttyUSB9", "ttyACM0"},
-    {"ttyACM3", "ttyAMA0"}, {"ttyAMA0", "ttyGS0"}, {"ttyX", "ttyX0"},
+    {"ttyS2", "ttyS10"},    {"ttyS255", "ttyUSB0"}, {"ttyUSB9", "ttyACM0"},
+    {"ttyACM3", "ttyAMA0"}, {"ttyAMA0", "ttyGS0"},  {"ttyX", "ttyX0"},
 };
 
 TEST(NaturalPortOrder, SortsByKindThenNumber) {

@@ -103,8 +103,7 @@ TEST_P(RefusedPorts, AreNotFtdiWithAReason) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Ports, RefusedPorts,
-                         ::testing::Values(TRefusedCase{"OnBoardUart", "COM1"},
-                                           TRefusedCase{"OtherVendor", "ttyUSB0"},
+                         ::testing::Values(TRefusedCase{"OnBoardUart", "COM1"}, TRefusedCase{"OtherVendor", "ttyUSB0"},
                                            TRefusedCase{"OtherFtdiChip", "ttyUSB1"},
                                            TRefusedCase{"PathOutsideDevFolder", "../ttyUSB0"}),
                          [](const auto& info) { return std::string(info.param.Name); });

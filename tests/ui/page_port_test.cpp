@@ -53,8 +53,8 @@ private slots:
     QTest::newRow("Bios-Update") << int(TMain::PageBiosUpdate) << int(Qt::NoModifier) << true;
     QTest::newRow("Bios-Update, Shift") << int(TMain::PageBiosUpdate) << int(Qt::ShiftModifier) << true;
     QTest::newRow("Bios-Update, Ctrl") << int(TMain::PageBiosUpdate) << int(Qt::ControlModifier) << true;
-    QTest::newRow("Bios-Update, Ctrl+Alt") << int(TMain::PageBiosUpdate)
-                                           << int(Qt::ControlModifier | Qt::AltModifier) << true;
+    QTest::newRow("Bios-Update, Ctrl+Alt")
+        << int(TMain::PageBiosUpdate) << int(Qt::ControlModifier | Qt::AltModifier) << true;
   }
 
   // An empty file name makes an update end at once with "File not found!",
@@ -156,7 +156,8 @@ private slots:
     F->ChoosePort(TWindowFixture::Com4);
     QCOMPARE(F->Presenter.Reports.size(), std::size_t(1));
     QCOMPARE(F->Presenter.Reports[0].Caption, QStringLiteral("KARVEN/2001 TOOL v1.1"));
-    QCOMPARE(F->Presenter.Reports[0].Text, PortText("Unable to open com port (win error code: 5)", "Unable to open com port (error 5)"));
+    QCOMPARE(F->Presenter.Reports[0].Text,
+             PortText("Unable to open com port (win error code: 5)", "Unable to open com port (error 5)"));
     // The given text stays; the system's words for the number go under it.
     QCOMPARE(F->Presenter.Reports[0].Reason, QString::fromStdString(SystemErrorText(5)));
     QVERIFY(!F->Presenter.Reports[0].Reason.isEmpty());
@@ -205,8 +206,7 @@ private slots:
   // Every listed name is read in full, in the closed box and in its list;
   // the box grows to the right where a name needs it, the LED beside it.
   void everyPortNameIsReadableInFull() {
-    for (const char* name : {"ttyUSB0", "ttyACM10", "ttyS3"})
-      F->Backend.AddPort(name, std::make_shared<TFixedLines>());
+    for (const char* name : {"ttyUSB0", "ttyACM10", "ttyS3"}) F->Backend.AddPort(name, std::make_shared<TFixedLines>());
     TMain& w = F->Open();
     QComboBox* box = w.cbPort;
     QStyleOptionComboBox option;

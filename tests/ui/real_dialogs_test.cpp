@@ -124,8 +124,9 @@ private slots:
     });
     poll->start();
     QVERIFY(!presenter.OpenObjectFile(&owner, QString()));
-    QCOMPARE(filters, (QStringList{QStringLiteral("Object Files (*.obj)"), QStringLiteral("Object Files (*.obj)"),
-                                   QStringLiteral("Intel HEX Files (*.hex *.ihx)"), QStringLiteral("All files (*.*)")}));
+    QCOMPARE(filters,
+             (QStringList{QStringLiteral("Object Files (*.obj)"), QStringLiteral("Object Files (*.obj)"),
+                          QStringLiteral("Intel HEX Files (*.hex *.ihx)"), QStringLiteral("All files (*.*)")}));
   }
 
   void fullStopIsAddedOnlyAfterCharactersThatSortAfterIt_data() {

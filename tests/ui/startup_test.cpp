@@ -131,7 +131,8 @@ private slots:
     TMain& w = F->Open();
     QCOMPARE(F->Presenter.Reports.size(), std::size_t(1));
     QCOMPARE(F->Presenter.Reports[0].Caption, QStringLiteral("KARVEN/2001 TOOL v1.1"));
-    QCOMPARE(F->Presenter.Reports[0].Text, PortText("EnumPorts function failed (win error code: 1722)", "Cannot list the serial ports (error 1722)"));
+    QCOMPARE(F->Presenter.Reports[0].Text,
+             PortText("EnumPorts function failed (win error code: 1722)", "Cannot list the serial ports (error 1722)"));
     QCOMPARE(w.cbPort->count(), 0);
     QCOMPARE(w.EdProgFile->text(), QString());
     QCOMPARE(F->Backend.OpenPort(), std::string());

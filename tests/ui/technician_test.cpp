@@ -131,10 +131,8 @@ private slots:
       if (stopped || w.WrGauge->Progress() < 100) return;
       stopped = true;
       cancelShown = w.ButStop->isVisible() && w.ButStop->isEnabled() && !w.ButWrite1->isVisible();
-      if (way == EscKey)
-        QTest::keyClick(w.focusWidget() ? w.focusWidget() : static_cast<QWidget*>(&w), Qt::Key_Escape);
-      else
-        QTest::mouseClick(w.ButStop, Qt::LeftButton);
+      if (way == EscKey) QTest::keyClick(w.focusWidget() ? w.focusWidget() : static_cast<QWidget*>(&w), Qt::Key_Escape);
+      else QTest::mouseClick(w.ButStop, Qt::LeftButton);
     });
     poll.start();
     w.ButWrite1->click();
@@ -222,7 +220,8 @@ private slots:
     QVERIFY2(w.StatusText().startsWith(QStringLiteral("Update stopped: ")), qPrintable(w.StatusText()));
     // The copy of this run: the program file's name, the port and the time.
     const QString text = w.LabEeprom->text();
-    QVERIFY2(text.startsWith(QStringLiteral("EEPROM kept in prog.obj.COM1.")) && text.endsWith(QStringLiteral(".eeprom.hex")),
+    QVERIFY2(text.startsWith(QStringLiteral("EEPROM kept in prog.obj.COM1.")) &&
+                 text.endsWith(QStringLiteral(".eeprom.hex")),
              qPrintable(text));
     const QString saved = QDir::toNativeSeparators(QFileInfo(QString::fromStdString(file)).absolutePath() + u'/' +
                                                    text.mid(QStringLiteral("EEPROM kept in ").size()));
@@ -260,7 +259,8 @@ private slots:
     QCOMPARE(w.LinkKind(), TLinkKind::BitBang);
     w.close();
     const std::string text = F->SettingsFileText();
-    QVERIFY2(text.find("FastLink=1") != std::string::npos && text.find("FtdiLink=1") != std::string::npos, text.c_str());
+    QVERIFY2(text.find("FastLink=1") != std::string::npos && text.find("FtdiLink=1") != std::string::npos,
+             text.c_str());
   }
 
   void optionsCannotBeOpenedDuringAnUpdate() {

@@ -146,12 +146,13 @@ private slots:
                                             << QStringLiteral("a loop-back plug answers the same");
     QTest::newRow("no controller, CTS on") << CtsStuckOn << QStringLiteral("Sync Error: \r00000000") << true
                                            << QStringLiteral("the \"I/O Test\" page shows each line");
-    QTest::newRow("file shorter than its header") << ShortFile << QStringLiteral("I/O-Error #100\rthe file ends too early")
-                                                  << true << QString();
+    QTest::newRow("file shorter than its header")
+        << ShortFile << QStringLiteral("I/O-Error #100\rthe file ends too early") << true << QString();
     QTest::newRow("unknown controller") << UnknownController << QStringLiteral("Unknown Controller!\r1E9101") << true
-                                        << QStringLiteral("Signature 1E9101 is none of the parts this tool programs: "
-                                                          "90S4414 (1E9201), 90S4434 (1E9202), 90S8515 (1E9301), "
-                                                          "90S8535 (1E9303)");
+                                        << QStringLiteral(
+                                               "Signature 1E9101 is none of the parts this tool programs: "
+                                               "90S4414 (1E9201), 90S4434 (1E9202), 90S8515 (1E9301), "
+                                               "90S8535 (1E9303)");
     QTest::newRow("verification mismatch") << WriteMismatch << QStringLiteral("Write Error!") << true
                                            << QStringLiteral("Word 0003 (byte 0006) does not read back");
   }
@@ -196,7 +197,8 @@ private slots:
     TMain& w = F->Open();
     QTest::mouseClick(w.ButWrite1, Qt::LeftButton);
     QCOMPARE(F->Presenter.Events, QStringList{QStringLiteral("report")});
-    QCOMPARE(F->Presenter.Reports[0].Text, PortText("Unable to open com port (win error code: 5)", "Unable to open com port (error 5)"));
+    QCOMPARE(F->Presenter.Reports[0].Text,
+             PortText("Unable to open com port (win error code: 5)", "Unable to open com port (error 5)"));
     QCOMPARE(w.Memo1->toPlainText(), QStringLiteral("Memo1"));
     QVERIFY(!w.Cport().Connected());
     QVERIFY(!w.Updating());
@@ -316,9 +318,7 @@ private:
   int Prepare(TFailure failure) {
     const auto good = F->WriteObjectFile(SomeProgram(8));
     switch (failure) {
-      case NoFileName:
-        F->StoreSettings(TWindowFixture::Com1, TMain::PageBiosUpdate, "");
-        return TWindowFixture::Com1;
+      case NoFileName: F->StoreSettings(TWindowFixture::Com1, TMain::PageBiosUpdate, ""); return TWindowFixture::Com1;
       case FolderName:
         F->StoreSettings(TWindowFixture::Com1, TMain::PageBiosUpdate, F->Folder().string());
         return TWindowFixture::Com1;

@@ -22,33 +22,30 @@ protected:
   TWindowsBackend Backend;
 };
 
-TEST_P(ClosedPortCall, FailsWithInvalidHandle) {
-  EXPECT_EQ(GetParam().Call(Backend), ERROR_INVALID_HANDLE);
-}
+TEST_P(ClosedPortCall, FailsWithInvalidHandle) { EXPECT_EQ(GetParam().Call(Backend), ERROR_INVALID_HANDLE); }
 
 INSTANTIATE_TEST_SUITE_P(
     AllOperations, ClosedPortCall,
-    ::testing::Values(
-        TClosedCall{"SetDTROn", [](TWindowsBackend& b) { return b.SetDTR(true); }},
-        TClosedCall{"SetDTROff", [](TWindowsBackend& b) { return b.SetDTR(false); }},
-        TClosedCall{"SetRTSOn", [](TWindowsBackend& b) { return b.SetRTS(true); }},
-        TClosedCall{"SetRTSOff", [](TWindowsBackend& b) { return b.SetRTS(false); }},
-        TClosedCall{"SetBreakOn", [](TWindowsBackend& b) { return b.SetBreak(true); }},
-        TClosedCall{"SetBreakOff", [](TWindowsBackend& b) { return b.SetBreak(false); }},
-        TClosedCall{"ModemStatus",
-                    [](TWindowsBackend& b) {
-                      TModemLines lines;
-                      return b.GetModemStatus(lines);
-                    }},
-        TClosedCall{"Purge", [](TWindowsBackend& b) { return b.Purge(); }},
-        TClosedCall{"SetupComm", [](TWindowsBackend& b) { return b.SetupComm(); }},
-        TClosedCall{"SetCommState", [](TWindowsBackend& b) { return b.SetCommState(115200); }},
-        TClosedCall{"SetCommTimeouts", [](TWindowsBackend& b) { return b.SetCommTimeouts(); }},
-        TClosedCall{"WaitLineChange",
-                    [](TWindowsBackend& b) {
-                      unsigned changed = 0;
-                      return b.WaitLineChange(changed);
-                    }}),
+    ::testing::Values(TClosedCall{"SetDTROn", [](TWindowsBackend& b) { return b.SetDTR(true); }},
+                      TClosedCall{"SetDTROff", [](TWindowsBackend& b) { return b.SetDTR(false); }},
+                      TClosedCall{"SetRTSOn", [](TWindowsBackend& b) { return b.SetRTS(true); }},
+                      TClosedCall{"SetRTSOff", [](TWindowsBackend& b) { return b.SetRTS(false); }},
+                      TClosedCall{"SetBreakOn", [](TWindowsBackend& b) { return b.SetBreak(true); }},
+                      TClosedCall{"SetBreakOff", [](TWindowsBackend& b) { return b.SetBreak(false); }},
+                      TClosedCall{"ModemStatus",
+                                  [](TWindowsBackend& b) {
+                                    TModemLines lines;
+                                    return b.GetModemStatus(lines);
+                                  }},
+                      TClosedCall{"Purge", [](TWindowsBackend& b) { return b.Purge(); }},
+                      TClosedCall{"SetupComm", [](TWindowsBackend& b) { return b.SetupComm(); }},
+                      TClosedCall{"SetCommState", [](TWindowsBackend& b) { return b.SetCommState(115200); }},
+                      TClosedCall{"SetCommTimeouts", [](TWindowsBackend& b) { return b.SetCommTimeouts(); }},
+                      TClosedCall{"WaitLineChange",
+                                  [](TWindowsBackend& b) {
+                                    unsigned changed = 0;
+                                    return b.WaitLineChange(changed);
+                                  }}),
     [](const ::testing::TestParamInfo<TClosedCall>& info) { return info.param.Name; });
 
 TEST(ClosedPort, CloseTwiceIsHarmless) {

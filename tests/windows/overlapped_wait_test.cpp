@@ -26,10 +26,9 @@ protected:
   int Withdrawals = 0;
 
   void SetUp() override {
-    const std::string name =
-        "\\\\.\\pipe\\overlapped_wait_test_" + std::to_string(GetCurrentProcessId());
-    Reader = CreateNamedPipeA(name.c_str(), PIPE_ACCESS_INBOUND | FILE_FLAG_OVERLAPPED,
-                              PIPE_TYPE_BYTE | PIPE_WAIT, 1, 16, 16, 0, nullptr);
+    const std::string name = "\\\\.\\pipe\\overlapped_wait_test_" + std::to_string(GetCurrentProcessId());
+    Reader = CreateNamedPipeA(name.c_str(), PIPE_ACCESS_INBOUND | FILE_FLAG_OVERLAPPED, PIPE_TYPE_BYTE | PIPE_WAIT, 1,
+                              16, 16, 0, nullptr);
     ASSERT_NE(Reader, INVALID_HANDLE_VALUE) << GetLastError();
     Writer = CreateFileA(name.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(Writer, INVALID_HANDLE_VALUE) << GetLastError();
@@ -132,8 +131,6 @@ TEST_F(OverlappedPipe, ARequestThatNothingEndsIsLeftToTheClose) {
   EXPECT_FALSE(Request.InFlight);
 }
 
-TEST_F(OverlappedPipe, AFailedStartIsReturned) {
-  EXPECT_EQ(AwaitByte(INVALID_HANDLE_VALUE), ERROR_INVALID_HANDLE);
-}
+TEST_F(OverlappedPipe, AFailedStartIsReturned) { EXPECT_EQ(AwaitByte(INVALID_HANDLE_VALUE), ERROR_INVALID_HANDLE); }
 
 }  // namespace

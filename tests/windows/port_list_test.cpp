@@ -163,18 +163,15 @@ struct TNameCase {
 
 class PortBoxNameCase : public ::testing::TestWithParam<TNameCase> {};
 
-TEST_P(PortBoxNameCase, ShowsOrLeavesOut) {
-  EXPECT_EQ(PortBoxName(GetParam().System), GetParam().Shown);
-}
+TEST_P(PortBoxNameCase, ShowsOrLeavesOut) { EXPECT_EQ(PortBoxName(GetParam().System), GetParam().Shown); }
 
-INSTANTIATE_TEST_SUITE_P(
-    SystemNames, PortBoxNameCase,
-    ::testing::Values(TNameCase{"COM1:", "COM1"}, TNameCase{"COM3:", "COM3"},
-                      TNameCase{"COM10:", "COM10"}, TNameCase{"COM256:", "COM256"},
-                      TNameCase{"COM7", "COM7"},  // a name without a colon stays whole
-                      TNameCase{"LPT1:", ""}, TNameCase{"FILE:", ""}, TNameCase{"com1:", ""},
-                      TNameCase{"Com2:", ""}, TNameCase{"CO", ""}, TNameCase{"", ""},
-                      TNameCase{"NUL:", ""}, TNameCase{" COM1:", ""}));
+INSTANTIATE_TEST_SUITE_P(SystemNames, PortBoxNameCase,
+                         ::testing::Values(TNameCase{"COM1:", "COM1"}, TNameCase{"COM3:", "COM3"},
+                                           TNameCase{"COM10:", "COM10"}, TNameCase{"COM256:", "COM256"},
+                                           TNameCase{"COM7", "COM7"},  // a name without a colon stays whole
+                                           TNameCase{"LPT1:", ""}, TNameCase{"FILE:", ""}, TNameCase{"com1:", ""},
+                                           TNameCase{"Com2:", ""}, TNameCase{"CO", ""}, TNameCase{"", ""},
+                                           TNameCase{"NUL:", ""}, TNameCase{" COM1:", ""}));
 
 TEST(SystemPortList, AnswersAndListsOnlyComPorts) {
   TWindowsBackend backend;

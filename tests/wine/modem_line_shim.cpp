@@ -133,7 +133,8 @@ private:
     const char* file = Setting("KARVEN_SHIM_FLASH");
     if (file == nullptr || !Target_) return;
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(Target_->Flash().data()), static_cast<std::streamsize>(Target_->Flash().size()));
+    out.write(reinterpret_cast<const char*>(Target_->Flash().data()),
+              static_cast<std::streamsize>(Target_->Flash().size()));
   }
 
   TSteadyClock Clock_;

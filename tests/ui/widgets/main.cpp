@@ -2,12 +2,11 @@
 
 #include <gtest/gtest.h>
 
-int main(int argc, char** argv)
-{
-    testing::InitGoogleTest(&argc, argv);
-    // No test may need a display: without a choice from outside, the widgets
-    // are drawn off screen.
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    return RUN_ALL_TESTS();
+int main(int argc, char** argv) {
+  testing::InitGoogleTest(&argc, argv);
+  // No test may need a display: without a choice from outside, the widgets
+  // are drawn off screen.
+  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication application(argc, argv);
+  return RUN_ALL_TESTS();
 }

@@ -6,12 +6,11 @@
 template <typename Widget>
 class PaintCounter : public Widget {
 public:
-    int paints = 0;
+  int paints = 0;
 
 protected:
-    void paintEvent(QPaintEvent* event) override
-    {
-        ++paints;
-        Widget::paintEvent(event);
-    }
+  void paintEvent(QPaintEvent* event) override {
+    ++paints;
+    Widget::paintEvent(event);
+  }
 };

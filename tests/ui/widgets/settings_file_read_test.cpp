@@ -9,49 +9,43 @@ namespace {
 
 class SettingsFileRead : public ::testing::Test {
 protected:
-    TSettings ReadText(const std::string& bytes) const
-    {
-        return TSettingsFile(folder_.Put("tool.ini", bytes)).Read();
-    }
+  TSettings ReadText(const std::string& bytes) const { return TSettingsFile(folder_.Put("tool.ini", bytes)).Read(); }
 
-    TTempFolder folder_;
+  TTempFolder folder_;
 };
 
-TEST_F(SettingsFileRead, MissingFileGivesDefaults)
-{
-    const TSettings settings = TSettingsFile(folder_.Path() / "absent.ini").Read();
-    EXPECT_EQ(settings.ComPort, 0);
-    EXPECT_EQ(settings.Select, 0);
-    EXPECT_EQ(settings.CpuProgFile, "");
+TEST_F(SettingsFileRead, MissingFileGivesDefaults) {
+  const TSettings settings = TSettingsFile(folder_.Path() / "absent.ini").Read();
+  EXPECT_EQ(settings.ComPort, 0);
+  EXPECT_EQ(settings.Select, 0);
+  EXPECT_EQ(settings.CpuProgFile, "");
 }
 
-TEST_F(SettingsFileRead, FolderInPlaceOfFileGivesDefaults)
-{
-    std::filesystem::create_directory(folder_.Path() / "tool.ini");
-    const TSettings settings = TSettingsFile(folder_.Path() / "tool.ini").Read();
-    EXPECT_EQ(settings.ComPort, 0);
-    EXPECT_EQ(settings.Select, 0);
-    EXPECT_EQ(settings.CpuProgFile, "");
+TEST_F(SettingsFileRead, FolderInPlaceOfFileGivesDefaults) {
+  std::filesystem::create_directory(folder_.Path() / "tool.ini");
+  const TSettings settings = TSettingsFile(folder_.Path() / "tool.ini").Read();
+  EXPECT_EQ(settings.ComPort, 0);
+  EXPECT_EQ(settings.Select, 0);
+  EXPECT_EQ(settings.CpuProgFile, "");
 }
 
 struct FileCase {
-    const char* name;
-    const char* bytes;
-    int comPort;
-    int select;
-    const char* cpuProgFile;
+  const char* name;
+  const char* bytes;
+  int comPort;
+  int select;
+  const char* cpuProgFile;
 };
 
 void PrintTo(const FileCase& c, std::ostream* out) { *out << c.name; }
 
 class SettingsFileReadFile : public SettingsFileRead, public ::testing::WithParamInterface<FileCase> {};
 
-TEST_P(SettingsFileReadFile, ReadsWhatAWindowsProgramWouldRead)
-{
-    const TSettings settings = ReadText(GetParam().bytes);
-    EXPECT_EQ(settings.ComPort, GetParam().comPort);
-    EXPECT_EQ(settings.Select, GetParam().select);
-    EXPECT_EQ(settings.CpuProgFile, GetParam().cpuProgFile);
+TEST_P(SettingsFileReadFile, ReadsWhatAWindowsProgramWouldRead) {
+  const TSettings settings = ReadText(GetParam().bytes);
+  EXPECT_EQ(settings.ComPort, GetParam().comPort);
+  EXPECT_EQ(settings.Select, GetParam().select);
+  EXPECT_EQ(settings.CpuProgFile, GetParam().cpuProgFile);
 }
 
 const FileCase kFiles[] = {
@@ -74,8 +68,8 @@ const FileCase kFiles[] = {
     {"NetworkPathKeepsItsDoubleBackslash", "[Config]\r\nCpuProgFile=\\\\server\\share\\x.obj\r\n", 0, 0,
      "\\\\server\\share\\x.obj"},
     {"NamesInOtherCases", "[CONFIG]\r\ncomport=3\r\nSELECT=1\r\ncpuprogfile=a.obj\r\n", 3, 1, "a.obj"},
-    {"BlanksAroundNamesAndValues", "  [Config]  \n  ComPort  =  4  \n\tSelect\t=\t1\t\nCpuProgFile =  a b.obj  \n", 4, 1,
-     "a b.obj"},
+    {"BlanksAroundNamesAndValues", "  [Config]  \n  ComPort  =  4  \n\tSelect\t=\t1\t\nCpuProgFile =  a b.obj  \n", 4,
+     1, "a b.obj"},
     {"QuotedValuesLoseTheirQuotes", "[Config]\nComPort=\"5\"\nCpuProgFile=\"C:\\My Files\\a.obj\"\n", 5, 0,
      "C:\\My Files\\a.obj"},
     {"SingleQuotesToo", "[Config]\nCpuProgFile='a.obj'\n", 0, 0, "a.obj"},
@@ -102,9 +96,9 @@ INSTANTIATE_TEST_SUITE_P(Files, SettingsFileReadFile, ::testing::ValuesIn(kFiles
                          [](const auto& info) { return std::string(info.param.name); });
 
 struct IntegerCase {
-    const char* name;
-    const char* value;
-    int expected;
+  const char* name;
+  const char* value;
+  int expected;
 };
 
 void PrintTo(const IntegerCase& c, std::ostream* out) { *out << c.name << " \"" << c.value << "\""; }
@@ -113,12 +107,11 @@ class SettingsFileReadInteger : public SettingsFileRead, public ::testing::WithP
 
 // Both integer keys follow one rule; a value that is not a whole integer gives
 // the default, never a part of it.
-TEST_P(SettingsFileReadInteger, BothIntegerKeysReadTheSameWay)
-{
-    const std::string value = GetParam().value;
-    const TSettings settings = ReadText("[Config]\r\nComPort=" + value + "\r\nSelect=" + value + "\r\n");
-    EXPECT_EQ(settings.ComPort, GetParam().expected);
-    EXPECT_EQ(settings.Select, GetParam().expected);
+TEST_P(SettingsFileReadInteger, BothIntegerKeysReadTheSameWay) {
+  const std::string value = GetParam().value;
+  const TSettings settings = ReadText("[Config]\r\nComPort=" + value + "\r\nSelect=" + value + "\r\n");
+  EXPECT_EQ(settings.ComPort, GetParam().expected);
+  EXPECT_EQ(settings.Select, GetParam().expected);
 }
 
 const IntegerCase kIntegers[] = {
@@ -158,72 +151,62 @@ INSTANTIATE_TEST_SUITE_P(Values, SettingsFileReadInteger, ::testing::ValuesIn(kI
                          [](const auto& info) { return std::string(info.param.name); });
 
 struct TextLengthCase {
-    std::size_t stored;
-    std::size_t read;
+  std::size_t stored;
+  std::size_t read;
 };
 
 class SettingsFileReadTextLength : public SettingsFileRead, public ::testing::WithParamInterface<TextLengthCase> {};
 
-TEST_P(SettingsFileReadTextLength, TextIsCutAfter2047Characters)
-{
-    std::string stored;
-    for (std::size_t i = 0; i < GetParam().stored; ++i) stored += static_cast<char>('a' + i % 26);
-    const TSettings settings = ReadText("[Config]\r\nCpuProgFile=" + stored + "\r\nSelect=1\r\n");
-    EXPECT_EQ(settings.CpuProgFile, stored.substr(0, GetParam().read));
-    EXPECT_EQ(settings.Select, 1) << "the key after a long value is still read";
+TEST_P(SettingsFileReadTextLength, TextIsCutAfter2047Characters) {
+  std::string stored;
+  for (std::size_t i = 0; i < GetParam().stored; ++i) stored += static_cast<char>('a' + i % 26);
+  const TSettings settings = ReadText("[Config]\r\nCpuProgFile=" + stored + "\r\nSelect=1\r\n");
+  EXPECT_EQ(settings.CpuProgFile, stored.substr(0, GetParam().read));
+  EXPECT_EQ(settings.Select, 1) << "the key after a long value is still read";
 }
 
 INSTANTIATE_TEST_SUITE_P(Lengths, SettingsFileReadTextLength,
-                         ::testing::Values(TextLengthCase{1, 1}, TextLengthCase{2046, 2046},
-                                           TextLengthCase{2047, 2047}, TextLengthCase{2048, 2047},
-                                           TextLengthCase{100000, 2047}));
+                         ::testing::Values(TextLengthCase{1, 1}, TextLengthCase{2046, 2046}, TextLengthCase{2047, 2047},
+                                           TextLengthCase{2048, 2047}, TextLengthCase{100000, 2047}));
 
 // Only a 1 chooses the fast link or the bit-bang link; whatever else stands
 // there keeps the default link.
-TEST_F(SettingsFileRead, LinkSwitchesAreOnForAOneOnly)
-{
-    const std::pair<const char*, bool> cases[] = {
-        {"", false},
-        {"KEY=0\n", false},
-        {"KEY=1\n", true},
-        {"key = 0x1\n", true},
-        {"KEY=2\n", false},
-        {"KEY=yes\n", false},
-        {"KEY=\n", false},
-    };
-    const std::pair<const char*, bool TSettings::*> keys[] = {{"FastLink", &TSettings::FastLink},
-                                                              {"FtdiLink", &TSettings::FtdiLink}};
-    for (const auto& [key, field] : keys) {
-        for (const auto& [pattern, on] : cases) {
-            std::string line = pattern;
-            for (const char* name : {"KEY", "key"})
-                if (const auto at = line.find(name); at != std::string::npos) line.replace(at, 3, key);
-            const TSettings read = ReadText("[Config]\n" + line);
-            EXPECT_EQ(read.*field, on) << line;
-            EXPECT_FALSE(read.FastLink && read.FtdiLink) << line;
-        }
+TEST_F(SettingsFileRead, LinkSwitchesAreOnForAOneOnly) {
+  const std::pair<const char*, bool> cases[] = {
+      {"", false},        {"KEY=0\n", false},   {"KEY=1\n", true}, {"key = 0x1\n", true},
+      {"KEY=2\n", false}, {"KEY=yes\n", false}, {"KEY=\n", false},
+  };
+  const std::pair<const char*, bool TSettings::*> keys[] = {{"FastLink", &TSettings::FastLink},
+                                                            {"FtdiLink", &TSettings::FtdiLink}};
+  for (const auto& [key, field] : keys) {
+    for (const auto& [pattern, on] : cases) {
+      std::string line = pattern;
+      for (const char* name : {"KEY", "key"})
+        if (const auto at = line.find(name); at != std::string::npos) line.replace(at, 3, key);
+      const TSettings read = ReadText("[Config]\n" + line);
+      EXPECT_EQ(read.*field, on) << line;
+      EXPECT_FALSE(read.FastLink && read.FtdiLink) << line;
     }
+  }
 }
 
 // Keeping the EEPROM is off unless the file says 1, and apart from the link.
-TEST_F(SettingsFileRead, KeepEepromIsOnForAOneOnly)
-{
-    const std::pair<const char*, bool> cases[] = {
-        {"", false},
-        {"KeepEeprom=0\n", false},
-        {"KeepEeprom=1\n", true},
-        {"keepeeprom=1\nFastLink=0\n", true},
-        {"KeepEeprom=yes\n", false},
-        {"FastLink=1\n", false},
-    };
-    for (const auto& [line, on] : cases) EXPECT_EQ(ReadText(std::string("[Config]\n") + line).KeepEeprom, on) << line;
+TEST_F(SettingsFileRead, KeepEepromIsOnForAOneOnly) {
+  const std::pair<const char*, bool> cases[] = {
+      {"", false},
+      {"KeepEeprom=0\n", false},
+      {"KeepEeprom=1\n", true},
+      {"keepeeprom=1\nFastLink=0\n", true},
+      {"KeepEeprom=yes\n", false},
+      {"FastLink=1\n", false},
+  };
+  for (const auto& [line, on] : cases) EXPECT_EQ(ReadText(std::string("[Config]\n") + line).KeepEeprom, on) << line;
 }
 
 // The cut after 2,047 bytes must not leave half a character behind.
-TEST_F(SettingsFileRead, Utf8TextIsNotCutInsideACharacter)
-{
-    const std::string stored = std::string(2046, 'a') + "\xC3\xBC";
-    EXPECT_EQ(ReadText("[Config]\nCpuProgFile=" + stored + "\n").CpuProgFile, std::string(2046, 'a'));
+TEST_F(SettingsFileRead, Utf8TextIsNotCutInsideACharacter) {
+  const std::string stored = std::string(2046, 'a') + "\xC3\xBC";
+  EXPECT_EQ(ReadText("[Config]\nCpuProgFile=" + stored + "\n").CpuProgFile, std::string(2046, 'a'));
 }
 
 }  // namespace
