@@ -87,6 +87,7 @@
 #include "timing/timing.h"
 
 #include <array>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <cstdint>
@@ -117,10 +118,10 @@ struct TAvrPartInfo {
   int FlashWords;
   std::uint8_t PollValue;  // read of a cell that is still being written
   int EepromBytes;
-  std::array<std::uint8_t, 2> EepromPoll;  // read of the EEPROM byte being written: auto-erase, then write
-  bool ReadsLockBits;                      // has Read Lock and Fuse Bits (0x58) of the AT90S form
-  int PageWords = 0;                       // flash written a page at a time; 0 for the AT90S byte writes
-  bool MegaLockAndFuses = false;           // lock bits, fuses and calibration in the ATmega instruction form
+  std::array<std::uint8_t, 2> EepromPoll;             // read of the EEPROM byte being written: auto-erase, then write
+  bool ReadsLockBits;                                 // has Read Lock and Fuse Bits (0x58) of the AT90S form
+  int PageWords = 0;                                  // flash written a page at a time; 0 for the AT90S byte writes
+  bool MegaLockAndFuses = false;                      // lock bits, fuses and calibration in the ATmega instruction form
   std::int64_t FlashWriteMicros = At90sWriteMicros;   // a byte or a page
   std::int64_t EepromWriteMicros = At90sWriteMicros;  // one byte
   std::int64_t EraseMicros = At90sEraseMicros;        // chip erase
@@ -177,9 +178,9 @@ public:
   void SetWriteTime(std::int64_t micros);
   // How long an ATmega EEPROM write keeps the part busy (tWD_EEPROM unless set).
   void SetEepromWriteTime(std::int64_t micros);
-  // Which byte writes (by the value written) the part refuses while it is
+  // Which byte writes (by the value written) an AT90S refuses while it is
   // still busy with the last write; a write it takes starts anew. Every
-  // one unless set.
+  // one unless set. An ATmega refuses every write while busy.
   void SetRefusedWhileBusy(std::function<bool(std::uint8_t value)> refused);
   // The shortest SCK high time, SCK low time and MOSI set-up before a rising
   // edge that the part takes.
