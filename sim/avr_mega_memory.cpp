@@ -26,6 +26,7 @@ constexpr std::uint8_t WriteLockSecondByte = 0xE0;  // 111x xxxx
 constexpr std::uint8_t WriteLowFuseSecondByte = 0xA0;
 constexpr std::uint8_t WriteHighFuseSecondByte = 0xA8;
 constexpr std::uint8_t EnableSecondByte = 0x53;
+constexpr std::uint8_t OpPollReadyBusy = 0xF0;
 // SPIEN, high fuse bit 5, "is not accessible in Serial Programming mode".
 constexpr std::uint8_t SpienBit = 0x20;
 }  // namespace
@@ -33,6 +34,8 @@ constexpr std::uint8_t SpienBit = 0x20;
 // nullopt: not a read this part answers now, so the echo stays.
 std::optional<std::uint8_t> TAvrTarget::TImpl::MegaAnswer() {
   const std::uint8_t op = Bytes[0];
+  // The one read that an erase in progress answers: that is what it is for.
+  if (op == OpPollReadyBusy && Info.PollsReadyBusy) return std::uint8_t{BusyNow() ? 0x01 : 0x00};
   const bool readsProgram = (op & ~HighByteBit) == OpReadProgram;
   const bool readsEeprom = op == OpReadEeprom;
   const bool readsLock = op == OpReadLockOrHighFuse && Bytes[1] == 0x00;

@@ -24,7 +24,7 @@ constexpr std::uint8_t JtagHighFuse = 0x99;
 
 // Flash and EEPROM of the page-written parts; the rest is common to them.
 TAvrPartInfo Mega(const char* name, std::array<std::uint8_t, 3> signature, int flashWords, int eepromBytes,
-                  int pageWords, std::uint8_t highFuse, std::array<std::uint8_t, 4> calibration) {
+                  int pageWords, std::uint8_t highFuse, bool pollsReadyBusy, std::array<std::uint8_t, 4> calibration) {
   return {.Name = name,
           .Signature = signature,
           .FlashWords = flashWords,
@@ -34,6 +34,7 @@ TAvrPartInfo Mega(const char* name, std::array<std::uint8_t, 3> signature, int f
           .ReadsLockBits = false,
           .PageWords = pageWords,
           .MegaLockAndFuses = true,
+          .PollsReadyBusy = pollsReadyBusy,
           .FlashWriteMicros = MegaFlashMicros,
           .EepromWriteMicros = MegaEepromMicros,
           .EraseMicros = MegaEraseMicros,
@@ -62,7 +63,10 @@ TAvrPartInfo At90s(const char* name, std::array<std::uint8_t, 3> signature, int 
 // be met.
 // The ATmega rows: signatures ("Signature Bytes"), flash and page words
 // (2512G Table 89, 2466T "Page Size"), EEPROM bytes; the calibration bytes
-// are made up, as every real part has its own.
+// are made up, as every real part has its own. Poll RDY/BSY is in the
+// ATmega16's instruction table (2466T Table 116), not in the ATmega8515's
+// (2512G Table 94); the ATmega8535's and ATmega32's tables were not at hand,
+// so they are taken to lack it.
 const TAvrPartInfo& AvrPartInfo(TAvrPart part) {
   static const TAvrPartInfo parts[] = {
       At90s("90S4414", {0x1E, 0x92, 0x01}, 2048, 0x7F, 256, {0x80, 0x7F}, false),
@@ -70,10 +74,10 @@ const TAvrPartInfo& AvrPartInfo(TAvrPart part) {
       At90s("90S8515", {0x1E, 0x93, 0x01}, 4096, 0x7F, 512, {0x80, 0x7F}, false),
       At90s("90S8535", {0x1E, 0x93, 0x03}, 4096, 0xFF, 512, {0x00, 0xFF}, true),
       At90s("90S2313", {0x1E, 0x91, 0x01}, 1024, 0x7F, 128, {0x80, 0x7F}, false),
-      Mega("mega8515", {0x1E, 0x93, 0x06}, 4096, 512, 32, CompatibleHighFuse, {0xA1, 0xA5, 0xA9, 0xAD}),
-      Mega("mega8535", {0x1E, 0x93, 0x08}, 4096, 512, 32, CompatibleHighFuse, {0xA2, 0xA6, 0xAA, 0xAE}),
-      Mega("mega16", {0x1E, 0x94, 0x03}, 8192, 512, 64, JtagHighFuse, {0xA3, 0xA7, 0xAB, 0xAF}),
-      Mega("mega32", {0x1E, 0x95, 0x02}, 16384, 1024, 64, JtagHighFuse, {0xA4, 0xA8, 0xAC, 0xB0}),
+      Mega("mega8515", {0x1E, 0x93, 0x06}, 4096, 512, 32, CompatibleHighFuse, false, {0xA1, 0xA5, 0xA9, 0xAD}),
+      Mega("mega8535", {0x1E, 0x93, 0x08}, 4096, 512, 32, CompatibleHighFuse, false, {0xA2, 0xA6, 0xAA, 0xAE}),
+      Mega("mega16", {0x1E, 0x94, 0x03}, 8192, 512, 64, JtagHighFuse, true, {0xA3, 0xA7, 0xAB, 0xAF}),
+      Mega("mega32", {0x1E, 0x95, 0x02}, 16384, 1024, 64, JtagHighFuse, false, {0xA4, 0xA8, 0xAC, 0xB0}),
   };
   const auto index = static_cast<std::size_t>(part);
   if (index >= std::size(parts)) throw std::invalid_argument("unknown AVR part");

@@ -83,6 +83,9 @@
 //    never writes a fuse.
 //  - Read Calibration Byte 0x38 xx 0x0b answers the oscillator calibration
 //    byte b (1, 2, 4, 8 MHz).
+//  - Poll RDY/BSY (0xF0, the ATmega16's Table 116) answers 0x01 while a
+//    write or erase is in progress, 0x00 when the part is ready; the parts
+//    whose tables lack it echo.
 
 #include "timing/timing.h"
 
@@ -122,6 +125,7 @@ struct TAvrPartInfo {
   bool ReadsLockBits;                                 // has Read Lock and Fuse Bits (0x58) of the AT90S form
   int PageWords = 0;                                  // flash written a page at a time; 0 for the AT90S byte writes
   bool MegaLockAndFuses = false;                      // lock bits, fuses and calibration in the ATmega instruction form
+  bool PollsReadyBusy = false;                        // has Poll RDY/BSY (0xF0)
   std::int64_t FlashWriteMicros = At90sWriteMicros;   // a byte or a page
   std::int64_t EepromWriteMicros = At90sWriteMicros;  // one byte
   std::int64_t EraseMicros = At90sEraseMicros;        // chip erase

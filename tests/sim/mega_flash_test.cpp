@@ -165,6 +165,27 @@ TEST_F(MegaFlash, TheEraseEmptiesThePageBuffer) {
   EXPECT_EQ(Sim.Target->Misuses(TAvrMisuse::EmptyPageWrite), 1);
 }
 
+TEST_F(MegaFlash, PollReadyBusyAnswersThroughWritesAndTheErase) {
+  const TInstruction poll{0xF0, 0x00, 0x00, 0x00};
+  EXPECT_EQ(Sim.Master.Send(poll)[3], 0x00);
+  Sim.Master.Write(0, 0x00);
+  Sim.Master.WritePage(0);
+  EXPECT_EQ(Sim.Master.Send(poll)[3], 0x01);
+  Sim.Clock.Advance(PageMicros);
+  EXPECT_EQ(Sim.Master.Send(poll)[3], 0x00);
+  Sim.Master.Erase();
+  EXPECT_EQ(Sim.Master.Send(poll)[3], 0x01);
+  Sim.Clock.Advance(MegaEraseMicros);
+  EXPECT_EQ(Sim.Master.Send(poll)[3], 0x00);
+  EXPECT_EQ(Sim.Target->Misuses(), 0);
+}
+
+TEST(MegaWithoutPoll, EchoesPollReadyBusy) {
+  TTargetFixture sim(TAvrPart::ATmega8515);
+  sim.Start();
+  EXPECT_EQ(sim.Master.Send({0xF0, 0x00, 0x07, 0x00})[3], 0x07);
+}
+
 // The AT90S parts keep their byte writes and never count a misuse.
 TEST(At90sMisuses, AreNeverCounted) {
   TTargetFixture sim(TAvrPart::AT90S8515);
