@@ -35,7 +35,7 @@ constexpr std::uint8_t SpienBit = 0x20;
 std::optional<std::uint8_t> TAvrTarget::TImpl::MegaAnswer() {
   const std::uint8_t op = Bytes[0];
   // The one read that an erase in progress answers: that is what it is for.
-  if (op == OpPollReadyBusy && Info.PollsReadyBusy) return std::uint8_t{BusyNow() ? 0x01 : 0x00};
+  if (op == OpPollReadyBusy && Info.PollsReadyBusy) return static_cast<std::uint8_t>(BusyNow() ? 0x01 : 0x00);
   const bool readsProgram = (op & ~HighByteBit) == OpReadProgram;
   const bool readsEeprom = op == OpReadEeprom;
   const bool readsLock = op == OpReadLockOrHighFuse && Bytes[1] == 0x00;
