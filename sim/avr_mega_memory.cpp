@@ -141,6 +141,7 @@ void TAvrTarget::TImpl::WritePage(std::int64_t now) {
   ApplyStuckBits(first, first + PageBuffer.size());
   ClearPageBuffer();
   StartBusy(TAvrBusy::Flash, now, FlashWriteTime, first, first + pageWords * 2);
+  ++PageWrites;
   ++Instructions;
 }
 

@@ -346,6 +346,7 @@ int TAvrTarget::LockMode() const {
   return Impl_->WritesLocked() ? 2 : 1;
 }
 int TAvrTarget::EraseCount() const { return Impl_->Erases; }
+int TAvrTarget::PageWriteCount() const { return Impl_->PageWrites; }
 int TAvrTarget::InstructionCount() const { return Impl_->Instructions; }
 int TAvrTarget::RefusedEdges() const { return Impl_->Refused; }
 int TAvrTarget::FuseWrites() const { return Impl_->FuseWriteCount; }

@@ -206,6 +206,7 @@ public:
   void SetFuses(std::uint8_t low, std::uint8_t high);
   void SetCalibration(std::array<std::uint8_t, 4> bytes);
   int EraseCount() const;
+  int PageWriteCount() const;    // ATmega page writes taken
   int InstructionCount() const;  // instructions that took effect (echoed reads of a locked part do not)
   int RefusedEdges() const;      // SCK edges refused for a too short high, low or set-up time
   int FuseWrites() const;        // Write Fuse instructions received after Programming Enable, taken or not

@@ -74,6 +74,7 @@ struct TAvrTarget::TImpl {
   std::int64_t AutoEraseUntil = avr_sim::Never;  // an EEPROM write erases its byte first
 
   int Erases = 0;
+  int PageWrites = 0;  // page writes taken
   int Instructions = 0;
   int Refused = 0;
   int FuseWriteCount = 0;
