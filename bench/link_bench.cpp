@@ -141,8 +141,8 @@ int CompareSuccessor(const std::filesystem::path& objectFile) {
     const double pagedSeconds = static_cast<double>(paged.ModelledMicros) / 1e6;
     std::printf("  %-8s %6lld us %12.1f s %12.1f s %9.1f", run.Link, static_cast<long long>(run.Cost), classicSeconds,
                 pagedSeconds, classicSeconds / pagedSeconds);
-    for (const TRunResult* r : {&classic, &paged})
-      if (!r->Succeeded) std::printf("  FAILED: %s", r->Failure.c_str());
+    if (!classic.Succeeded) std::printf("  90S8515 FAILED: %s", classic.Failure.c_str());
+    if (!paged.Succeeded) std::printf("  ATmega8515 FAILED: %s", paged.Failure.c_str());
     std::printf("\n");
     std::fflush(stdout);
     failures += (classic.Succeeded ? 0 : 1) + (paged.Succeeded ? 0 : 1);

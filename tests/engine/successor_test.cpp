@@ -117,7 +117,9 @@ TEST_P(SuccessorOnLink, ProgramsAFullImageAndVerifiesIt) {
   ASSERT_TRUE(outcome.Ok()) << OutcomeMessage(outcome);
   ExpectFlashHoldsTheImage();
   ExpectNoMisuse();
-  if (c.Link == TLinkKind::BitBang) EXPECT_EQ(Target->RefusedEdges(), 0);
+  if (c.Link == TLinkKind::BitBang) {
+    EXPECT_EQ(Target->RefusedEdges(), 0);
+  }
   EXPECT_EQ(Target->EraseCount(), 1);
   EXPECT_THAT(Window.Trace, Contains("ctype:" + std::string(Engine.Cpu().Name)));
   EXPECT_THAT(Window.Memo1, Contains(HasSubstr("Fuses: low ")));
