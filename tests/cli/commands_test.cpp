@@ -33,8 +33,8 @@ TEST_F(TCliTest, InfoTellsSignatureControllerFlashAndLockWithoutErasing) {
   EXPECT_THAT(Err, HasSubstr("COM4: Sync Error: FFFFFFFF"));
   // What a port with nothing on it reads is no signature.
   EXPECT_EQ(Out, "COM4: Sync Error: FFFFFFFF\nCOM4:\n  No controller answered.\n");
-  EXPECT_EQ(Run({"info", "--port", "COM6"}), 6);
-  EXPECT_THAT(Err, HasSubstr("COM6: Unknown Controller! 1E9101"));
+  EXPECT_EQ(Run({"info", "--port", "COM7"}), 6);
+  EXPECT_THAT(Err, HasSubstr("COM7: Unknown Controller! 1E9101"));
 }
 
 TEST_F(TCliTest, ProgramWritesTheFileAndEndsAtLevelZeroWithThePortClosed) {
@@ -126,11 +126,11 @@ INSTANTIATE_TEST_SUITE_P(
     Cli, ProgramFailureTest,
     ::testing::Values(TFailureCase{"broken HEX file", "COM1", 3, "HEX-Error line 2: checksum FF should be FE"},
                       TFailureCase{"short object file", "COM1", 3, "I/O-Error #100"},
-                      TFailureCase{"port held by another program", "COM5", 4, "Unable to open com port (error 5)"},
+                      TFailureCase{"port held by another program", "COM6", 4, "Unable to open com port (error 5)"},
                       TFailureCase{"nothing attached", "COM4", 5, "Sync Error: FFFFFFFF"},
                       TFailureCase{"loop-back plug", "COM2", 5, "Sync Error: "},
-                      TFailureCase{"unknown controller", "COM6", 6, "Unknown Controller! 1E9101"},
-                      TFailureCase{"locked for ever", "COM7", 6, "Unknown Controller! 000102"},
+                      TFailureCase{"unknown controller", "COM7", 6, "Unknown Controller! 1E9101"},
+                      TFailureCase{"locked for ever", "COM8", 6, "Unknown Controller! 000102"},
                       TFailureCase{"file larger than the flash", "COM1", 7, "File too large! 4097 / 4096 Words"},
                       TFailureCase{"byte that reads back different", "COM1", 8, "Write Error!"}),
     [](const auto& info) {
