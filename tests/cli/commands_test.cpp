@@ -37,6 +37,27 @@ TEST_F(TCliTest, InfoTellsSignatureControllerFlashAndLockWithoutErasing) {
   EXPECT_THAT(Err, HasSubstr("COM7: Unknown Controller! 1E9101"));
 }
 
+// The demo's ATmega8515 leaves the factory with its AT90S8515 compatibility
+// fuse off: info shows the fuses and says so, an update says so before the
+// erase and runs all the same; no fuse is ever written.
+TEST_F(TCliTest, AnAtmegaShowsItsFusesAndTheCompatibilityWarning) {
+  EXPECT_EQ(Run({"info", "--port", "COM5"}), 0) << Err;
+  EXPECT_THAT(Out, HasSubstr("  Signature:  1E9306\n  Controller: ATmega8515\n  Flash:      4096 words (8192 bytes)\n"));
+  EXPECT_THAT(Out, HasSubstr("  Fuses: low E1, high D9; calibration "));
+  EXPECT_THAT(Out, HasSubstr("  Warning: S8515C is not programmed: the ATmega8515 does not run as an AT90S8515"));
+
+  const std::string file = WriteFile("firmware.hex", ProgramHex(300));
+  EXPECT_EQ(Run({"program", file, "--port", "COM5"}), 0) << Err;
+  EXPECT_THAT(Out + Err, HasSubstr("Warning: S8515C is not programmed"));
+  EXPECT_EQ(FlashWords(Environment.Target("COM5"), 301), [] {
+    auto words = ProgramWords(300);
+    words.push_back(0xFFFF);
+    return words;
+  }());
+  EXPECT_EQ(Environment.Target("COM5").FuseWrites(), 0);
+  EXPECT_EQ(Environment.Target("COM5").Misuses(), 0);
+}
+
 TEST_F(TCliTest, ProgramWritesTheFileAndEndsAtLevelZeroWithThePortClosed) {
   const std::string file = WriteFile("firmware.hex", ProgramHex(100));
   EXPECT_EQ(Run({"program", file, "--port", "COM1"}), 0) << Err;

@@ -42,6 +42,7 @@ TAvrTarget& TSimEnvironment::Target(const std::string& port) {
   TRig& rig = Rig(port);
   if (port == "COM1") return *rig.Ports.Com1Target;
   if (port == "COM3") return *rig.Ports.Com3Target;
+  if (port == "COM5") return *rig.Ports.Com5Target;
   if (port == "COM7") return *rig.Com7Target;
   if (port == "COM8") return *rig.Com8Target;
   if (port == "COM9") return *rig.Com9Target;
