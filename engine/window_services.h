@@ -5,6 +5,7 @@
 // window's too, but the engine never reaches it through here: whoever
 // builds a link hands it the port (links/make_link.h).
 
+#include "engine/fuse_report.h"
 #include "engine/outcome.h"
 #include "engine/outcome_words.h"
 #include "engine/stop_requested.h"
@@ -27,14 +28,14 @@ public:
   virtual void SetFSizeText(const std::string& text) = 0;  // PanFSize
   virtual void AppendLog(const std::string& line) = 0;     // Memo1
   virtual std::string ProgFileName() const = 0;            // EdProgFile, unchanged
-  // An ATmega part's fuses as read ("Fuses: low E1, ..."), and the warning
-  // about its compatibility fuse, or empty: into the log, and where the
-  // window can show them, by the controller's name.
-  virtual void ShowFuses(const std::string& fuses, const std::string& warning) {
-    AppendLog(fuses);
-    if (!warning.empty()) AppendLog(warning);
+  // An ATmega part's fuses as read, and the warning about its
+  // compatibility fuse: into the log, and where the window can show them,
+  // by the controller's name.
+  virtual void ShowFuses(const TFuseReport& fuses) {
+    AppendLog(fuses.Line);
+    if (!fuses.Warning.empty()) AppendLog(fuses.Warning);
   }
-  virtual void ProcessMessages() = 0;                      // pump pending messages once
+  virtual void ProcessMessages() = 0;  // pump pending messages once
 
   // The error box's two platform steps: the exclamation beep, and a modal box
   // with the error icon and one Cancel button that returns once closed.

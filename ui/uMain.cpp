@@ -27,7 +27,6 @@
 #include <QDateTime>
 #include <QDropEvent>
 #include <QFileInfo>
-#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -397,16 +396,17 @@ void TMain::AppendLog(const std::string& line) {
   LabEeprom->setText(shown);
   LabEeprom->repaint();
 }
-// The fuses go with the controller's name; a warning about the
-// compatibility fuse also goes over the gauge, where the technician looks
-// while the update runs (the EEPROM's lines take that place later).
-void TMain::ShowFuses(const std::string& fuses, const std::string& warning) {
-  TWindowServices::ShowFuses(fuses, warning);
-  PanCtype->setToolTip(FromStd(warning.empty() ? fuses : fuses + "\n" + warning));
-  if (warning.empty()) return;
-  const QString text = FromStd(warning);
-  LabEeprom->setText(LabEeprom->fontMetrics().elidedText(text, Qt::ElideRight, LabEeprom->width()));
-  LabEeprom->setToolTip(text);
+// The fuses go with the controller's name. A compatibility fuse that is
+// not programmed goes over the gauge too, where the technician looks while
+// the update runs, in words short enough to leave the progress beside them
+// (the EEPROM's lines take that place later); the whole warning is its
+// tooltip.
+void TMain::ShowFuses(const TFuseReport& fuses) {
+  TWindowServices::ShowFuses(fuses);
+  PanCtype->setToolTip(FromStd(fuses.Warning.empty() ? fuses.Line : fuses.Line + "\n" + fuses.Warning));
+  if (fuses.FuseOff.empty()) return;
+  LabEeprom->setText(QStringLiteral("Fuse %1 off").arg(FromStd(fuses.FuseOff)));
+  LabEeprom->setToolTip(FromStd(fuses.Warning));
   LabEeprom->repaint();
 }
 std::string TMain::ProgFileName() const { return EdProgFile->text().toStdString(); }

@@ -30,8 +30,8 @@ std::string InfoReport(const TInfoResult& info) {
   const bool locked = info.Outcome.Kind == TOutcomeKind::Locked;
   report += std::string("  Locked:     ") + (locked ? "yes (program erases it first)" : "no") + "\n";
   if (info.Lock) report += LockBitsLine(*info.Lock);
-  if (info.Fuses) report += "  " + FusesLine(*info.Fuses) + "\n";
-  if (!info.FuseWarning.empty()) report += "  " + info.FuseWarning + "\n";
+  if (info.Fuses) report += "  " + info.FuseReport.Line + "\n";
+  if (!info.FuseReport.Warning.empty()) report += "  " + info.FuseReport.Warning + "\n";
   return report;
 }
 

@@ -26,15 +26,14 @@ std::optional<TFuses> ReadFuses(TLink& link, const TCpuType& cpu) {
   return fuses;
 }
 
-std::string FusesLine(const TFuses& fuses) {
-  std::string line = "Fuses: low " + HexText(fuses.Low, 2) + ", high " + HexText(fuses.High, 2) + "; calibration";
-  for (const std::uint8_t byte : fuses.Calibration) line += " " + HexText(byte, 2);
-  return line;
-}
-
-std::string CompatibilityWarning(const TCpuType& cpu, const TFuses& fuses) {
-  if (cpu.CompatibilityFuseMask == 0 || (fuses.High & cpu.CompatibilityFuseMask) == 0) return {};
+TFuseReport ReportFuses(const TCpuType& cpu, const TFuses& fuses) {
+  TFuseReport report;
+  report.Line = "Fuses: low " + HexText(fuses.Low, 2) + ", high " + HexText(fuses.High, 2) + "; calibration";
+  for (const std::uint8_t byte : fuses.Calibration) report.Line += " " + HexText(byte, 2);
+  if (cpu.CompatibilityFuseMask == 0 || (fuses.High & cpu.CompatibilityFuseMask) == 0) return report;
+  report.FuseOff = cpu.CompatibilityFuse;
   const std::string replaces(cpu.Replaces);
-  return "Warning: " + std::string(cpu.CompatibilityFuse) + " is not programmed: the " + std::string(cpu.Name) +
-         " does not run as an " + replaces + ", so firmware built for the " + replaces + " may not run.";
+  report.Warning = "Warning: " + report.FuseOff + " is not programmed: the " + std::string(cpu.Name) +
+                   " does not run as an " + replaces + ", so firmware built for the " + replaces + " may not run.";
+  return report;
 }

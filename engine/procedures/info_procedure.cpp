@@ -14,7 +14,7 @@ TInfoResult RunInfo(TBupdate& engine, TLink& link) {
   if (result.Answered()) result.Lock = LockStateOf(engine, link, cpu);
   if (cpu != nullptr) {
     result.Fuses = ReadFuses(link, *cpu);
-    if (result.Fuses) result.FuseWarning = CompatibilityWarning(*cpu, *result.Fuses);
+    if (result.Fuses) result.FuseReport = ReportFuses(*cpu, *result.Fuses);
   }
   EndSteps(link);
   result.Signature = engine.Signature;

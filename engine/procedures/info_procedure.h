@@ -20,7 +20,7 @@ struct TInfoResult {
   std::int32_t FlashWords = 0;     // the table's flash size, when known
   std::optional<TLockState> Lock;  // when the controller answered in step
   std::optional<TFuses> Fuses;     // an ATmega part's, when it is known
-  std::string FuseWarning;         // about its compatibility fuse, or empty
+  TFuseReport FuseReport;          // what they come to
   bool Answered() const { return Outcome.Kind != TOutcomeKind::NoAnswer; }
 };
 

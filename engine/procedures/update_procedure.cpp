@@ -52,7 +52,7 @@ TOutcome LookAtFusedPart(TBupdate& engine, TLink& link, const TUpdateOptions& op
   const TCpuType& cpu = engine.Cpu();
   const std::optional<TFuses> fuses = ReadFuses(link, cpu);
   if (!fuses) return {};
-  engine.Main.ShowFuses(FusesLine(*fuses), CompatibilityWarning(cpu, *fuses));
+  engine.Main.ShowFuses(ReportFuses(cpu, *fuses));
   if (!options.KeepEeprom || lost || LockStateOf(engine, link, &cpu).Mode < 3) return {};
   if (MustNotEraseLocked(options)) return AnswerOutcome(TOutcomeKind::EepromLocked, engine.Signature);
   lost = true;

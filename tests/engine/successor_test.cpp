@@ -281,7 +281,8 @@ TEST_F(SuccessorTest, InfoNamesALockedPartAndShowsItsFuses) {
   EXPECT_EQ(info.Lock->Mode, 3);
   ASSERT_TRUE(info.Fuses.has_value());
   EXPECT_EQ(info.Fuses->High, 0xD9);
-  EXPECT_THAT(info.FuseWarning, HasSubstr("S8535C"));
+  EXPECT_EQ(info.FuseReport.FuseOff, "S8535C");
+  EXPECT_THAT(info.FuseReport.Warning, HasSubstr("S8535C is not programmed"));
   EXPECT_EQ(Target->EraseCount(), 0);
 }
 }  // namespace

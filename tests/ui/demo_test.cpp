@@ -60,7 +60,7 @@ private slots:
     QVERIFY2(Presenter.Events.isEmpty(), qPrintable(Presenter.Events.join(QLatin1Char(','))));
     QVERIFY2(Window->LabEeprom->toolTip().startsWith(QStringLiteral("Warning: S8515C is not programmed")),
              qPrintable(Window->LabEeprom->toolTip()));
-    QVERIFY(!Window->LabEeprom->text().isEmpty());
+    QCOMPARE(Window->LabEeprom->text(), QStringLiteral("Fuse S8515C off"));
     QVERIFY(Window->Memo1->toPlainText().contains(QStringLiteral("Fuses: low E1, high D9")));
     QCOMPARE(Ports.Com5Target->FuseWrites(), 0);
   }
