@@ -4,8 +4,8 @@
 // it (a text/uri-list of one local file) through the X server's own
 // drag-and-drop protocol, so the demo under test, or wine's window of the
 // Windows build, gets a real drop from another program and needs no hook of
-// its own. Leaves once the drag is over: status 0 when the target took the
-// file, 1 when it refused it.
+// its own. Leaves a few seconds after the drop: status 0 when the target took
+// the file, 1 when it refused it.
 
 #include <QApplication>
 #include <QDrag>
@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QTimer>
 #include <QUrl>
 
 #include <cstdio>
@@ -31,10 +32,14 @@ protected:
   void mousePressEvent(QMouseEvent*) override {
     auto* data = new QMimeData;  // the drag owns it
     data->setUrls({QUrl::fromLocalFile(File_)});
-    QDrag drag(this);
-    drag.setMimeData(data);
-    const Qt::DropAction done = drag.exec(Qt::CopyAction);
-    QApplication::exit(done == Qt::IgnoreAction ? 1 : 0);
+    // Over X the drop's target asks for the data only once it has the drop,
+    // after exec has returned here: the drag and this program stay a while
+    // to answer it, or the target would find the drop empty.
+    auto* drag = new QDrag(this);
+    drag->setMimeData(data);
+    const int status = drag->exec(Qt::CopyAction) == Qt::IgnoreAction ? 1 : 0;
+    hide();
+    QTimer::singleShot(3000, [status] { QApplication::exit(status); });
   }
 
 private:

@@ -117,7 +117,7 @@ drop_on_file_box() {
     sleep 0.3
   done
   xdotool mouseup 1
-  wait "$pid"
+  wait "$pid"  # once the demo has fetched the dropped data
 }
 
 focus
@@ -141,6 +141,10 @@ sleep 3
 xdotool key Escape
 sleep 2
 shot "$system-stopped.png"
+# A stop before the EEPROM was written back says so in a box; closed, or
+# every step below would land in it.
+xdotool key Escape
+sleep 1
 
 # COM4: nothing attached.
 focus
