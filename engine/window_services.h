@@ -27,6 +27,13 @@ public:
   virtual void SetFSizeText(const std::string& text) = 0;  // PanFSize
   virtual void AppendLog(const std::string& line) = 0;     // Memo1
   virtual std::string ProgFileName() const = 0;            // EdProgFile, unchanged
+  // An ATmega part's fuses as read ("Fuses: low E1, ..."), and the warning
+  // about its compatibility fuse, or empty: into the log, and where the
+  // window can show them, by the controller's name.
+  virtual void ShowFuses(const std::string& fuses, const std::string& warning) {
+    AppendLog(fuses);
+    if (!warning.empty()) AppendLog(warning);
+  }
   virtual void ProcessMessages() = 0;                      // pump pending messages once
 
   // The error box's two platform steps: the exclamation beep, and a modal box

@@ -27,6 +27,7 @@
 #include <QDateTime>
 #include <QDropEvent>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -381,7 +382,11 @@ void TMain::SetGaugeVisible(bool visible) {
   LabProgress->setVisible(visible);
   if (!visible) LabProgress->clear();
 }
-void TMain::SetCtypeText(const std::string& text) { PanCtype->setText(FromStd(text)); }
+void TMain::SetCtypeText(const std::string& text) {
+  PanCtype->setText(FromStd(text));
+  // The fuses shown there belong to the controller named there.
+  if (text.empty()) PanCtype->setToolTip({});
+}
 void TMain::SetFSizeText(const std::string& text) { PanFSize->setText(FromStd(text)); }
 void TMain::AppendLog(const std::string& line) {
   Memo1->appendPlainText(FromStd(line));
@@ -390,6 +395,18 @@ void TMain::AppendLog(const std::string& line) {
   if (line.rfind("EEPROM ", 0) != 0) return;
   const QString shown = FromStd(line);
   LabEeprom->setText(shown);
+  LabEeprom->repaint();
+}
+// The fuses go with the controller's name; a warning about the
+// compatibility fuse also goes over the gauge, where the technician looks
+// while the update runs (the EEPROM's lines take that place later).
+void TMain::ShowFuses(const std::string& fuses, const std::string& warning) {
+  TWindowServices::ShowFuses(fuses, warning);
+  PanCtype->setToolTip(FromStd(warning.empty() ? fuses : fuses + "\n" + warning));
+  if (warning.empty()) return;
+  const QString text = FromStd(warning);
+  LabEeprom->setText(LabEeprom->fontMetrics().elidedText(text, Qt::ElideRight, LabEeprom->width()));
+  LabEeprom->setToolTip(text);
   LabEeprom->repaint();
 }
 std::string TMain::ProgFileName() const { return EdProgFile->text().toStdString(); }

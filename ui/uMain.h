@@ -82,6 +82,7 @@ public:
   void SetCtypeText(const std::string& text) override;
   void SetFSizeText(const std::string& text) override;
   void AppendLog(const std::string& line) override;
+  void ShowFuses(const std::string& fuses, const std::string& warning) override;
   std::string ProgFileName() const override;
   void ProcessMessages() override;
   void MessageBeep() override;

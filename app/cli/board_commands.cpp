@@ -24,12 +24,15 @@ std::string InfoReport(const TInfoResult& info) {
   // FFFFFF from a port with nothing on it is no signature.
   if (!info.Answered()) return "  No controller answered.\n";
   std::string report = "  Signature:  " + HexText(info.Signature, 6) + "\n";
-  if (info.Outcome.Ok())
+  if (!info.Controller.empty())
     report += "  Controller: " + info.Controller + "\n  Flash:      " + std::to_string(info.FlashWords) + " words (" +
               std::to_string(2 * info.FlashWords) + " bytes)\n";
   const bool locked = info.Outcome.Kind == TOutcomeKind::Locked;
   report += std::string("  Locked:     ") + (locked ? "yes (program erases it first)" : "no") + "\n";
-  return info.Lock ? report + LockBitsLine(*info.Lock) : report;
+  if (info.Lock) report += LockBitsLine(*info.Lock);
+  if (info.Fuses) report += "  " + FusesLine(*info.Fuses) + "\n";
+  if (!info.FuseWarning.empty()) report += "  " + info.FuseWarning + "\n";
+  return report;
 }
 
 TOutcome Info(TBupdate& engine, TComPort& port, const TBoardJob& job, TBoardResult& result) {

@@ -112,6 +112,25 @@ std::size_t TBitBangLink::WriteAll(const std::vector<TByteWrite>& bytes, const T
   Failed(outcome.AdapterError);
 }
 
+// A whole page in one transfer: its loads, its write, the part's page time
+// as pin states held still, and its reads.
+std::vector<std::uint8_t> TBitBangLink::WritePage(const TPageWrite& page) {
+  TPinProgram program = Wire().Program();
+  for (const TInstruction& load : page.Loads) program.Instruction(load);
+  if (!page.Loads.empty()) {
+    program.Instruction(page.Write);
+    program.Hold(Wire().StatesFor(std::int64_t{page.WaitMs} * 1'000));
+  }
+  std::vector<std::size_t> reads;
+  reads.reserve(page.Reads.size());
+  for (const TInstruction& instruction : page.Reads) reads.push_back(program.Instruction(instruction));
+  const std::vector<std::uint8_t> samples = Run(program);
+  std::vector<std::uint8_t> read;
+  read.reserve(reads.size());
+  for (const std::size_t first : reads) read.push_back(program.Received(samples, first, 3));
+  return read;
+}
+
 void TBitBangLink::AfterWriteFailure() {
   TPinProgram program = Wire().Program();
   program.Park();

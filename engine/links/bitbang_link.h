@@ -39,6 +39,7 @@ public:
   void TargetLineLevel(bool level) override;
   std::uint32_t Exchange(const TInstruction& bytes) override;
   bool WriteByte(const TByteWrite& write) override;
+  std::vector<std::uint8_t> WritePage(const TPageWrite& page) override;
   void AfterWriteFailure() override;
   std::size_t WriteAll(const std::vector<TByteWrite>& bytes, const TByteStarting& starting) override;
 

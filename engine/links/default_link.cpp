@@ -28,3 +28,15 @@ bool TDefaultLink::WriteByte(const TByteWrite& write) {
   Timing_.SleepMs(write.WriteTimeMs);
   return (Exchange(write.Read) & 0xFF) == write.Value();
 }
+
+std::vector<std::uint8_t> TDefaultLink::WritePage(const TPageWrite& page) {
+  for (const TInstruction& load : page.Loads) Exchange(load);
+  if (!page.Loads.empty()) {
+    Exchange(page.Write);
+    Timing_.SleepMs(page.WaitMs);
+  }
+  std::vector<std::uint8_t> read;
+  read.reserve(page.Reads.size());
+  for (const TInstruction& instruction : page.Reads) read.push_back(static_cast<std::uint8_t>(Exchange(instruction)));
+  return read;
+}

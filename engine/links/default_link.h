@@ -16,6 +16,7 @@ public:
   void TargetLineLevel(bool level) override;
   std::uint32_t Exchange(const TInstruction& bytes) override;
   bool WriteByte(const TByteWrite& write) override;
+  std::vector<std::uint8_t> WritePage(const TPageWrite& page) override;
 
 protected:
   TComPort& Port_;

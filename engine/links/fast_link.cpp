@@ -80,6 +80,22 @@ bool TFastLink::WriteByte(const TByteWrite& write) {
   return false;
 }
 
+// A page goes out with the fewer line calls of the byte writes; the part
+// cannot be polled any faster than the data sheet's page time, which is
+// short next to the page's instructions, so it is waited out.
+std::vector<std::uint8_t> TFastLink::WritePage(const TPageWrite& page) {
+  for (const TInstruction& load : page.Loads) FastSend(Port_, Timing_, load);
+  if (!page.Loads.empty()) {
+    FastSend(Port_, Timing_, page.Write);
+    Timing_.SleepMs(page.WaitMs);
+  }
+  std::vector<std::uint8_t> read;
+  read.reserve(page.Reads.size());
+  for (const TInstruction& instruction : page.Reads) read.push_back(FastQuery(Port_, Timing_, instruction));
+  ParkLines(Port_);
+  return read;
+}
+
 // The error box comes up with the lines as the default link leaves them.
 // After a success the lines go to level 0 at once: parking them there would
 // only add a clock pulse.

@@ -14,6 +14,7 @@ public:
   using TDefaultLink::TDefaultLink;
 
   bool WriteByte(const TByteWrite& write) override;
+  std::vector<std::uint8_t> WritePage(const TPageWrite& page) override;
   void AfterWriteFailure() override;
   void AfterWrites() override;
 

@@ -38,6 +38,18 @@ struct TByteWrite {
   std::uint8_t Value() const { return Write[3]; }
 };
 
+// One flash page of a part that writes its flash a page at a time: the Load
+// Program Memory Page instructions, the Write Program Memory Page
+// instruction with the wait that the part needs after it (it answers no
+// other instruction meanwhile), and the reads that verify the page. Without
+// loads the page is only read: after the chip erase it holds 0xFF already.
+struct TPageWrite {
+  std::vector<TInstruction> Loads;
+  TInstruction Write{};
+  int WaitMs = 0;
+  std::vector<TInstruction> Reads;
+};
+
 enum class TLinkKind { Default, Fast, BitBang };
 
 // Runs before byte `index` of a WriteAll goes out: the gauge and the message
@@ -68,6 +80,9 @@ public:
   // After writes that more exchanges follow (reads, the lock bits): the
   // lines as the default link leaves them, so the next exchange is framed.
   virtual void AfterWrites() {}
+  // Loads, writes and reads back one flash page; returns what each read
+  // answered, in order. The lines are left as the default link leaves them.
+  virtual std::vector<std::uint8_t> WritePage(const TPageWrite& page) = 0;
   // Writes and confirms the bytes in order, `starting` before each; returns
   // the index of the first that did not read back as written, or the count.
   // One by one with WriteByte, unless a link can do better with many at once.

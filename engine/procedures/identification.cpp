@@ -12,6 +12,8 @@ constexpr std::uint32_t InStepEcho = 0x5300;
 }  // namespace
 
 void SyncAttempt(TBupdate& engine, TLink& link) {
+  // Nothing is known of the controller on the port until it has answered.
+  engine.Controller = nullptr;
   // Level 0 lets the controller run (RESET high), level 1 pulls RESET low: programming mode.
   link.TargetLineLevel(false);
   link.TargetLineLevel(true);

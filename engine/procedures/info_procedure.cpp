@@ -9,12 +9,18 @@ TInfoResult RunInfo(TBupdate& engine, TLink& link) {
   if (!result.Outcome.Ok()) return result;
   result.Outcome = IdentifyWithoutErasing(engine, link);
   // Read while the controller is still in programming mode.
-  if (result.Answered()) result.Lock = LockStateOf(engine, link, result.Outcome.Ok() ? &engine.Cpu() : nullptr);
+  // An ATmega part locked against reading is still known by its signature.
+  const TCpuType* cpu = engine.Controller;
+  if (result.Answered()) result.Lock = LockStateOf(engine, link, cpu);
+  if (cpu != nullptr) {
+    result.Fuses = ReadFuses(link, *cpu);
+    if (result.Fuses) result.FuseWarning = CompatibilityWarning(*cpu, *result.Fuses);
+  }
   EndSteps(link);
   result.Signature = engine.Signature;
-  if (result.Outcome.Ok()) {
-    result.Controller = engine.Cpu().Name;
-    result.FlashWords = engine.Cpu().FlashWords;
+  if (cpu != nullptr) {
+    result.Controller = cpu->Name;
+    result.FlashWords = cpu->FlashWords;
   }
   return result;
 }

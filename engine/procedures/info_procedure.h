@@ -2,6 +2,7 @@
 // Telling which controller is on the port without changing it: one sync
 // attempt, never an erase, then the end steps.
 
+#include "engine/procedures/fuses.h"
 #include "engine/procedures/lock_bits.h"
 #include "engine/outcome.h"
 
@@ -18,6 +19,8 @@ struct TInfoResult {
   std::string Controller;          // the table's name, when known
   std::int32_t FlashWords = 0;     // the table's flash size, when known
   std::optional<TLockState> Lock;  // when the controller answered in step
+  std::optional<TFuses> Fuses;     // an ATmega part's, when it is known
+  std::string FuseWarning;         // about its compatibility fuse, or empty
   bool Answered() const { return Outcome.Kind != TOutcomeKind::NoAnswer; }
 };
 

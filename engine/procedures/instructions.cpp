@@ -2,12 +2,15 @@
 
 #include "engine/bupdate.h"
 #include "engine/links/link.h"
+#include "engine/procedures/page_write.h"
 #include "engine/window_services.h"
 #include "timing/timing.h"
 
 #include <vector>
 
 namespace {
+// A part that answers with no signature of the table (a locked AT90S part)
+// gets the AT90S parts' wait, the longest of the table.
 constexpr int EraseWaitMs = 100;
 constexpr int ByteWriteWaitMs = 5;
 
@@ -38,11 +41,15 @@ void ChipErase(TBupdate& engine, TLink& link) {
   // Pumped once so that the text is on screen during the erase.
   engine.Main.ProcessMessages();
   link.Exchange({0xAC, 0x80, 0x00, 0x00});
-  engine.Timing.SleepMs(EraseWaitMs);
+  // Told by the signature just read: the erase of a locked part comes
+  // before the table is looked up.
+  const TCpuType* cpu = FindCpu(engine.Signature);
+  engine.Timing.SleepMs(cpu == nullptr ? EraseWaitMs : cpu->EraseWaitMs);
   engine.Main.SetStatusText("");
 }
 
 TOutcome WriteAndVerify(TBupdate& engine, TLink& link) {
+  if (engine.Controller != nullptr && engine.Controller->Paged()) return WritePages(engine, link);
   const std::uint8_t pollValue = FlashPollValue(engine);
   const std::int32_t last = engine.HighestWordAddress;
   // The maximum is the last word, not the count: the gauge is full as the

@@ -10,9 +10,21 @@
 namespace {
 // Write Lock Bits: 0xAC, then 111x x21x with a 0 for each bit to program.
 constexpr TInstruction WriteBothLockBits{0xAC, 0xF9, 0x00, 0x00};
+// The ATmega parts take the bits in the fourth byte, 11ii iiii: lock bits 1
+// and 2 in bits 0 and 1, the boot lock bits (ATmega16/32) above them left
+// unprogrammed.
+constexpr TInstruction WriteBothMegaLockBits{0xAC, 0xE0, 0x00, 0xFC};
+// Read Lock and Fuse Bits on the 90S4434/8535, Read Lock Bits on the ATmega
+// parts: one instruction, the bits in other places (0 = programmed).
 constexpr TInstruction ReadLockAndFuseBits{0x58, 0x00, 0x00, 0x00};
-constexpr std::uint8_t LockBit1 = 0x80;  // in the answer of Read Lock and Fuse Bits; 0 = programmed
-constexpr std::uint8_t LockBit2 = 0x40;
+struct TLockBitPlaces {
+  std::uint8_t LockBit1;
+  std::uint8_t LockBit2;
+};
+constexpr TLockBitPlaces At90sPlaces{0x80, 0x40};
+constexpr TLockBitPlaces MegaPlaces{0x01, 0x02};
+
+bool IsMega(const TCpuType* cpu) { return cpu != nullptr && cpu->Family == TCpuFamily::ATmega; }
 
 std::uint8_t Send(TLink& link, const TInstruction& bytes) {
   return static_cast<std::uint8_t>(link.Exchange(bytes) & 0xFF);
@@ -20,7 +32,7 @@ std::uint8_t Send(TLink& link, const TInstruction& bytes) {
 }  // namespace
 
 void WriteLockBits(TBupdate& engine, TLink& link) {
-  Send(link, WriteBothLockBits);
+  Send(link, IsMega(engine.Controller) ? WriteBothMegaLockBits : WriteBothLockBits);
   // The lock bits take a programming cycle like an EEPROM byte, and no
   // polling can show its end.
   engine.Timing.SleepMs(EepromWriteWaitMs);
@@ -30,7 +42,8 @@ TLockState LockStateOf(const TBupdate& engine, TLink& link, const TCpuType* cpu)
   if (engine.Signature == TBupdate::LockedSignature) return {3, false};
   if (cpu == nullptr || !cpu->ReadsLockBits) return {1, false};
   const std::uint8_t bits = Send(link, ReadLockAndFuseBits);
-  const bool lock1 = (bits & LockBit1) == 0;
-  const bool lock2 = (bits & LockBit2) == 0;
+  const TLockBitPlaces places = IsMega(cpu) ? MegaPlaces : At90sPlaces;
+  const bool lock1 = (bits & places.LockBit1) == 0;
+  const bool lock2 = (bits & places.LockBit2) == 0;
   return {lock1 && lock2 ? 3 : lock1 || lock2 ? 2 : 1, true};
 }

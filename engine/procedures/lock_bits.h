@@ -11,7 +11,8 @@ class TLink;
 struct TCpuType;
 
 // Programs both lock bits (mode 3: no further programming, no reading of
-// flash or EEPROM) and waits out the write.
+// flash or EEPROM), in the form of the identified part's family, and waits
+// out the write.
 void WriteLockBits(TBupdate& engine, TLink& link);
 
 // The lock mode as the data sheets number it: 1 none, 2 no further
@@ -21,6 +22,7 @@ struct TLockState {
   bool ReadFromBits = false;  // read with Read Lock and Fuse Bits, not told from the signature
 };
 
-// The 90S4434/8535 read their lock bits back; the 90S4414/8515 have no such
-// instruction, so only mode 3 can be told there, from the locked signature.
+// The 90S4434/8535 and the ATmega parts read their lock bits back; the
+// 90S4414/8515 have no such instruction, so only mode 3 can be told there,
+// from the locked signature.
 TLockState LockStateOf(const TBupdate& engine, TLink& link, const TCpuType* cpu);

@@ -7,6 +7,7 @@
 #include "engine/links/link.h"
 #include "engine/links/make_link.h"
 #include "engine/procedures/identification.h"
+#include "engine/procedures/lock_bits.h"
 #include "engine/window_services.h"
 
 TOutcome OpenPort(TLink& link) { return link.Open(); }
@@ -53,6 +54,11 @@ TOutcome IdentifyWithoutErasing(TBupdate& engine, TLink& link) {
   if (engine.Signature == TBupdate::LockedSignature) return AnswerOutcome(TOutcomeKind::Locked, engine.Signature);
   if (TOutcome known = TableOutcome(engine); !known.Ok()) return known;
   engine.Main.SetCtypeText(std::string(engine.Cpu().Name));
+  // An ATmega part answers its signature whatever its lock bits; locked
+  // against reading, it answers its flash and EEPROM with nothing that was
+  // stored there.
+  if (engine.Cpu().Family == TCpuFamily::ATmega && LockStateOf(engine, link, &engine.Cpu()).Mode == 3)
+    return AnswerOutcome(TOutcomeKind::Locked, engine.Signature);
   return {};
 }
 

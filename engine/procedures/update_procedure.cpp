@@ -7,8 +7,10 @@
 #include "engine/links/link.h"
 #include "engine/files/file_reader.h"
 #include "engine/files/program_file.h"
+#include "engine/procedures/fuses.h"
 #include "engine/procedures/identification.h"
 #include "engine/procedures/instructions.h"
+#include "engine/procedures/lock_bits.h"
 #include "engine/procedures/session.h"
 #include "engine/procedures/update_options.h"
 #include "engine/reset_displays.h"
@@ -40,6 +42,23 @@ TOutcome IdentifyController(TBupdate& engine, const TUpdateOptions& options) {
   return TableOutcome(engine);
 }
 
+// An ATmega part shows its fuses before it is programmed, with a warning
+// when it does not run as the AT90S part it replaces; the update still
+// runs. Its signature answers whatever its lock bits, so a part locked
+// against reading is told from them: its EEPROM cannot be saved, and the
+// update stops before the erase unless the loss was accepted, when it goes
+// on as for an AT90S part erased while locked (`lost`).
+TOutcome LookAtFusedPart(TBupdate& engine, TLink& link, const TUpdateOptions& options, bool& lost) {
+  const TCpuType& cpu = engine.Cpu();
+  const std::optional<TFuses> fuses = ReadFuses(link, cpu);
+  if (!fuses) return {};
+  engine.Main.ShowFuses(FusesLine(*fuses), CompatibilityWarning(cpu, *fuses));
+  if (!options.KeepEeprom || lost || LockStateOf(engine, link, &cpu).Mode < 3) return {};
+  if (MustNotEraseLocked(options)) return AnswerOutcome(TOutcomeKind::EepromLocked, engine.Signature);
+  lost = true;
+  return {};
+}
+
 // The erase, the flash, and the saved EEPROM written back (when there is
 // one) whatever became of the flash: a failed write leaves a controller to
 // be updated again, but its EEPROM need not wait in a file for that. The
@@ -58,7 +77,7 @@ TOutcome EraseAndWrite(TBupdate& engine, TLink& link, const TSavedEeprom* saved,
 // Loads the file and programs the identified controller, every word written
 // and verified. With the EEPROM to keep (and not already lost to an erase
 // of a locked part) it is saved before the erase and written back after.
-TOutcome ProgramController(TBupdate& engine, TLink& link, const TUpdateOptions& options, bool erasedAlready,
+TOutcome ProgramController(TBupdate& engine, TLink& link, const TUpdateOptions& options, bool eepromLost,
                            TEepromKept& kept) {
   const TCpuType& cpu = engine.Cpu();
   engine.Main.SetCtypeText(std::string(cpu.Name));
@@ -72,8 +91,8 @@ TOutcome ProgramController(TBupdate& engine, TLink& link, const TUpdateOptions& 
   // file would wrap around onto its first words, every verify would still
   // pass and the update would look like a success.
   if (words > cpu.FlashWords) return TooLargeOutcome(words, cpu.FlashWords);
-  const bool keep = options.KeepEeprom && !erasedAlready;
-  if (options.KeepEeprom && erasedAlready) {
+  const bool keep = options.KeepEeprom && !eepromLost;
+  if (options.KeepEeprom && eepromLost) {
     TellEeprom(engine, "EEPROM lost: the controller was locked");
     kept.Fate = TEepromFate::Lost;
   }
@@ -95,10 +114,10 @@ TOutcome ProgramController(TBupdate& engine, TLink& link, const TUpdateOptions& 
 // exception, the stop or the failure would leave the user without it.
 // Before the erase and after the write-back they pass on as they always
 // have.
-TOutcome ProgramKeepingTrack(TBupdate& engine, TLink& link, const TUpdateOptions& options, bool erased,
+TOutcome ProgramKeepingTrack(TBupdate& engine, TLink& link, const TUpdateOptions& options, bool eepromLost,
                              TEepromKept& kept) {
   try {
-    return ProgramController(engine, link, options, erased, kept);
+    return ProgramController(engine, link, options, eepromLost, kept);
   } catch (const TStopRequested&) {
     if (kept.Fate != TEepromFate::OnlyInCopy) throw;
     EndStepsQuietly(link);
@@ -122,14 +141,16 @@ TOutcome RunUpdate(TBupdate& engine, TLink& link, const TUpdateOptions& options)
   if (!ProgramFilePresent(engine, options.ProgramBytes)) return Reported(engine, Outcome(TOutcomeKind::FileNotFound));
   if (TOutcome opened = OpenPort(link); !opened.Ok()) return Reported(engine, opened);
 
-  const bool erased = SyncLoop(engine, link, options);
-  TOutcome outcome = Reported(engine, IdentifyController(engine, options));
+  bool eepromLost = SyncLoop(engine, link, options);
+  TOutcome outcome = IdentifyController(engine, options);
+  if (outcome.Ok()) outcome = LookAtFusedPart(engine, link, options, eepromLost);
+  outcome = Reported(engine, outcome);
   if (!outcome.Ok()) {
     EndSteps(link);
     return outcome;
   }
   TEepromKept kept;
-  outcome = ProgramKeepingTrack(engine, link, options, erased, kept);
+  outcome = ProgramKeepingTrack(engine, link, options, eepromLost, kept);
   if (outcome.Kind != TOutcomeKind::EepromCopyWaiting) outcome.Eeprom = kept;
   outcome = Reported(engine, outcome);
   // A stop or a port failure has ended with the port already.

@@ -79,18 +79,34 @@ protected:
 // The table is looked up while compiling as well.
 static_assert(FindCpu(0x1E9301) == &CpuTypes[2]);
 
-TEST(ControllerTable, HoldsTheFourKnownControllersFoundByTheirSignatures) {
-  ASSERT_EQ(CpuTypes.size(), 4u);
-  const std::pair<const char*, std::uint32_t> rows[] = {
-      {"90S4414", 0x1E9201}, {"90S4434", 0x1E9202}, {"90S8515", 0x1E9301}, {"90S8535", 0x1E9303}};
-  const int flashWords[] = {2048, 2048, 4096, 4096};
-  for (std::size_t i = 0; i < 4; ++i) {
-    EXPECT_EQ(CpuTypes[i].Name, rows[i].first);
-    EXPECT_EQ(CpuTypes[i].Signature, rows[i].second);
-    EXPECT_EQ(CpuTypes[i].FlashWords, flashWords[i]);
-    EXPECT_EQ(FindCpu(rows[i].second), &CpuTypes[i]) << rows[i].first;
+TEST(ControllerTable, HoldsTheKnownControllersFoundByTheirSignatures) {
+  struct TRow {
+    const char* Name;
+    std::uint32_t Signature;
+    int FlashWords;
+    int PageWords;
+    int EepromBytes;
+  };
+  // The four AT90S parts first, as they always were; then their successors,
+  // from their data sheets.
+  const TRow rows[] = {
+      {"90S4414", 0x1E9201, 2048, 0, 256},     {"90S4434", 0x1E9202, 2048, 0, 256},
+      {"90S8515", 0x1E9301, 4096, 0, 512},     {"90S8535", 0x1E9303, 4096, 0, 512},
+      {"ATmega8515", 0x1E9306, 4096, 32, 512}, {"ATmega8535", 0x1E9308, 4096, 32, 512},
+      {"ATmega16", 0x1E9403, 8192, 64, 512},   {"ATmega32", 0x1E9502, 16384, 64, 1024},
+  };
+  ASSERT_EQ(CpuTypes.size(), std::size(rows));
+  for (std::size_t i = 0; i < std::size(rows); ++i) {
+    EXPECT_EQ(CpuTypes[i].Name, rows[i].Name);
+    EXPECT_EQ(CpuTypes[i].Signature, rows[i].Signature);
+    EXPECT_EQ(CpuTypes[i].FlashWords, rows[i].FlashWords);
+    EXPECT_EQ(CpuTypes[i].PageWords, rows[i].PageWords) << rows[i].Name;
+    EXPECT_EQ(CpuTypes[i].EepromBytes, rows[i].EepromBytes) << rows[i].Name;
+    EXPECT_EQ(FindCpu(rows[i].Signature), &CpuTypes[i]) << rows[i].Name;
+    // The whole flash fits the image the tool holds.
+    EXPECT_LE(2 * static_cast<std::size_t>(CpuTypes[i].FlashWords), TBupdate::FlashBytes);
   }
-  for (const std::uint32_t none : {0x000000u, 0xFFFFFFu, 0x1E9302u, TBupdate::LockedSignature})
+  for (const std::uint32_t none : {0x000000u, 0xFFFFFFu, 0x1E9302u, 0x1E9101u, TBupdate::LockedSignature})
     EXPECT_EQ(FindCpu(none), nullptr) << none;
 }
 

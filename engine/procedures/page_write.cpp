@@ -1,0 +1,86 @@
+#include "engine/procedures/page_write.h"
+
+#include "engine/bupdate.h"
+#include "engine/links/link.h"
+#include "engine/window_services.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <optional>
+
+namespace {
+constexpr std::uint8_t LoadLowOp = 0x40;  // Load Program Memory Page; 0x08 selects the high byte
+constexpr std::uint8_t WritePageOp = 0x4C;
+constexpr std::uint8_t ReadLowOp = 0x20;  // Read Program Memory; 0x08 selects the high byte
+constexpr std::uint8_t HighByte = 0x08;
+constexpr std::uint8_t ErasedByte = 0xFF;
+// A page that does not read back after the data sheet's page time is loaded
+// and written once more with twice the wait: a part slower than the data
+// sheet (a low supply) may have lost the loads while it was still busy.
+// Writing the same data twice changes nothing.
+constexpr int Attempts = 2;
+
+std::uint8_t Hi(int word) { return static_cast<std::uint8_t>(word >> 8); }
+std::uint8_t Lo(int word) { return static_cast<std::uint8_t>(word & 0xFF); }
+
+// Words first..last of the image as one page's instructions. The load
+// takes the word's place in the page; the low byte of a word goes before
+// its high byte, as the data sheets require.
+TPageWrite PageOf(const TBupdate& engine, int first, int last, bool write) {
+  const int pageMask = engine.Cpu().PageWords - 1;
+  TPageWrite page;
+  page.Write = {WritePageOp, Hi(first), Lo(first), 0x00};
+  page.WaitMs = engine.Cpu().PageWriteMs;
+  for (int word = first; word <= last; ++word) {
+    for (const std::uint8_t high : {std::uint8_t{0}, HighByte}) {
+      const std::uint8_t value = engine.FlashImage[2 * static_cast<std::size_t>(word) + (high != 0 ? 1 : 0)];
+      if (write) page.Loads.push_back({static_cast<std::uint8_t>(LoadLowOp | high), 0x00, Lo(word & pageMask), value});
+      page.Reads.push_back({static_cast<std::uint8_t>(ReadLowOp | high), Hi(word), Lo(word), 0x00});
+    }
+  }
+  return page;
+}
+
+bool AllErased(const TBupdate& engine, int first, int last) {
+  const auto begin = engine.FlashImage.begin() + 2 * first;
+  return std::all_of(begin, begin + 2 * (last - first + 1), [](std::uint8_t b) { return b == ErasedByte; });
+}
+
+// The first byte of the page, counted from its first word's low byte, that
+// did not read back as the image holds it.
+std::optional<int> FirstDifference(const TBupdate& engine, int first, const std::vector<std::uint8_t>& read) {
+  for (std::size_t i = 0; i < read.size(); ++i)
+    if (read[i] != engine.FlashImage[2 * static_cast<std::size_t>(first) + i]) return static_cast<int>(i);
+  return std::nullopt;
+}
+
+std::optional<int> WritePage(TBupdate& engine, TLink& link, int first, int last) {
+  const bool write = !AllErased(engine, first, last);
+  TPageWrite page = PageOf(engine, first, last, write);
+  std::optional<int> difference;
+  for (int attempt = 0; attempt < (write ? Attempts : 1); ++attempt) {
+    difference = FirstDifference(engine, first, link.WritePage(page));
+    if (!difference) break;
+    page.WaitMs *= 2;
+  }
+  return difference;
+}
+}  // namespace
+
+TOutcome WritePages(TBupdate& engine, TLink& link) {
+  const int pageWords = engine.Cpu().PageWords;
+  const std::int32_t last = engine.HighestWordAddress;
+  // As for the byte-wise parts: the gauge is full as the last page begins.
+  engine.Main.SetGaugeMax(last);
+  engine.Main.SetStatusText("Writing program memory...");
+  for (int first = 0; first <= last; first += pageWords) {
+    engine.Main.SetGaugeProgress(first);
+    engine.Main.ProcessMessages();
+    const int pageLast = std::min(first + pageWords - 1, last);
+    if (const std::optional<int> difference = WritePage(engine, link, first, pageLast)) {
+      link.AfterWriteFailure();
+      return MismatchOutcome(2 * first + *difference);
+    }
+  }
+  return {};
+}
