@@ -13,6 +13,8 @@ TDemoPorts MakePorts(const TClock& clock, TSimPassTime passTime) {
   ports.Backend->AddPort("COM2", std::make_shared<TLoopbackPlug>());
   ports.Backend->AddPort("COM3", std::make_shared<TTargetBoard>(ports.Com3Target));
   ports.Backend->AddPort("COM4", std::make_shared<TFixedLines>());
+  ports.Com5Target = std::make_shared<TAvrTarget>(clock, TAvrPart::ATmega8515);
+  ports.Backend->AddPort("COM5", std::make_shared<TTargetBoard>(ports.Com5Target));
   ports.Com1Adapter = std::make_unique<TSimFt232r>(std::move(passTime), *ports.Backend, "COM1", com1Board);
   return ports;
 }

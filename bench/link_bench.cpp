@@ -1,5 +1,5 @@
 // The three links side by side on the full 4,096-word image of a simulated
-// 90S8515: the default link, the fast link and the bit-bang link on a
+// 90S8515, then the same image on the ATmega8515 that replaces it: the default link, the fast link and the bit-bang link on a
 // simulated FT232R, each at a cost of 250 us and 1 ms per line call (default
 // and fast link) or per USB transfer (bit-bang link), on a part that writes
 // a byte in 4 ms (5 V) and on one that takes the 9 ms the data sheets allow
@@ -71,13 +71,14 @@ struct TRunResult {
 };
 
 TRunResult RunOnce(const std::filesystem::path& objectFile, TLinkKind kind, std::int64_t costMicros,
-                   std::int64_t writeMicros) {
+                   std::int64_t writeMicros, TAvrPart part = TAvrPart::AT90S8515) {
   TVirtualClock clock;
   TSimBackend backend(clock);
   backend.SetCallCost([&clock, costMicros] { clock.Advance(costMicros); });
-  auto target = std::make_shared<TAvrTarget>(clock, TAvrPart::AT90S8515);
+  auto target = std::make_shared<TAvrTarget>(clock, part);
   target->SetMinimumEdgeTime(TTiming::BitDelayMicros);
-  target->SetWriteTime(writeMicros);
+  // The successors write a page in their data sheets' time.
+  if (writeMicros > 0) target->SetWriteTime(writeMicros);
   auto board = std::make_shared<TTargetBoard>(target);
   backend.AddPort("COM1", board);
   TSimFt232r adapter(AdvanceOf(clock), backend, "COM1", board);
@@ -114,6 +115,40 @@ void PrintRow(std::int64_t writeMicros, std::int64_t cost, const char* link, con
   std::printf("%s\n", r.Succeeded ? "" : ("  FAILED: " + r.Failure).c_str());
   std::fflush(stdout);
 }
+// The ATmega8515 in the socket of the 90S8515, side by side with it on the
+// links where it matters: the fast link at no cost and at 250 us a port
+// call, the bit-bang link at 1 ms a USB transfer. The 90S8515 writes a byte
+// in 4 ms, the ATmega8515 a page of 32 words in its data sheet's 4.5 ms.
+struct TSuccessorRun {
+  const char* Link;
+  TLinkKind Kind;
+  std::int64_t Cost;
+};
+constexpr TSuccessorRun SuccessorRuns[] = {
+    {"fast", TLinkKind::Fast, 0}, {"fast", TLinkKind::Fast, 250}, {"bit-bang", TLinkKind::BitBang, 1000}};
+constexpr double SuccessorGoalSeconds = 4.0;
+
+int CompareSuccessor(const std::filesystem::path& objectFile) {
+  std::printf("\nthe same image on the ATmega8515 (page writes) against the 90S8515 (byte writes)\n");
+  std::printf("goal: the ATmega8515 within %.0f s on the fast link at 0 us and on bit-bang at 1 ms\n\n",
+              SuccessorGoalSeconds);
+  std::printf("  %-8s %9s %14s %14s %9s\n", "link", "cost", "90S8515", "ATmega8515", "ratio");
+  int failures = 0;
+  for (const TSuccessorRun& run : SuccessorRuns) {
+    const TRunResult classic = RunOnce(objectFile, run.Kind, run.Cost, 4'000, TAvrPart::AT90S8515);
+    const TRunResult paged = RunOnce(objectFile, run.Kind, run.Cost, 0, TAvrPart::ATmega8515);
+    const double classicSeconds = static_cast<double>(classic.ModelledMicros) / 1e6;
+    const double pagedSeconds = static_cast<double>(paged.ModelledMicros) / 1e6;
+    std::printf("  %-8s %6lld us %12.1f s %12.1f s %9.1f", run.Link, static_cast<long long>(run.Cost), classicSeconds,
+                pagedSeconds, classicSeconds / pagedSeconds);
+    if (!classic.Succeeded) std::printf("  90S8515 FAILED: %s", classic.Failure.c_str());
+    if (!paged.Succeeded) std::printf("  ATmega8515 FAILED: %s", paged.Failure.c_str());
+    std::printf("\n");
+    std::fflush(stdout);
+    failures += (classic.Succeeded ? 0 : 1) + (paged.Succeeded ? 0 : 1);
+  }
+  return failures;
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -140,6 +175,7 @@ int main(int argc, char** argv) {
       }
     }
   }
+  failures += CompareSuccessor(objectFile);
   std::filesystem::remove(objectFile);
   std::printf("\ncalls/byte: port calls (default, fast) or USB transfers (bit-bang) per byte of the image.\n");
   std::printf("simulated: the real time the simulation of the update took on this machine.\n");

@@ -1,21 +1,15 @@
-#include "sim/avr_target.h"
+#include "sim/avr_target_state.h"
 
 #include <algorithm>
-#include <limits>
+
+using namespace avr_sim;
 
 namespace {
-constexpr std::int64_t Never = std::numeric_limits<std::int64_t>::min();
-constexpr std::int64_t Forever = std::numeric_limits<std::int64_t>::max();
-
 // Time from `at` to `now`; from Never it is as long as can be.
 std::int64_t Since(std::int64_t at, std::int64_t now) { return at == Never ? Forever : now - at; }
 
-// A write time "for ever" must not overflow the busy time.
-std::int64_t Later(std::int64_t now, std::int64_t micros) { return micros > Forever - now ? Forever : now + micros; }
-
 // First-byte patterns of the instructions, with the data sheet's don't-care
 // and high/low bits masked off.
-constexpr std::uint8_t OpEnableOrErase = 0xAC;
 constexpr std::uint8_t OpReadSignature = 0x30;
 constexpr std::uint8_t OpWriteProgram = 0x40;
 constexpr std::uint8_t OpReadProgram = 0x20;
@@ -25,104 +19,47 @@ constexpr std::uint8_t OpReadEeprom = 0xA0;
 constexpr std::uint8_t OpWriteEeprom = 0xC0;
 constexpr std::uint8_t OpReadLockAndFuses = 0x58;
 constexpr std::uint8_t LockBitsSecondByte = 0xE0;  // 111x x21x
-constexpr std::uint8_t LockBit1 = 0x02;            // positions in the Write Lock Bits byte
-constexpr std::uint8_t LockBit2 = 0x04;
-constexpr std::uint8_t NoLockBits = LockBit1 | LockBit2;
 // Read Lock and Fuse Bits: SPIEN programmed (0), FSTRT and the don't-care
 // bits unprogrammed (1); lock bit 1 in bit 7 and lock bit 2 in bit 6.
 constexpr std::uint8_t FuseAnswer = 0x1F;
+// EESAVE, high fuse bit 3: programmed (0), the chip erase keeps the EEPROM.
+constexpr std::uint8_t EesaveBit = 0x08;
 
-// What a write in progress is writing: its polling reads differ.
-enum class TBusy { Erase, Flash, Eeprom, LockBits };
-
-std::uint8_t InitialLockBits(TAvrLock lock) {
-  switch (lock) {
-    case TAvrLock::None: return NoLockBits;
-    case TAvrLock::WritesUntilErase: return LockBit2;  // lock bit 1 programmed: mode 2
-    default: return 0;
-  }
-}
 }  // namespace
 
-struct TAvrTarget::TImpl {
-  TImpl(const TClock& clock, TAvrPart part, TAvrLock lock)
-      : Clock(clock),
-        Info(AvrPartInfo(part)),
-        Lock(lock),
-        LockBits(InitialLockBits(lock)),
-        Flash(static_cast<std::size_t>(Info.FlashWords) * 2, 0xFF),
-        KeepMask(Flash.size(), 0xFF),
-        Eeprom(static_cast<std::size_t>(Info.EepromBytes), 0xFF),
-        EepromKeepMask(Eeprom.size(), 0xFF) {}
+TAvrTarget::TImpl::TImpl(const TClock& clock, TAvrPart part, TAvrLock lock)
+    : Clock(clock),
+      Info(AvrPartInfo(part)),
+      Lock(lock),
+      LockBits(InitialLockBits(lock)),
+      Flash(static_cast<std::size_t>(Info.FlashWords) * 2, 0xFF),
+      KeepMask(Flash.size(), 0xFF),
+      Eeprom(static_cast<std::size_t>(Info.EepromBytes), 0xFF),
+      EepromKeepMask(Eeprom.size(), 0xFF),
+      Fuses(Info.Fuses),
+      Calibration(Info.Calibration),
+      PageBuffer(static_cast<std::size_t>(Info.PageWords) * 2, 0xFF),
+      PageLoaded(PageBuffer.size(), false),
+      FlashWriteTime(Info.FlashWriteMicros),
+      EepromWriteTime(Info.EepromWriteMicros),
+      LockWriteTime(Info.FuseWriteMicros) {}
 
-  const TClock& Clock;
-  const TAvrPartInfo& Info;
-  TAvrLock Lock;
-  std::uint8_t LockBits;  // LockBit1 and LockBit2; a 0 bit is programmed
-  std::vector<std::uint8_t> Flash;
-  std::vector<std::uint8_t> KeepMask;  // 0 bits are stuck low
-  std::vector<std::uint8_t> Eeprom;
-  std::vector<std::uint8_t> EepromKeepMask;  // 0 bits are stuck low
+std::uint8_t TAvrTarget::TImpl::InitialLockBits(TAvrLock lock) const {
+  switch (lock) {
+    case TAvrLock::None: return Unlocked();
+    case TAvrLock::WritesUntilErase:  // lock bit 1 programmed: mode 2
+      return static_cast<std::uint8_t>(Unlocked() & ~LockBit1());
+    default: return static_cast<std::uint8_t>(Unlocked() & ~LockMask());
+  }
+}
 
-  // Pins as last driven. Until the board drives them the part runs (RESET high).
-  bool Mosi = false;
-  bool Sck = false;
-  bool Reset = true;
-  std::int64_t MosiChangedAt = Never;
-  std::int64_t SckChangedAt = Never;
-  std::int64_t MinimumEdge = DefaultMinimumEdgeMicros;
-  std::int64_t WriteTime = WriteBusyMicros;
-  std::function<bool(std::uint8_t)> RefusedWhileBusy;  // empty: every write
-
-  // Serial programming state, valid while InProgramming.
-  bool InProgramming = false;
-  std::int64_t ResetLowAt = 0;
-  mutable bool Settled = false;  // RESET low for the settle time: MISO is driven
-  bool Enabled = false;          // a Programming Enable was taken after settling
-  std::uint8_t Shift = 0;
-  bool MisoLatch = false;
-  int BitInByte = 0;
-  int ByteInInstruction = 0;
-  std::array<std::uint8_t, 4> Bytes{};
-
-  std::int64_t BusyUntil = Never;       // erase or write in progress: later writes and erases are lost
-  TBusy Busy = TBusy::Flash;            // what the busy time is for; an erase loses every instruction
-  std::size_t WritingCell = 0;          // the flash or EEPROM byte being written
-  std::int64_t AutoEraseUntil = Never;  // an EEPROM write erases its byte first
-
-  int Erases = 0;
-  int Instructions = 0;
-  int Refused = 0;
-
-  // The clock can be slow to read and time never goes back, so a busy time
-  // that already lies before the last reading needs no new one.
-  std::int64_t LastNow = Never;
-  std::int64_t Now() { return LastNow = Clock.NowMicros(); }
-  bool BusyNow() { return BusyUntil > LastNow && BusyUntil > Now(); }
-  bool EraseBusyNow() { return Busy == TBusy::Erase && BusyNow(); }
-  bool WritingNow(TBusy memory, std::size_t cell) { return Busy == memory && cell == WritingCell && BusyNow(); }
-  bool ReadsLocked() const { return (LockBits & NoLockBits) == 0; }
-  bool WritesLocked() const { return (LockBits & NoLockBits) != NoLockBits; }
-
-  void SetPins(bool mosi, bool sck, bool reset);
-  bool EdgeTooSoon(bool rising, std::int64_t now) const;
-  void EnterOrLeave(bool reset, bool sck);
-  void RisingEdge();
-  void ByteDone();
-  std::size_t CellOf(std::uint8_t op) const;
-  std::size_t EepromCell() const;
-  std::optional<std::uint8_t> Answer();
-  std::uint8_t EepromRead(std::size_t cell);
-  std::uint8_t LockAndFuses() const;
-  void LoadAnswer();
-  void Execute();
-  bool TakenWhileBusy(std::uint8_t op) const;
-  void Erase(std::int64_t now);
-  void WriteCell(std::int64_t now);
-  void WriteEeprom(std::int64_t now);
-  void WriteLockBits(std::int64_t now);
-  void ApplyStuckBits(std::size_t first, std::size_t last);
-};
+void TAvrTarget::TImpl::StartBusy(TAvrBusy what, std::int64_t now, std::int64_t micros, std::size_t first,
+                                  std::size_t last) {
+  BusyUntil = Later(now, micros);
+  Busy = what;
+  WritingFirst = first;
+  WritingLast = last;
+}
 
 void TAvrTarget::TImpl::SetPins(bool mosi, bool sck, bool reset) {
   if (mosi != Mosi) {
@@ -195,7 +132,8 @@ std::size_t TAvrTarget::TImpl::CellOf(std::uint8_t op) const {
 }
 
 std::size_t TAvrTarget::TImpl::EepromCell() const {
-  const unsigned address = (unsigned{Bytes[1] & 0x01u} << 8) | Bytes[2];
+  // Address bits above the EEPROM size are not decoded.
+  const unsigned address = (unsigned{Bytes[1]} << 8) | Bytes[2];
   return std::size_t{address & static_cast<unsigned>(Info.EepromBytes - 1)};
 }
 
@@ -211,6 +149,7 @@ void TAvrTarget::TImpl::LoadAnswer() {
 
 // nullopt: not a read that this part answers now, so the echo stays.
 std::optional<std::uint8_t> TAvrTarget::TImpl::Answer() {
+  if (Mega()) return MegaAnswer();
   const std::uint8_t op = Bytes[0];
   const bool readsSignature = (op & 0xF8) == OpReadSignature;
   const bool readsProgram = (op & 0xF7) == OpReadProgram;
@@ -226,23 +165,28 @@ std::optional<std::uint8_t> TAvrTarget::TImpl::Answer() {
   }
   if (readsEeprom) return EepromRead(EepromCell());
   const std::size_t cell = CellOf(op);
-  return WritingNow(TBusy::Flash, cell) ? Info.PollValue : Flash[cell];
+  return WritingNow(TAvrBusy::Flash, cell) ? Info.PollValue : Flash[cell];
 }
 
 std::uint8_t TAvrTarget::TImpl::EepromRead(std::size_t cell) {
-  if (!WritingNow(TBusy::Eeprom, cell)) return Eeprom[cell];
+  if (!WritingNow(TAvrBusy::Eeprom, cell)) return Eeprom[cell];
   return AutoEraseUntil > LastNow ? Info.EepromPoll[0] : Info.EepromPoll[1];
 }
 
 std::uint8_t TAvrTarget::TImpl::LockAndFuses() const {
-  const std::uint8_t lock1 = (LockBits & LockBit1) ? 0x80 : 0x00;
-  const std::uint8_t lock2 = (LockBits & LockBit2) ? 0x40 : 0x00;
+  const std::uint8_t lock1 = (LockBits & LockBit1()) ? 0x80 : 0x00;
+  const std::uint8_t lock2 = (LockBits & LockBit2()) ? 0x40 : 0x00;
   return static_cast<std::uint8_t>(lock1 | lock2 | FuseAnswer);
 }
 
 void TAvrTarget::TImpl::Execute() {
   const std::uint8_t op = Bytes[0];
-  if (EraseBusyNow()) return;
+  // Counted as it arrives, taken or not: the tool must never send one.
+  if (Mega() && Enabled && FuseWrite()) ++FuseWriteCount;
+  if (EraseBusyNow()) {
+    if (Mega() && Enabled && MegaWrite(op)) Misuse(TAvrMisuse::WhileBusy);
+    return;
+  }
   if (op == OpEnableOrErase && Bytes[1] == EnableSecondByte) {
     if (Settled || Now() - ResetLowAt >= ResetSettleMicros) {
       Settled = true;
@@ -254,8 +198,9 @@ void TAvrTarget::TImpl::Execute() {
   // A write still in progress makes the part refuse further programming;
   // a test may have it take some byte writes all the same.
   if (!Enabled) return;
+  if (Mega()) return MegaExecute();
   if (BusyNow() && !TakenWhileBusy(op)) return;
-  if (op == OpEnableOrErase && (Bytes[1] & 0xE0) == 0x80) {
+  if (op == OpEnableOrErase && (Bytes[1] & EraseMask) == EraseSecondByte) {
     Erase(Now());
   } else if (op == OpEnableOrErase && (Bytes[1] & 0xE0) == LockBitsSecondByte) {
     WriteLockBits(Now());
@@ -268,7 +213,7 @@ void TAvrTarget::TImpl::Execute() {
 
 bool TAvrTarget::TImpl::TakenWhileBusy(std::uint8_t op) const {
   const bool byteWrite = (op & 0xF7) == OpWriteProgram || op == OpWriteEeprom;
-  return byteWrite && Busy != TBusy::Erase && RefusedWhileBusy && !RefusedWhileBusy(Bytes[3]);
+  return byteWrite && Busy != TAvrBusy::Erase && RefusedWhileBusy && !RefusedWhileBusy(Bytes[3]);
 }
 
 void TAvrTarget::TImpl::Erase(std::int64_t now) {
@@ -277,12 +222,14 @@ void TAvrTarget::TImpl::Erase(std::int64_t now) {
   if (Lock != TAvrLock::Forever) {
     std::fill(Flash.begin(), Flash.end(), 0xFF);
     ApplyStuckBits(0, Flash.size());
-    // Erased to 0xFF but for the stuck bits: the keep mask itself.
-    std::copy(EepromKeepMask.begin(), EepromKeepMask.end(), Eeprom.begin());
-    LockBits = NoLockBits;
+    // Erased to 0xFF but for the stuck bits: the keep mask itself. An
+    // ATmega with EESAVE programmed keeps its EEPROM.
+    const bool eepromSaved = Info.MegaLockAndFuses && (Fuses[1] & EesaveBit) == 0;
+    if (!eepromSaved) std::copy(EepromKeepMask.begin(), EepromKeepMask.end(), Eeprom.begin());
+    LockBits = Unlocked();
   }
-  BusyUntil = now + EraseBusyMicros;
-  Busy = TBusy::Erase;
+  ClearPageBuffer();
+  StartBusy(TAvrBusy::Erase, now, Info.EraseMicros, 0, 0);
   ++Erases;
   ++Instructions;
 }
@@ -292,9 +239,7 @@ void TAvrTarget::TImpl::WriteCell(std::int64_t now) {
   const std::size_t cell = CellOf(Bytes[0]);
   Flash[cell] &= Bytes[3];
   ApplyStuckBits(cell, cell + 1);
-  WritingCell = cell;
-  BusyUntil = Later(now, WriteTime);
-  Busy = TBusy::Flash;
+  StartBusy(TAvrBusy::Flash, now, FlashWriteTime, cell, cell + 1);
   ++Instructions;
 }
 
@@ -302,18 +247,15 @@ void TAvrTarget::TImpl::WriteCell(std::int64_t now) {
 void TAvrTarget::TImpl::WriteEeprom(std::int64_t now) {
   const std::size_t cell = EepromCell();
   Eeprom[cell] = Bytes[3] & EepromKeepMask[cell];
-  WritingCell = cell;
-  BusyUntil = Later(now, WriteTime);
-  AutoEraseUntil = Later(now, WriteTime / 2);
-  Busy = TBusy::Eeprom;
+  StartBusy(TAvrBusy::Eeprom, now, EepromWriteTime, cell, cell + 1);
+  AutoEraseUntil = Later(now, EepromWriteTime / 2);
   ++Instructions;
 }
 
 // Lock bits can be programmed here but only cleared by a chip erase.
 void TAvrTarget::TImpl::WriteLockBits(std::int64_t now) {
-  LockBits &= static_cast<std::uint8_t>(Bytes[1] | ~NoLockBits);
-  BusyUntil = Later(now, WriteTime);
-  Busy = TBusy::LockBits;
+  LockBits &= static_cast<std::uint8_t>(Bytes[1] | ~LockMask());
+  StartBusy(TAvrBusy::LockBits, now, LockWriteTime, 0, 0);
   ++Instructions;
 }
 
@@ -366,7 +308,15 @@ void TAvrTarget::SetEeprom(const std::vector<std::uint8_t>& bytes) {
   for (std::size_t i = 0; i < s.Eeprom.size(); ++i) s.Eeprom[i] &= s.EepromKeepMask[i];
 }
 
-void TAvrTarget::SetWriteTime(std::int64_t micros) { Impl_->WriteTime = micros; }
+void TAvrTarget::SetWriteTime(std::int64_t micros) {
+  TImpl& s = *Impl_;
+  s.FlashWriteTime = micros;
+  if (s.Mega()) return;
+  s.EepromWriteTime = micros;
+  s.LockWriteTime = micros;
+}
+
+void TAvrTarget::SetEepromWriteTime(std::int64_t micros) { Impl_->EepromWriteTime = micros; }
 
 void TAvrTarget::SetRefusedWhileBusy(std::function<bool(std::uint8_t value)> refused) {
   Impl_->RefusedWhileBusy = std::move(refused);
@@ -380,12 +330,32 @@ const std::vector<std::uint8_t>& TAvrTarget::Eeprom() const { return Impl_->Eepr
 bool TAvrTarget::Locked() const { return Impl_->ReadsLocked(); }
 std::uint8_t TAvrTarget::LockBits() const { return Impl_->LockBits; }
 
-void TAvrTarget::SetLockBits(std::uint8_t bits) { Impl_->LockBits = static_cast<std::uint8_t>(bits & NoLockBits); }
+void TAvrTarget::SetLockBits(std::uint8_t bits) {
+  TImpl& s = *Impl_;
+  // An ATmega keeps six bits, its unused two reading 1; an AT90S two.
+  s.LockBits = s.Info.MegaLockAndFuses ? static_cast<std::uint8_t>(bits | ~s.LockBitsUsed())
+                                       : static_cast<std::uint8_t>(bits & s.LockMask());
+}
+
+std::array<std::uint8_t, 2> TAvrTarget::Fuses() const { return Impl_->Fuses; }
+void TAvrTarget::SetFuses(std::uint8_t low, std::uint8_t high) { Impl_->Fuses = {low, high}; }
+void TAvrTarget::SetCalibration(std::array<std::uint8_t, 4> bytes) { Impl_->Calibration = bytes; }
 
 int TAvrTarget::LockMode() const {
   if (Impl_->ReadsLocked()) return 3;
   return Impl_->WritesLocked() ? 2 : 1;
 }
 int TAvrTarget::EraseCount() const { return Impl_->Erases; }
+int TAvrTarget::PageWriteCount() const { return Impl_->PageWrites; }
 int TAvrTarget::InstructionCount() const { return Impl_->Instructions; }
 int TAvrTarget::RefusedEdges() const { return Impl_->Refused; }
+int TAvrTarget::FuseWrites() const { return Impl_->FuseWriteCount; }
+
+int TAvrTarget::Misuses() const {
+  const auto& counts = Impl_->MisuseCount;
+  int total = 0;
+  for (int count : counts) total += count;
+  return total;
+}
+
+int TAvrTarget::Misuses(TAvrMisuse kind) const { return Impl_->MisuseCount[static_cast<std::size_t>(kind)]; }

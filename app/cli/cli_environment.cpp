@@ -54,7 +54,7 @@ private:
   std::map<std::string, std::unique_ptr<TBitBangAdapter>> Adapters_;
 };
 
-// The demo's ports. The flash, the EEPROM and the lock bits of the two
+// The demo's ports. The flash, the EEPROM and the lock bits of the
 // simulated controllers are kept in the user's own folder from one run to
 // the next (sim_flash_store.h), so that a board programmed (or locked) by
 // one command is found so by the next. The boards are known by their canonical names, so that
@@ -91,6 +91,7 @@ private:
   static TAvrTarget* TargetOn(const TDemoPorts& ports, const std::string& port) {
     if (port == "COM1") return ports.Com1Target.get();
     if (port == "COM3") return ports.Com3Target.get();
+    if (port == "COM5") return ports.Com5Target.get();
     return nullptr;
   }
 

@@ -92,7 +92,6 @@ std::vector<std::uint8_t> TFastLink::WritePage(const TPageWrite& page) {
   std::vector<std::uint8_t> read;
   read.reserve(page.Reads.size());
   for (const TInstruction& instruction : page.Reads) read.push_back(FastQuery(Port_, Timing_, instruction));
-  ParkLines(Port_);
   return read;
 }
 

@@ -81,7 +81,8 @@ public:
   // lines as the default link leaves them, so the next exchange is framed.
   virtual void AfterWrites() {}
   // Loads, writes and reads back one flash page; returns what each read
-  // answered, in order. The lines are left as the default link leaves them.
+  // answered, in order. As after WriteAll, AfterWrites frames the
+  // exchanges that follow.
   virtual std::vector<std::uint8_t> WritePage(const TPageWrite& page) = 0;
   // Writes and confirms the bytes in order, `starting` before each; returns
   // the index of the first that did not read back as written, or the count.

@@ -114,11 +114,23 @@ TOutcome RestoreEeprom(TBupdate& engine, TLink& link, const TSavedEeprom& saved,
   return {};
 }
 
+namespace {
+// Locked, an AT90S part answers with the locked signature; an ATmega part
+// answers its own and tells its lock bits.
+bool LockedNow(TBupdate& engine, TLink& link, const TCpuType& cpu) {
+  if (cpu.Family != TCpuFamily::ATmega) return engine.Signature == TBupdate::LockedSignature;
+  return engine.Signature == cpu.Signature && LockStateOf(engine, link, &cpu).Mode == 3;
+}
+}  // namespace
+
 TOutcome LockController(TBupdate& engine, TLink& link) {
+  const TCpuType& cpu = engine.Cpu();
   link.AfterWrites();
   WriteLockBits(engine, link);
   SyncAttempt(engine, link);
-  if (engine.Signature != TBupdate::LockedSignature) return AnswerOutcome(TOutcomeKind::NotLocked, engine.Signature);
+  // The same part, asked again.
+  engine.Controller = &cpu;
+  if (!LockedNow(engine, link, cpu)) return AnswerOutcome(TOutcomeKind::NotLocked, engine.Signature);
   engine.Main.AppendLog("Controller locked");
   return {};
 }

@@ -101,7 +101,7 @@ TEST(CliManual, NamesEveryOptionAndExitCodeThatTheHelpNames) {
 
 TEST_F(TCliTest, PortsListsWhatTheWindowWouldOneALine) {
   EXPECT_EQ(Run({"ports"}), 0);
-  EXPECT_EQ(Out, "COM1\nCOM2\nCOM3\nCOM4\nCOM5\nCOM6\nCOM7\nCOM8\n");
+  EXPECT_EQ(Out, "COM1\nCOM2\nCOM3\nCOM4\nCOM5\nCOM6\nCOM7\nCOM8\nCOM9\n");
 }
 
 // As the system names its ports: Windows ignores case, Linux does not.

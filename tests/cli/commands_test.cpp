@@ -33,8 +33,29 @@ TEST_F(TCliTest, InfoTellsSignatureControllerFlashAndLockWithoutErasing) {
   EXPECT_THAT(Err, HasSubstr("COM4: Sync Error: FFFFFFFF"));
   // What a port with nothing on it reads is no signature.
   EXPECT_EQ(Out, "COM4: Sync Error: FFFFFFFF\nCOM4:\n  No controller answered.\n");
-  EXPECT_EQ(Run({"info", "--port", "COM6"}), 6);
-  EXPECT_THAT(Err, HasSubstr("COM6: Unknown Controller! 1E9101"));
+  EXPECT_EQ(Run({"info", "--port", "COM7"}), 6);
+  EXPECT_THAT(Err, HasSubstr("COM7: Unknown Controller! 1E9101"));
+}
+
+// The demo's ATmega8515 leaves the factory with its AT90S8515 compatibility
+// fuse off: info shows the fuses and says so, an update says so before the
+// erase and runs all the same; no fuse is ever written.
+TEST_F(TCliTest, AnAtmegaShowsItsFusesAndTheCompatibilityWarning) {
+  EXPECT_EQ(Run({"info", "--port", "COM5"}), 0) << Err;
+  EXPECT_THAT(Out, HasSubstr("  Signature:  1E9306\n  Controller: ATmega8515\n  Flash:      4096 words (8192 bytes)\n"));
+  EXPECT_THAT(Out, HasSubstr("  Fuses: low E1, high D9; calibration "));
+  EXPECT_THAT(Out, HasSubstr("  Warning: S8515C is not programmed: the ATmega8515 does not run as an AT90S8515"));
+
+  const std::string file = WriteFile("firmware.hex", ProgramHex(300));
+  EXPECT_EQ(Run({"program", file, "--port", "COM5"}), 0) << Err;
+  EXPECT_THAT(Out + Err, HasSubstr("Warning: S8515C is not programmed"));
+  EXPECT_EQ(FlashWords(Environment.Target("COM5"), 301), [] {
+    auto words = ProgramWords(300);
+    words.push_back(0xFFFF);
+    return words;
+  }());
+  EXPECT_EQ(Environment.Target("COM5").FuseWrites(), 0);
+  EXPECT_EQ(Environment.Target("COM5").Misuses(), 0);
 }
 
 TEST_F(TCliTest, ProgramWritesTheFileAndEndsAtLevelZeroWithThePortClosed) {
@@ -126,11 +147,11 @@ INSTANTIATE_TEST_SUITE_P(
     Cli, ProgramFailureTest,
     ::testing::Values(TFailureCase{"broken HEX file", "COM1", 3, "HEX-Error line 2: checksum FF should be FE"},
                       TFailureCase{"short object file", "COM1", 3, "I/O-Error #100"},
-                      TFailureCase{"port held by another program", "COM5", 4, "Unable to open com port (error 5)"},
+                      TFailureCase{"port held by another program", "COM6", 4, "Unable to open com port (error 5)"},
                       TFailureCase{"nothing attached", "COM4", 5, "Sync Error: FFFFFFFF"},
                       TFailureCase{"loop-back plug", "COM2", 5, "Sync Error: "},
-                      TFailureCase{"unknown controller", "COM6", 6, "Unknown Controller! 1E9101"},
-                      TFailureCase{"locked for ever", "COM7", 6, "Unknown Controller! 000102"},
+                      TFailureCase{"unknown controller", "COM7", 6, "Unknown Controller! 1E9101"},
+                      TFailureCase{"locked for ever", "COM8", 6, "Unknown Controller! 000102"},
                       TFailureCase{"file larger than the flash", "COM1", 7, "File too large! 4097 / 4096 Words"},
                       TFailureCase{"byte that reads back different", "COM1", 8, "Write Error!"}),
     [](const auto& info) {

@@ -234,11 +234,11 @@ TEST_F(TKeptEepromTest, LosingTheEepromOfALockedControllerLeavesATraceEvenWhenQu
 }
 
 TEST_F(TKeptEepromTest, ProgramEepromOnAControllerWhoseLockBitsRefuseWritesSaysSoAndWritesNothing) {
-  TAvrTarget& com8 = Environment.Target("COM8");
+  TAvrTarget& com8 = Environment.Target("COM9");
   com8.SetEeprom({0x11, 0x22});
   const std::string file = WriteFile("data.eep", HexData(0x0000, {0x33, 0x44}) + HexEnd());
-  EXPECT_EQ(Run({"program", "--eeprom", file, "--port", "COM8"}), 6);
-  EXPECT_THAT(Err, HasSubstr("COM8: EEPROM Error! The controller's lock bits are in mode 2"));
+  EXPECT_EQ(Run({"program", "--eeprom", file, "--port", "COM9"}), 6);
+  EXPECT_THAT(Err, HasSubstr("COM9: EEPROM Error! The controller's lock bits are in mode 2"));
   EXPECT_THAT(Err, HasSubstr("Nothing was written."));
   EXPECT_THAT(Err, Not(HasSubstr("does not read back")));
   EXPECT_EQ(com8.Eeprom()[0], 0x11);

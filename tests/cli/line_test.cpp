@@ -20,10 +20,10 @@ TEST_F(TCliTest, TwoBoardsAreProgrammedAtTheSameTimeEachWithItsResult) {
   EXPECT_EQ(FlashWords(Environment.Target("COM3"), 64), ProgramWords(64));
 
   // A failing board fails alone; the exit code is the first failure's.
-  EXPECT_EQ(Run({"program", file, "--port", "COM1", "--port", "COM4", "--port", "COM6"}), 5);
+  EXPECT_EQ(Run({"program", file, "--port", "COM1", "--port", "COM4", "--port", "COM7"}), 5);
   EXPECT_THAT(Out, HasSubstr("COM1: OK\n"));
   EXPECT_THAT(Err, HasSubstr("COM4: Sync Error: FFFFFFFF\n"));
-  EXPECT_THAT(Err, HasSubstr("COM6: Unknown Controller! 1E9101\n"));
+  EXPECT_THAT(Err, HasSubstr("COM7: Unknown Controller! 1E9101\n"));
 }
 
 TEST_F(TCliTest, TheLogGetsOneLinePerBoardAndRun) {

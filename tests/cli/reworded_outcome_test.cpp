@@ -66,9 +66,9 @@ INSTANTIATE_TEST_SUITE_P(
                 return Program(t.WriteFile("bad.hex", ":0100000001FF\n" + HexEnd()), "COM1");
               }},
         TCase{"program over a port held by another program", 4,
-              [](RewordedOutcomeTest& t) { return Program(t.GoodFile(), "COM5"); }},
+              [](RewordedOutcomeTest& t) { return Program(t.GoodFile(), "COM6"); }},
         TCase{"program with nothing attached", 5, [](RewordedOutcomeTest& t) { return Program(t.GoodFile(), "COM4"); }},
-        TCase{"program an unknown controller", 6, [](RewordedOutcomeTest& t) { return Program(t.GoodFile(), "COM6"); }},
+        TCase{"program an unknown controller", 6, [](RewordedOutcomeTest& t) { return Program(t.GoodFile(), "COM7"); }},
         TCase{"program a file larger than the flash", 7,
               [](RewordedOutcomeTest& t) {
                 return Program(t.WriteFile("big.hex", HexData(0x2000, {1, 2}) + HexEnd()), "COM1");

@@ -3,10 +3,10 @@
 // ports, a set per board, each on a virtual clock of its own, kept across
 // runs so that a test can program a board and then read it back. Besides the
 // demo's four ports every set has
-//   COM5  refusing every opening (error 5: held by another program)
-//   COM6  a target board with a 90S2313, which the table does not know
-//   COM7  a 90S8515 whose lock no erase clears
-//   COM8  a 90S8535 in lock mode 2 (no writes, reads answered) until erased
+//   COM6  refusing every opening (error 5: held by another program)
+//   COM7  a target board with a 90S2313, which the table does not know
+//   COM8  a 90S8515 whose lock no erase clears
+//   COM9  a 90S8535 in lock mode 2 (no writes, reads answered) until erased
 // The time of day is fixed, so that log lines can be compared whole.
 
 #include "app/cli/cli_environment.h"
@@ -42,9 +42,9 @@ public:
   struct TRig {
     TSteppedClock Clock;
     TDemoPorts Ports;
-    std::shared_ptr<TAvrTarget> Com6Target;
     std::shared_ptr<TAvrTarget> Com7Target;
     std::shared_ptr<TAvrTarget> Com8Target;
+    std::shared_ptr<TAvrTarget> Com9Target;
   };
 
   TDeviceBackend& BackendFor(const std::string& port) override { return *Rig(port).Ports.Backend; }

@@ -45,5 +45,5 @@ expect 0 "$@" --sim verify second.hex --port COM1
 expect 0 "$@" --sim read back.hex --port COM1
 [ -s back.hex ] || { echo "FAIL: read wrote nothing" >&2; failures=$((failures + 1)); }
 # No such simulated port: a usage error, as the help says.
-expect 2 "$@" --sim info --port COM5
+expect 2 "$@" --sim info --port COM6
 exit $((failures > 0))

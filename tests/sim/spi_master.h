@@ -75,6 +75,19 @@ public:
   }
   std::uint8_t ReadLockAndFuses() { return Send({0x58, 0x00, 0x00, 0x00})[3]; }
 
+  // The ATmega's instructions. Its Load Program Memory Page is the AT90S
+  // byte write's instruction, so Write() loads a byte into its page buffer.
+  void WritePage(std::uint32_t word) {
+    Send({0x4C, static_cast<std::uint8_t>(word >> 8), static_cast<std::uint8_t>(word & 0xFF), 0x00});
+  }
+  // The fourth byte of Write Lock Bits: bit 0 LB1, bit 1 LB2, 0 programs.
+  void WriteMegaLockBits(std::uint8_t bits) { Send({0xAC, 0xE0, 0x00, bits}); }
+  std::uint8_t ReadLowFuse() { return Send({0x50, 0x00, 0x00, 0x00})[3]; }
+  std::uint8_t ReadHighFuse() { return Send({0x58, 0x08, 0x00, 0x00})[3]; }
+  void WriteLowFuse(std::uint8_t value) { Send({0xAC, 0xA0, 0x00, value}); }
+  void WriteHighFuse(std::uint8_t value) { Send({0xAC, 0xA8, 0x00, value}); }
+  std::uint8_t Calibration(std::uint8_t index) { return Send({0x38, 0x00, index, 0x00})[3]; }
+
 private:
   static std::uint8_t HighBit(std::uint32_t byteIndex) { return (byteIndex & 1) ? 0x08 : 0x00; }
   static std::uint8_t WriteOp(std::uint32_t byteIndex) { return static_cast<std::uint8_t>(0x40 | HighBit(byteIndex)); }

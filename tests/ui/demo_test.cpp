@@ -36,6 +36,8 @@ private slots:
     QTest::addColumn<int>("logLines");
     QTest::newRow("COM1, 90S8515") << 0 << 3;
     QTest::newRow("COM3, 90S8535 locked until erased") << 2 << 6;
+    // The sync lines, then its fuses and the warning of its compatibility fuse.
+    QTest::newRow("COM5, ATmega8515") << 4 << 5;
   }
 
   void updateProgramsTheDemoFileIntoEitherBoard() {
@@ -44,10 +46,23 @@ private slots:
     Start(port, TMain::PageBiosUpdate);
     Window->ButWrite1->click();
     QVERIFY2(Presenter.Events.isEmpty(), qPrintable(Presenter.Events.join(QLatin1Char(','))));
-    const auto& target = port == 0 ? *Ports.Com1Target : *Ports.Com3Target;
+    const auto& target = port == 0 ? *Ports.Com1Target : port == 2 ? *Ports.Com3Target : *Ports.Com5Target;
     const auto program = DemoProgram();
     QCOMPARE(FlashWords(target, program.size()), program);
     QCOMPARE(Window->Memo1->toPlainText().split(QLatin1Char('\n')).size(), 1 + logLines);
+  }
+
+  // The ATmega8515 on COM5 runs as an ATmega: the window says so over the
+  // gauge before the erase and keeps it there, the fuses by the name.
+  void anAtmegaWithoutItsCompatibilityFuseIsUpdatedWithAWarning() {
+    Start(4, TMain::PageBiosUpdate);
+    Window->ButWrite1->click();
+    QVERIFY2(Presenter.Events.isEmpty(), qPrintable(Presenter.Events.join(QLatin1Char(','))));
+    QVERIFY2(Window->LabEeprom->toolTip().startsWith(QStringLiteral("Warning: S8515C is not programmed")),
+             qPrintable(Window->LabEeprom->toolTip()));
+    QVERIFY(!Window->LabEeprom->text().isEmpty());
+    QVERIFY(Window->Memo1->toPlainText().contains(QStringLiteral("Fuses: low E1, high D9")));
+    QCOMPARE(Ports.Com5Target->FuseWrites(), 0);
   }
 
   // COM1's board hangs on a simulated FT232R: switched on in the settings,
