@@ -54,6 +54,7 @@ TEST_F(TCliTest, AnAtmegaShowsItsFusesAndTheCompatibilityWarning) {
     words.push_back(0xFFFF);
     return words;
   }());
+  EXPECT_EQ(Run({"verify", file, "--port", "COM5"}), 0) << Err;
   EXPECT_EQ(Environment.Target("COM5").FuseWrites(), 0);
   EXPECT_EQ(Environment.Target("COM5").Misuses(), 0);
 }

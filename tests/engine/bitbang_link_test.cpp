@@ -64,13 +64,6 @@ protected:
     return RunUpdate(Engine, link, options);
   }
 
-  void ExpectFlashHoldsTheImage() const {
-    const std::vector<std::uint8_t>& flash = Target->Flash();
-    const auto used = static_cast<std::ptrdiff_t>(2 * Engine.WordCount());
-    EXPECT_TRUE(std::equal(flash.begin(), flash.begin() + used, Engine.FlashImage.begin()));
-    EXPECT_TRUE(std::all_of(flash.begin() + used, flash.end(), [](std::uint8_t b) { return b == 0xFF; }));
-  }
-
   // The serial port was never opened, and the adapter went back to it.
   void ExpectAdapterGivenBack() const {
     EXPECT_EQ(std::count(Window.Trace.begin(), Window.Trace.end(), "open"), 0);

@@ -43,6 +43,9 @@ protected:
   // Opens the port and brings the controller into programming mode as the
   // update does: level 0, level 1, Programming Enable. Logging starts after.
   void EnterProgrammingMode();
+  // The target's flash holds the image for the file's words and is erased
+  // above them.
+  void ExpectFlashHoldsTheImage() const;
   // Lines as the sim last saw them.
   TSimOutputs Lines() const { return Backend.Outputs(); }
 

@@ -132,14 +132,6 @@ protected:
     return std::count_if(Engine.FlashImage.begin(), end, [&](std::uint8_t b) { return b != pollValue && b != 0xFF; });
   }
 
-  void ExpectFlashHoldsTheImage() const {
-    const std::vector<std::uint8_t>& flash = Target->Flash();
-    const auto used = static_cast<std::ptrdiff_t>(2 * Engine.WordCount());
-    ASSERT_LE(static_cast<std::size_t>(used), flash.size());
-    EXPECT_TRUE(std::equal(flash.begin(), flash.begin() + used, Engine.FlashImage.begin()));
-    EXPECT_TRUE(std::all_of(flash.begin() + used, flash.end(), [](std::uint8_t b) { return b == 0xFF; }));
-  }
-
   void ExpectLevelZeroAndClosed() const {
     EXPECT_FALSE(Port.Connected());
     EXPECT_FALSE(Lines().DTR);

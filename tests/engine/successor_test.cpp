@@ -71,13 +71,6 @@ protected:
     return RunUpdate(Engine, *link, options);
   }
 
-  void ExpectFlashHoldsTheImage() const {
-    const std::vector<std::uint8_t>& flash = Target->Flash();
-    const auto used = static_cast<std::ptrdiff_t>(2 * Engine.WordCount());
-    EXPECT_TRUE(std::equal(flash.begin(), flash.begin() + used, Engine.FlashImage.begin()));
-    EXPECT_TRUE(std::all_of(flash.begin() + used, flash.end(), [](std::uint8_t b) { return b == 0xFF; }));
-  }
-
   // Nothing the part refuses, no fuse written. (The serial port's first
   // level 0 moves SCK with MOSI before RESET goes high, as it always has;
   // the bit-bang link's edges are all checked where it runs.)

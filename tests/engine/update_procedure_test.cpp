@@ -43,18 +43,6 @@ protected:
     Window.FileName = (Folder / "program.obj").string();
   }
 
-  // The controller's flash holds the image for the file's words and is
-  // erased above them.
-  void ExpectFlashHoldsTheImage() const {
-    const std::vector<std::uint8_t>& flash = Target->Flash();
-    const auto used = static_cast<std::size_t>(2 * Engine.WordCount());
-    ASSERT_LE(used, flash.size());
-    EXPECT_TRUE(
-        std::equal(flash.begin(), flash.begin() + static_cast<std::ptrdiff_t>(used), Engine.FlashImage.begin()));
-    EXPECT_TRUE(std::all_of(flash.begin() + static_cast<std::ptrdiff_t>(used), flash.end(),
-                            [](std::uint8_t b) { return b == 0xFF; }));
-  }
-
   void ExpectLevelZeroAndClosed() const {
     EXPECT_FALSE(Port.Connected());
     const TSimOutputs lines = Lines();
