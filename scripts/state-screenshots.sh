@@ -5,17 +5,25 @@
 # with a window manager (openbox), so that captions and boxes show as a
 # desktop draws them: "Options...", an update keeping the EEPROM, a stop
 # with Esc, and the error boxes of COM4 (nothing attached), a missing file
-# and the locked 90S8535 on COM3. "linux" runs the Linux build's demo,
+# and the locked 90S8535 on COM3, and a file dropped onto the file box. "linux" runs the Linux build's demo,
 # "windows" the Windows build's karven-demo.exe under wine (after
 # `make test-windows`). The pictures are named SYSTEM-STATE.png. Needs xvfb,
 # openbox, xdotool, imagemagick (and wine for "windows").
+#
+# The drop comes from karven-drag-source of the Linux build (DRAG_SOURCE,
+# build/app/karven-drag-source by default; BUILD_DIR's own for "linux"),
+# dragged with the mouse like a file from a file manager.
 set -euo pipefail
 
 system=$1
 build=$(cd "$2" && pwd)
 docs=$(mkdir -p "$3" && cd "$3" && pwd)
+drag_source=${DRAG_SOURCE:-$(cd "$(dirname "$0")/.." && pwd)/build/app/karven-drag-source}
 case "$system" in
-  linux) program="$build/app/karven-demo" ;;
+  linux)
+    program="$build/app/karven-demo"
+    drag_source=${DRAG_SOURCE:-$build/app/karven-drag-source}
+    ;;
   windows)
     # shellcheck source=scripts/windows-common.sh
     . "$(dirname "$0")/windows-common.sh"
@@ -89,6 +97,29 @@ missing_file() { [ "$system" = windows ] && echo 'C:\missing\FW.hex' || echo /tm
 # The top of the "Bios-Update" page in the window: under the tab bar.
 page_top=${SHOTS_PAGE_TOP:-24}
 
+# Drags FILE from karven-drag-source, put in the screen's corner beside the
+# centred window, and lets go of it over the file box; the source leaves
+# with status 1 when the drop was refused, and so ends the run.
+drop_on_file_box() {
+  local file=$1 source pid x
+  [ "$system" = windows ] && file=$("$wine" winepath -u "$file" | tr -d '\r')
+  "$drag_source" "$file" >"$SHOTS_WORK/drag.log" 2>&1 &
+  pid=$!
+  source=$(timeout 30 xdotool search --sync --onlyvisible --name 'karven drag source' | head -n 1)
+  xdotool windowmove --sync "$source" 0 0
+  sleep 1
+  xdotool mousemove --window "$source" 80 30 mousedown 1
+  sleep 0.5
+  # Several moves, as a hand makes them: each one is a position the target
+  # is asked about before the drop.
+  for x in 40 70 100; do
+    xdotool mousemove --window "$window" "$x" $((page_top + 26))
+    sleep 0.3
+  done
+  xdotool mouseup 1
+  wait "$pid"  # once the demo has fetched the dropped data
+}
+
 focus
 shot "$system-bios-update.png"
 click_at 152 $((page_top + 71))   # "Options..."
@@ -110,6 +141,10 @@ sleep 3
 xdotool key Escape
 sleep 2
 shot "$system-stopped.png"
+# A stop before the EEPROM was written back says so in a box; closed, or
+# every step below would land in it.
+xdotool key Escape
+sleep 1
 
 # COM4: nothing attached.
 focus
@@ -134,10 +169,16 @@ shot "$system-file-not-found.png"
 xdotool key Escape
 sleep 1
 
+# demo.obj dropped onto the file box from another program, after the error
+# above: the box takes the path and the status bar lets go of the error.
+drop_on_file_box "$(demo_file)"
+sleep 1
+focus
+sleep 1
+shot "$system-drop.png"
+
 # COM3: the locked 90S8535, with the EEPROM kept.
 focus
-xdotool key ctrl+a
-xdotool type --delay 20 "$(demo_file)"
 click_at 40 196
 sleep 1
 xdotool key Up Return

@@ -39,7 +39,7 @@ mkdir -p "$work"
 echo "== the modem line shim (for this machine)"
 g++ -std=c++20 -O2 -shared -fPIC -Wall -Wextra -Wpedantic -I"$repo" -o "$work/modem_line_shim.so" \
   "$repo/tests/wine/modem_line_shim.cpp" "$repo/sim/sim_board.cpp" "$repo/sim/avr_target.cpp" \
-  "$repo/sim/avr_parts.cpp" -ldl
+  "$repo/sim/avr_parts.cpp" "$repo/sim/avr_mega_memory.cpp" -ldl
 g++ -std=c++20 -O2 -Wall -Wextra -o "$work/hold_terminal" "$repo/tests/wine/hold_terminal.cpp"
 
 wine_environment

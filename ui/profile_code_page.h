@@ -1,6 +1,6 @@
 #pragma once
 // The part of the settings file's encoding that differs between the
-// systems (profile_code_page_win.cpp, profile_code_page_posix.cpp): which
+// systems (profile_code_page_win32.cpp, profile_code_page_posix.cpp): which
 // 8-bit code page Windows programs wrote, and what a new file gets.
 
 #include "ui/profile_encoding.h"

@@ -21,7 +21,7 @@ target_sources(ui PRIVATE
 )
 
 if(WIN32)
-  target_sources(ui PRIVATE ${CMAKE_CURRENT_LIST_DIR}/profile_code_page_win.cpp)
+  target_sources(ui PRIVATE ${CMAKE_CURRENT_LIST_DIR}/profile_code_page_win32.cpp)
 else()
   target_sources(ui PRIVATE ${CMAKE_CURRENT_LIST_DIR}/profile_code_page_posix.cpp)
 endif()

@@ -1,6 +1,6 @@
 #pragma once
 // What the command line asks of the console it runs in; each system answers
-// in its own folder (linux/console.cpp, windows/console.cpp).
+// in its own file (console_posix.cpp, console_win32.cpp).
 
 #include <string>
 #include <vector>

@@ -3,7 +3,7 @@
 // console's line can reset or hang whatever listens there, so the backend
 // neither lists nor opens such a port.
 
-#include "comport/linux/linux_paths.h"
+#include "comport/linux/system_paths.h"
 
 #include <string_view>
 

@@ -1,5 +1,5 @@
 #include "ftdi/platform_adapter.h"
 
-#include "ftdi/linux/libftdi_adapter.h"
+#include "ftdi/linux/adapter.h"
 
 std::unique_ptr<TBitBangAdapter> CreatePlatformAdapter() { return std::make_unique<TLibFtdiAdapter>(); }

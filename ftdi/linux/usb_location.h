@@ -3,7 +3,7 @@
 // and address to open it by, and whether it is an FTDI chip that has
 // synchronous bit-bang mode.
 
-#include "comport/linux/linux_paths.h"
+#include "comport/linux/system_paths.h"
 
 #include <cstdint>
 #include <optional>

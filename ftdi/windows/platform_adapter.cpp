@@ -1,5 +1,5 @@
 #include "ftdi/platform_adapter.h"
 
-#include "ftdi/windows/d2xx_adapter.h"
+#include "ftdi/windows/adapter.h"
 
 std::unique_ptr<TBitBangAdapter> CreatePlatformAdapter() { return std::make_unique<TD2xxAdapter>(); }

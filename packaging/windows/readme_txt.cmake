@@ -4,7 +4,7 @@
 # headings underlined, code indented, each table row a block of its own,
 # the marks of emphasis, code and links dropped, CRLF line ends.
 #
-# Included by windows.cmake, or run on its own:
+# Included by package.cmake, or run on its own:
 #   cmake -DREADME=README.md -DOUT=README.txt -DVERSION=1.1 -P readme_txt.cmake
 
 function(karven_underlined title mark out)

@@ -2,7 +2,7 @@
 // the port keeps.
 
 #include "comport/linux/device_name.h"
-#include "comport/linux/linux_backend.h"
+#include "comport/linux/backend.h"
 #include "tests/support/temp_folder.h"
 
 #include <cerrno>

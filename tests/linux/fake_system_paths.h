@@ -2,7 +2,7 @@
 // Where the backend looks for sysfs, the device folder and the console list,
 // all inside one test's temporary tree.
 
-#include "comport/linux/linux_paths.h"
+#include "comport/linux/system_paths.h"
 #include "tests/support/temp_folder.h"
 
 inline TLinuxPaths FakeSystemPaths(const TTempFolder& tree) {

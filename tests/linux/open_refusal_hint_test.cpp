@@ -1,7 +1,7 @@
 // The words a refused opening gets on Linux, and that the backend gives them
 // for the refusals a pty and a fake device folder can show.
 
-#include "comport/linux/linux_backend.h"
+#include "comport/linux/backend.h"
 #include "comport/linux/open_refusal_hint.h"
 #include "pty_port_fixture.h"
 

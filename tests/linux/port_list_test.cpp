@@ -2,8 +2,8 @@
 // order. No device is opened.
 
 #include "comport/com_port.h"
-#include "comport/linux/linux_backend.h"
-#include "comport/linux/serial_port_list.h"
+#include "comport/linux/backend.h"
+#include "comport/linux/port_list.h"
 #include "fake_system_paths.h"
 #include "tests/support/temp_folder.h"
 

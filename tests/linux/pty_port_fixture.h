@@ -3,7 +3,7 @@
 // a fresh pty, and whose sysfs tree lists that port. Nothing outside the
 // temporary folder is reachable through these paths.
 
-#include "comport/linux/linux_backend.h"
+#include "comport/linux/backend.h"
 #include "pseudo_terminal.h"
 #include "fake_system_paths.h"
 #include "tests/support/temp_folder.h"

@@ -1,7 +1,7 @@
 // Finding the USB device behind a tty on fake sysfs trees, and the libftdi
 // adapter refusing ports that are not on an FT232R before it touches USB.
 
-#include "ftdi/linux/libftdi_adapter.h"
+#include "ftdi/linux/adapter.h"
 #include "ftdi/linux/usb_location.h"
 #include "fake_system_paths.h"
 #include "tests/support/temp_folder.h"

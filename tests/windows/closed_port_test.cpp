@@ -1,7 +1,7 @@
 // Every line operation on a port that is not open goes to the system with no
 // handle and must come back with the system's bad-handle error, which the
 // component then shows.
-#include "comport/windows/windows_backend.h"
+#include "comport/windows/backend.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // window uses, so the whole road from CreateFile to the error text is seen.
 #include "comport/com_port.h"
 #include "comport/platform_backend.h"
-#include "comport/windows/windows_backend.h"
+#include "comport/windows/backend.h"
 
 #include <gtest/gtest.h>
 

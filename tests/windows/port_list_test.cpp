@@ -1,8 +1,8 @@
 // Port enumeration: the two-request pattern against a scripted spooler, the
 // name filter as a table, and one real EnumPortsA under wine.
 #include "comport/com_port.h"
-#include "comport/windows/windows_backend.h"
-#include "comport/windows/windows_port_list.h"
+#include "comport/windows/backend.h"
+#include "comport/windows/port_list.h"
 
 #include <gtest/gtest.h>
 #include <winspool.h>

@@ -1,6 +1,6 @@
 // The naming rule of this backend: the component's rule, but with the whole
 // range of Windows port numbers.
-#include "comport/windows/windows_backend.h"
+#include "comport/windows/backend.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "comport/linux/serial_port_list.h"
+#include "comport/linux/port_list.h"
 
 #include "comport/linux/system_console.h"
 

@@ -1,6 +1,6 @@
 // The D2XX adapter where FTDI's DLL is missing (as under wine, and on a
 // machine without FTDI's driver): a clear answer, no crash, nothing to close.
-#include "ftdi/windows/d2xx_adapter.h"
+#include "ftdi/windows/adapter.h"
 
 #include <gtest/gtest.h>
 

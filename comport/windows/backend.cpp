@@ -1,6 +1,6 @@
-#include "comport/windows/windows_backend.h"
+#include "comport/windows/backend.h"
 
-#include "comport/windows/windows_port_list.h"
+#include "comport/windows/port_list.h"
 
 namespace {
 // The result of one Win32 call as the component wants it.

@@ -1,8 +1,8 @@
-#include "comport/linux/linux_backend.h"
+#include "comport/linux/backend.h"
 
 #include "comport/linux/device_name.h"
 #include "comport/linux/open_refusal_hint.h"
-#include "comport/linux/serial_port_list.h"
+#include "comport/linux/port_list.h"
 #include "comport/linux/system_console.h"
 
 #include <cerrno>

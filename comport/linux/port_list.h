@@ -2,7 +2,7 @@
 // The serial ports that the port box lists on Linux, read from sysfs without
 // opening any device.
 
-#include "comport/linux/linux_paths.h"
+#include "comport/linux/system_paths.h"
 
 #include <string>
 #include <vector>

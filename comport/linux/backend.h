@@ -3,8 +3,8 @@
 // system call per line operation. Error numbers are errno values.
 
 #include "comport/device_backend.h"
-#include "comport/linux/modem_line_wait.h"
-#include "comport/linux/linux_paths.h"
+#include "comport/linux/line_wait.h"
+#include "comport/linux/system_paths.h"
 #include "comport/linux/open_refusal_hint.h"
 
 #include <optional>

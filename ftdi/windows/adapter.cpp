@@ -1,4 +1,4 @@
-#include "ftdi/windows/d2xx_adapter.h"
+#include "ftdi/windows/adapter.h"
 
 #include "ftdi/windows/d2xx_functions.h"
 

@@ -1,4 +1,4 @@
-#include "ftdi/linux/libftdi_adapter.h"
+#include "ftdi/linux/adapter.h"
 
 #include "comport/linux/device_name.h"
 #include "ftdi/linux/usb_location.h"

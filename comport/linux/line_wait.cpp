@@ -1,4 +1,4 @@
-#include "comport/linux/modem_line_wait.h"
+#include "comport/linux/line_wait.h"
 
 #include "comport/device_backend.h"
 

@@ -4,7 +4,7 @@
 // kernel's ftdi_sio driver lets go of it while it is open and takes it back
 // on Close, so the tty is there again for the next start.
 
-#include "comport/linux/linux_paths.h"
+#include "comport/linux/system_paths.h"
 #include "ftdi/bitbang_adapter.h"
 
 #include <memory>

@@ -1,7 +1,7 @@
 // Watching CTS, DSR and RLSD: an overlapped WaitCommEvent, waited on together
 // with the cancel event so that closing never hangs on a quiet line.
 #include "comport/windows/overlapped_wait.h"
-#include "comport/windows/windows_backend.h"
+#include "comport/windows/backend.h"
 
 namespace {
 bool IsSignalled(HANDLE event) { return WaitForSingleObject(event, 0) == WAIT_OBJECT_0; }

@@ -5,7 +5,7 @@
 // interrupt.
 
 #include "comport/device_backend.h"
-#include "comport/linux/modem_line_wait.h"
+#include "comport/linux/line_wait.h"
 #include "pseudo_terminal.h"
 
 #include <atomic>

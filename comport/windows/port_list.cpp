@@ -1,4 +1,4 @@
-#include "comport/windows/windows_port_list.h"
+#include "comport/windows/port_list.h"
 
 #include <winspool.h>
 
