@@ -4,7 +4,9 @@
 #include "ftdi/cable_pins.h"
 #include "timing/timing.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <sstream>
 
 namespace {
@@ -18,6 +20,14 @@ namespace {
 // trip's jitter of a millisecond or so.
 constexpr std::size_t ShortRunStates = 1'000;
 constexpr std::size_t LongRunStates = 6'000;
+// A busy machine (or a busy USB bus) only ever adds time to a transfer, and
+// one late short transfer makes the chip look fast, one late long one slow.
+// So each length is timed several times and the least time taken: a delay
+// would have to hit every one of them to count.
+constexpr int TimingsPerLength = 3;
+// A chip that looks too fast is measured once more: it is refused only when
+// the measurements agree.
+constexpr int MeasurementsBeforeRefusal = 2;
 // What the measurement's jitter may make of a chip that runs exactly as
 // asked. A chip faster than that would cut the clock half-periods and the
 // write waits short: refused.
@@ -52,14 +62,32 @@ int TBitBangWire::HoldFor(std::size_t states, std::int64_t& took) {
   return error;
 }
 
-int TBitBangWire::MeasurePinRate() {
+int TBitBangWire::LeastTimeFor(std::size_t states, std::int64_t& least) {
+  least = std::numeric_limits<std::int64_t>::max();
+  for (int i = 0; i < TimingsPerLength; ++i) {
+    std::int64_t took = 0;
+    if (const int error = HoldFor(states, took); error != 0) return error;
+    least = std::min(least, took);
+  }
+  return 0;
+}
+
+int TBitBangWire::MeasureStateMicros(double& measured) {
   std::int64_t shortTook = 0;
   std::int64_t longTook = 0;
-  if (const int error = HoldFor(ShortRunStates, shortTook); error != 0) return error;
-  if (const int error = HoldFor(LongRunStates, longTook); error != 0) return error;
+  if (const int error = LeastTimeFor(ShortRunStates, shortTook); error != 0) return error;
+  if (const int error = LeastTimeFor(LongRunStates, longTook); error != 0) return error;
+  measured = static_cast<double>(longTook - shortTook) / static_cast<double>(LongRunStates - ShortRunStates);
+  return 0;
+}
+
+int TBitBangWire::MeasurePinRate() {
   const double nominal = static_cast<double>(TTiming::BitDelayMicros);
-  const double measured =
-      static_cast<double>(longTook - shortTook) / static_cast<double>(LongRunStates - ShortRunStates);
+  double measured = 0;
+  for (int round = 0; round < MeasurementsBeforeRefusal; ++round) {
+    if (const int error = MeasureStateMicros(measured); error != 0) return error;
+    if (measured >= nominal * FastestAccepted) break;
+  }
   if (measured < nominal * FastestAccepted) {
     std::ostringstream text;
     text << "the adapter puts out pin states every " << measured << " us where the link needs " << nominal

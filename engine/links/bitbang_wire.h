@@ -45,6 +45,8 @@ public:
 
 private:
   int MeasurePinRate();
+  int MeasureStateMicros(double& measured);
+  int LeastTimeFor(std::size_t states, std::int64_t& least);
   int HoldFor(std::size_t states, std::int64_t& took);
 
   TBitBangAdapter& Adapter_;

@@ -175,6 +175,36 @@ TEST_F(PinWriter, PinsFasterThanAskedAreRefused) {
   EXPECT_NE(Wire->Refusal().find("pin states every"), std::string::npos) << Wire->Refusal();
 }
 
+// A busy machine delays a transfer now and then; whichever transfer of the
+// measurement it hits, a chip that runs as asked is neither refused nor
+// taken for a slow one (which would stretch every wait of the update).
+class OneLateTransfer : public PinWriter, public ::testing::WithParamInterface<int> {};
+
+TEST_P(OneLateTransfer, NeitherRefusesTheChipNorSlowsItsWaits) {
+  Attach(TAvrPart::AT90S8515);
+  ASSERT_EQ(Adapter->Open("ttyUSB0"), TAdapterOpen::Opened);
+  int transfer = 0;
+  Adapter->SetTransferCost([this, &transfer] {
+    Clock.Advance(TransferCostMicros);
+    if (transfer++ == GetParam()) Clock.Advance(7'000);
+  });
+  ASSERT_EQ(Wire->Start(), 0) << Wire->Refusal();
+  EXPECT_DOUBLE_EQ(Wire->StateMicros(), static_cast<double>(TTiming::BitDelayMicros));
+  EXPECT_GT(transfer, GetParam()) << "the delay fell on no transfer of the measurement";
+}
+
+// The two control requests, then every timed transfer.
+INSTANTIATE_TEST_SUITE_P(EveryTransferOfTheMeasurement, OneLateTransfer, ::testing::Range(0, 8));
+
+// A steady load stretches every transfer alike: the round trips cancel out.
+TEST_F(PinWriter, EveryTransferLateStillMeasuresTheAskedRate) {
+  Attach(TAvrPart::AT90S8515);
+  ASSERT_EQ(Adapter->Open("ttyUSB0"), TAdapterOpen::Opened);
+  Adapter->SetTransferCost([this] { Clock.Advance(TransferCostMicros + 6'000); });
+  ASSERT_EQ(Wire->Start(), 0) << Wire->Refusal();
+  EXPECT_DOUBLE_EQ(Wire->StateMicros(), static_cast<double>(TTiming::BitDelayMicros));
+}
+
 TEST_F(PinWriter, PinsSlowerThanAskedHaveTheirWaitsCountedInTheLongerStates) {
   Attach(TAvrPart::AT90S8515);
   Adapter->SetPinRateFactor(0.25);
