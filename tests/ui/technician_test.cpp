@@ -3,6 +3,7 @@
 // stopping an update, the EEPROM's lines and the progress beside the gauge,
 // and the options reached from the "Bios-Update" page.
 
+#include "engine/shell_word.h"
 #include "tests/ui/window_fixture.h"
 #include "tests/ui/window_tests.h"
 
@@ -225,8 +226,11 @@ private slots:
              qPrintable(text));
     const QString saved = QDir::toNativeSeparators(QFileInfo(QString::fromStdString(file)).absolutePath() + u'/' +
                                                    text.mid(QStringLiteral("EEPROM kept in ").size()));
+    // In the quotes of this system's shell, as the error box gives it.
+    const std::optional<std::string> word = ShellWord(saved.toStdString());
+    QVERIFY(word);
     QCOMPARE(w.LabEeprom->toolTip(),
-             QStringLiteral("Write it back with: karven-cli program --eeprom \"%1\" --port COM1").arg(saved));
+             QString::fromStdString("To write it back: karven-cli program --eeprom " + *word + " --port COM1"));
     QVERIFY(QFile::exists(saved));
   }
 
