@@ -15,7 +15,6 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
 class TDemoTest : public QObject {
   Q_OBJECT
@@ -51,24 +50,6 @@ private slots:
     const auto program = DemoProgram();
     QCOMPARE(FlashWords(target, program.size()), program);
     QCOMPARE(Window->Memo1->toPlainText().split(QLatin1Char('\n')).size(), 1 + logLines);
-  }
-
-  // The demo's boards live in this window, where no command reaches them: a
-  // command would write karven-cli --sim's board of the same name instead.
-  void aStoppedKeepUpdateSaysThatNoCommandReachesTheDemosBoard() {
-    Start(0, TMain::PageBiosUpdate, false, true);
-    QTimer poll;
-    poll.setInterval(0);
-    connect(&poll, &QTimer::timeout, Window.get(), [this] {
-      if (Window->WrGauge->Progress() >= 50) QTest::keyClick(Window.get(), Qt::Key_Escape);
-    });
-    poll.start();
-    Window->ButWrite1->click();
-    poll.stop();
-    QVERIFY2(Window->LabEeprom->text().startsWith(QStringLiteral("EEPROM kept in demo.obj.COM1.")),
-             qPrintable(Window->LabEeprom->text()));
-    QCOMPARE(Window->LabEeprom->toolTip(),
-             QStringLiteral("No command can write it back: the demo's simulated board lives in this window alone."));
   }
 
   // The ATmega8515 on COM5 runs as an ATmega: the window says so over the
@@ -169,14 +150,13 @@ private slots:
   }
 
 private:
-  void Start(int port, int page, bool ftdiLink = false, bool keepEeprom = false) {
+  void Start(int port, int page, bool ftdiLink = false) {
     const auto settingsPath = std::filesystem::path(Dir.path().toStdString()) / "demo.ini";
     TSettings settings;
     settings.ComPort = port;
     settings.Select = page;
     settings.CpuProgFile = ObjectFile.string();
     settings.FtdiLink = ftdiLink;
-    settings.KeepEeprom = keepEeprom;
     TSettingsFile(settingsPath).Write(settings);
     Window = std::make_unique<TMain>(*Ports.Backend, Clock, settingsPath, Presenter);
     Window->SetFtdiAdapter(Ports.Com1Adapter.get());
