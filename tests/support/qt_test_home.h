@@ -6,6 +6,7 @@
 
 #include "tests/support/test_home.h"
 
+#include <QDir>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QString>
@@ -14,5 +15,5 @@ inline void KeepQtInTestHome(const TTestHome& home) {
   QStandardPaths::setTestModeEnabled(true);
   QSettings::setDefaultFormat(QSettings::IniFormat);
   QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,
-                     QString::fromStdWString((home.Path() / "settings").wstring()));
+                     QDir::fromNativeSeparators(QString::fromStdWString((home.Path() / "settings").wstring())));
 }

@@ -8,9 +8,13 @@
 #include <gtest/gtest.h>
 
 namespace {
+// Qt takes its home from HOME (USERPROFILE on Windows), which the test
+// home (a temporary folder, tests/support/temp_folder.h) has replaced.
 TEST(TestHome, QtKeepsItsSettingsInTheTestProgramsOwnHome) {
+  const QString home = QDir::homePath();
+  EXPECT_TRUE(home.contains(QStringLiteral("/karven-tests-"))) << home.toStdString();
   const QString dialogSettings = QSettings(QSettings::UserScope, QStringLiteral("QtProject")).fileName();
-  EXPECT_TRUE(dialogSettings.startsWith(QDir::tempPath() + u'/')) << dialogSettings.toStdString();
+  EXPECT_TRUE(dialogSettings.startsWith(home + u'/')) << dialogSettings.toStdString();
   EXPECT_TRUE(QStandardPaths::isTestModeEnabled());
 }
 }  // namespace
