@@ -53,6 +53,9 @@ int main(int argc, char* argv[]) {
   TQtDialogPresenter presenter;
   TMain window(*ports.Backend, timing, settingsPath, presenter);
   window.SetFtdiAdapter(ports.Com1Adapter.get());
+  // Its boards live in this process alone; karven-cli --sim has boards of
+  // its own.
+  window.SetPortSet(TPortSet::DemoWindow);
   LookLikeTheDemo(window);
   CentreOnDesktop(window);
   window.show();

@@ -32,6 +32,14 @@ enum class TOutcomeKind {
   EepromWriteLocked,  // the lock bits refuse EEPROM writes (Value: the lock mode); nothing written
 };
 
+// Which ports a run reached: the command that writes a saved EEPROM back
+// must reach the same board.
+enum class TPortSet {
+  System,      // the machine's own serial ports
+  Simulated,   // the simulated ports of karven-cli --sim, kept from one run to the next
+  DemoWindow,  // the demo window's simulated ports, alive in that window only: no command reaches them
+};
+
 // What became of the controller's EEPROM in an update that keeps it.
 enum class TEepromFate {
   NotKept,     // not asked for, or the update ended before the erase: the controller holds it as before
@@ -44,6 +52,7 @@ struct TEepromKept {
   TEepromFate Fate = TEepromFate::NotKept;
   std::string File;        // the saved copy, once there is one
   std::string Port;        // where it was read: the command that writes it back names it
+  TPortSet Ports = TPortSet::System;  // and which ports that name is one of
   std::int32_t Bytes = 0;  // bytes saved
 };
 

@@ -1,6 +1,9 @@
 #include "engine/outcome_words.h"
 
+#include "engine/shell_word.h"
+
 #include <cstdio>
+#include <optional>
 #include <system_error>
 
 namespace {
@@ -39,9 +42,8 @@ std::string KindMessage(const TOutcome& outcome) {
       return "EEPROM Error!\rThe controller's EEPROM is erased or only partly written back, and an earlier update with "
              "this file on " +
              outcome.Eeprom.Port + " saved an EEPROM that was never written back: " + outcome.Eeprom.File +
-             "\rNothing was erased.\rIf this is the controller of that update, write it back with: " +
-             WriteBackCommand(outcome.Eeprom.File, outcome.Eeprom.Port) +
-             "\rthen update again. If it is not, move that file out of the folder first.";
+             "\rNothing was erased.\rIf this is the controller of that update, write it back, then update again. " +
+             WriteBackLine(outcome.Eeprom) + "\rIf it is not, move that file out of the folder first.";
     case TOutcomeKind::EepromWriteLocked:
       return "EEPROM Error!\rThe controller's lock bits are in mode " + std::to_string(outcome.Value) +
              ": it takes no writes until a chip erase, which would clear its EEPROM too.\rNothing was written.";
@@ -60,8 +62,7 @@ std::string EepromFateText(const TEepromKept& eeprom) {
   switch (eeprom.Fate) {
     case TEepromFate::NotKept: return {};
     case TEepromFate::OnlyInCopy:
-      return "EEPROM not written back: it is saved in " + eeprom.File +
-             "\rTo write it back: " + WriteBackCommand(eeprom.File, eeprom.Port);
+      return "EEPROM not written back: it is saved in " + eeprom.File + "\r" + WriteBackLine(eeprom);
     case TEepromFate::Restored: return "EEPROM saved: " + std::to_string(eeprom.Bytes) + " bytes, EEPROM restored";
     case TEepromFate::Lost: return "EEPROM lost: the controller was locked";
   }
@@ -69,15 +70,23 @@ std::string EepromFateText(const TEepromKept& eeprom) {
 }
 
 namespace {
-// A name as a shell (and cmd) takes it as one word.
-std::string ShellWord(const std::string& text) {
-  const bool plain = !text.empty() && text.find_first_of(" \t\"'$`&|;<>()*?!#%^") == std::string::npos;
-  return plain ? text : "\"" + text + "\"";
-}
+// A name that starts with - would be taken for an option; ./ keeps it the
+// same file on every system.
+std::string NotAnOption(const std::string& name) { return name.starts_with('-') ? "./" + name : name; }
 }  // namespace
 
-std::string WriteBackCommand(const std::string& file, const std::string& port) {
-  return "karven-cli program --eeprom " + ShellWord(file) + " --port " + ShellWord(port);
+std::string WriteBackLine(const TEepromKept& eeprom) {
+  if (eeprom.Ports == TPortSet::DemoWindow)
+    return "No command can write it back: the demo's simulated board lives in this window alone.";
+  const std::optional<std::string> file = ShellWord(NotAnOption(eeprom.File));
+  const std::optional<std::string> port = ShellWord(eeprom.Port);
+  const std::string sim = eeprom.Ports == TPortSet::Simulated ? " --sim" : "";
+  if (file && port) return "To write it back: karven-cli program --eeprom " + *file + " --port " + *port + sim;
+  // Printed as it is, such a name would reach the program changed: another
+  // file, or none.
+  return "To write it back, rename the copy without %, $, ` and quotes, which the shell would change, then: "
+         "karven-cli program --eeprom NEW-NAME --port " +
+         port.value_or("PORT") + sim;
 }
 
 std::string HexText(std::uint32_t value, int digits) {

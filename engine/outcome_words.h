@@ -20,9 +20,11 @@ std::string OutcomeMessage(const TOutcome& outcome);
 // command that writes it back.
 std::string EepromFateText(const TEepromKept& eeprom);
 
-// The command line that writes a saved EEPROM back into the controller on
-// `port`.
-std::string WriteBackCommand(const std::string& file, const std::string& port);
+// How a saved EEPROM is written back into the controller it was read from:
+// "To write it back: " and the command, ready to paste into this system's
+// shell and reaching the same ports (--sim for the simulated ones), or why
+// no such command can be given.
+std::string WriteBackLine(const TEepromKept& eeprom);
 
 // Upper-case, with leading zeros to `digits`.
 std::string HexText(std::uint32_t value, int digits);

@@ -630,8 +630,9 @@ void TMain::ShowUpdateEnd(const TOutcome& outcome, int wordsWritten) {
   if (outcome.Eeprom.Fate != TEepromFate::OnlyInCopy || outcome.Eeprom.File.empty()) return;
   const QString copy = QDir::toNativeSeparators(FromStd(outcome.Eeprom.File));
   LabEeprom->setText(QStringLiteral("EEPROM kept in ") + QFileInfo(copy).fileName());
-  LabEeprom->setToolTip(QStringLiteral("Write it back with: karven-cli program --eeprom \"%1\" --port %2")
-                            .arg(copy, FromStd(outcome.Eeprom.Port)));
+  TEepromKept shown = outcome.Eeprom;
+  shown.File = copy.toStdString();
+  LabEeprom->setToolTip(FromStd(WriteBackLine(shown)));
 }
 
 void TMain::ForgetLastRun() {
@@ -680,6 +681,7 @@ TUpdateOptions TMain::UpdateOptions() const {
   options.KeepEeprom = KeepEepromSetting_;
   options.EepromLossAccepted = KeepEepromSetting_ && AcceptLossOnce_;
   options.Port = PortBoxName().toStdString();
+  options.Ports = Ports_;
   options.StartedUtc = QDateTime::currentDateTimeUtc().toString(Qt::ISODate).toStdString();
   return options;
 }

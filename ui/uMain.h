@@ -62,6 +62,9 @@ public:
   // The FTDI adapter access the bit-bang link uses; none by default, and
   // then that link refuses every port.
   void SetFtdiAdapter(TBitBangAdapter* adapter) { FtdiAdapter_ = adapter; }
+  // Which ports the window's port box holds: the command that writes a kept
+  // EEPROM back must reach the same board, or say that none does.
+  void SetPortSet(TPortSet ports) { Ports_ = ports; }
   // The link the next update uses, from the settings file.
   TLinkKind LinkKind() const { return LinkOf(LinkSwitches_); }
   // What the next update is asked for, from the settings, "Options..." and
@@ -214,4 +217,5 @@ private:
   // next update only; never stored.
   bool AcceptLossOnce_ = false;
   TBitBangAdapter* FtdiAdapter_ = nullptr;
+  TPortSet Ports_ = TPortSet::System;
 };

@@ -1,9 +1,11 @@
 #include "app/cli/cli_help.h"
 
 #include "app/cli/cli_option_table.h"
+#include "engine/controller_names.h"
 
 #include <algorithm>
 #include <sstream>
+#include <utility>
 
 namespace {
 
@@ -128,12 +130,23 @@ std::string ManualExitStatus() {
   return text + ".PP\nWith several ports the exit status is that of the first port, in the order given, that failed.\n";
 }
 
+// The template's prose names the controllers through @CONTROLLERS@ and
+// @FAMILIES@, wherever in a line they stand.
+std::string WithControllers(std::string line) {
+  for (const auto& [mark, text] : {std::pair<std::string, std::string>{"@CONTROLLERS@", ControllerList()},
+                                   std::pair<std::string, std::string>{"@FAMILIES@", ControllerFamilies()}})
+    for (std::size_t at = line.find(mark); at != std::string::npos; at = line.find(mark, at + text.size()))
+      line.replace(at, mark.size(), text);
+  return line;
+}
+
 }  // namespace
 
 std::string CliHelpText() {
-  return "karven-cli - program the flash and EEPROM of an AT90S4414/4434/8515/8535 in\n"
-         "system over the modem-control lines of a serial port (DTR, RTS, break, CTS).\n\n" +
-         HelpUsage() +
+  return Wrapped("karven-cli - program the flash and EEPROM of an " + ControllerList() +
+                     " in system over the modem-control lines of a serial port (DTR, RTS, break, CTS).",
+                 0, 0) +
+         "\n" + HelpUsage() +
          "\nFILE is an AVR assembler object file (.obj) or an Intel HEX file; the\n"
          "content decides, not the name. It is read once, before any port is opened,\n"
          "and must be a regular file of at most 8 MiB; - reads it from standard input.\n\n" +
@@ -152,6 +165,7 @@ std::string CliManualPage(const std::string& pageTemplate) {
   std::string page;
   std::string line;
   while (std::getline(lines, line)) {
+    line = WithControllers(line);
     if (line == "@SYNOPSIS@") page += ManualSynopsis();
     else if (line == "@COMMANDS@") page += ManualCommands();
     else if (line == "@OPTIONS@") page += ManualOptions();

@@ -81,7 +81,7 @@ const std::array<TCliOptionRow, 15> Options{{
     {"--sim", nullptr, nullptr, AnyCommand, nullptr,
      "use the demo's simulated ports instead of the machine's: COM1 a 90S8515 (on a simulated FTDI adapter), COM2 a "
      "loop-back plug, COM3 a 90S8535 that answers as locked until it is erased, COM4 nothing attached, COM5 an ATmega8515 whose AT90S compatibility fuse is off; the simulated "
-     "flash and EEPROM are kept from one run to the next",
+     "flash, EEPROM and lock bits are kept from one run to the next",
      &TCliOptions::Simulated, nullptr},
     {"--help", "-h", nullptr, AnyCommand, nullptr, "print this help", &TCliOptions::Help, nullptr},
     {"--version", nullptr, nullptr, AnyCommand, nullptr, "print the version", &TCliOptions::Version, nullptr},

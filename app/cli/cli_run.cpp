@@ -114,6 +114,7 @@ TUpdateOptions UpdateOptionsFor(const TCliOptions& options, const std::string& p
   update.EepromLossAccepted = options.LoseEeprom;
   update.LockAfterUpdate = options.Lock;
   update.Port = port;
+  update.Ports = options.Simulated ? TPortSet::Simulated : TPortSet::System;
   update.StartedUtc = started;
   // A program from standard input has no folder of its own: its EEPROM is
   // saved in the working folder, under a name that says where it came from

@@ -19,10 +19,10 @@ bool SameLetters(std::string_view a, std::string_view b) {
   return true;
 }
 
-// The part Windows compares: up to the first dot, without the blanks that
-// end it ("com1 .hex" and "COM1..." are COM1).
+// The part Windows compares: up to the first dot or colon, without the
+// blanks that end it ("com1 .hex", "COM1..." and "COM1:" are COM1).
 std::string_view DevicePart(std::string_view name) {
-  name = name.substr(0, name.find('.'));
+  name = name.substr(0, name.find_first_of(".:"));
   while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
   return name;
 }

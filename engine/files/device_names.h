@@ -2,7 +2,8 @@
 // The names that Windows takes for a device wherever they stand in a folder:
 // CON, PRN, AUX, NUL, CONIN$, CONOUT$, COM1-COM9 and LPT1-LPT9 (with the
 // superscript digits 1, 2 and 3 as well), in any case, with any extension,
-// and with dots or blanks after the device's part. Opening "C:\bench\COM1.log"
+// with dots or blanks after the device's part, and with the colon of the
+// old device form ("COM1:", "nul:"). Opening "C:\bench\COM1.log"
 // opens the serial port COM1: a log line written there goes out of the
 // port's TX line, which a programming cable wires to RESET.
 //

@@ -4,6 +4,8 @@
 // from its options for each board. Nothing of it stays on the engine, so
 // one run's choices can never leak into the next.
 
+#include "engine/outcome.h"
+
 #include <memory>
 #include <string>
 
@@ -24,6 +26,9 @@ struct TUpdateOptions {
   // The port as the user names it: part of the saved EEPROM's name, and of
   // the command that writes it back.
   std::string Port;
+  // Which ports `Port` is one of: the command that writes a saved EEPROM
+  // back says so, or says that none reaches it.
+  TPortSet Ports = TPortSet::System;
   // When the update started, as 2026-12-13T12:34:56Z: the saved EEPROM's
   // name carries it, so that each run's copy has a name of its own.
   std::string StartedUtc;

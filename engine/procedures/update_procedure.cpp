@@ -152,6 +152,7 @@ TOutcome RunUpdate(TBupdate& engine, TLink& link, const TUpdateOptions& options)
   TEepromKept kept;
   outcome = ProgramKeepingTrack(engine, link, options, eepromLost, kept);
   if (outcome.Kind != TOutcomeKind::EepromCopyWaiting) outcome.Eeprom = kept;
+  outcome.Eeprom.Ports = options.Ports;
   outcome = Reported(engine, outcome);
   // A stop or a port failure has ended with the port already.
   if (outcome.Kind == TOutcomeKind::Stopped || outcome.Kind == TOutcomeKind::PortError) return outcome;

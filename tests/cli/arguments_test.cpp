@@ -1,7 +1,10 @@
 // What karven-cli refuses before it touches a port, and its help.
 
 #include "app/cli/cli_help.h"
+#include "engine/controller_names.h"
 #include "tests/cli/cli_fixture.h"
+
+#include <gmock/gmock.h>
 
 #include <cctype>
 #include <regex>
@@ -75,6 +78,16 @@ TEST_F(TCliTest, HelpNamesEveryCommandAndExitCode) {
     EXPECT_NE(Out.find(word), std::string::npos) << word;
   for (int code : {0, 1, 2, 3, 4, 5, 6, 7, 8, 129, 130, 143})
     EXPECT_NE(Out.find("\n  " + std::to_string(code) + " "), std::string::npos) << code;
+}
+
+// Every controller of the table, in the help's first sentence and in the
+// manual page's name line and description.
+TEST(CliHelp, NamesTheControllersOfTheTable) {
+  std::string help = CliHelpText();
+  help = std::regex_replace(help.substr(0, help.find("\n\n")), std::regex("\n"), " ");
+  EXPECT_THAT(help, ::testing::HasSubstr("program the flash and EEPROM of an " + ControllerList() + " in system"));
+  const std::string page = CliManualPage("karven-cli \\- program @FAMILIES@ AVR controllers\n@CONTROLLERS@\n");
+  EXPECT_EQ(page, "karven-cli \\- program " + ControllerFamilies() + " AVR controllers\n" + ControllerList() + "\n");
 }
 
 // The options the help names, as "--port" and "-h".

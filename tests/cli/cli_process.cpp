@@ -57,7 +57,11 @@ TCliProcess::TCliProcess(const std::vector<std::string>& args, const std::filesy
 
   std::vector<std::string> words{KARVEN_CLI_PROGRAM, (folder / "sim-report.txt").string(), "--sim"};
   words.insert(words.end(), args.begin(), args.end());
-  const std::string temp = "TMPDIR=" + folder.string();
+  // The child's temporary files, and anything it would put in a home, stay
+  // in the test's folder.
+  std::vector<std::string> environment{"TMPDIR=" + folder.string(), "HOME=" + folder.string(),
+                                       "XDG_CONFIG_HOME=" + (folder / ".config").string(),
+                                       "XDG_DATA_HOME=" + (folder / ".local/share").string()};
 
   Pid_ = fork();
   if (Pid_ < 0) throw std::runtime_error("fork failed");
@@ -77,7 +81,7 @@ TCliProcess::TCliProcess(const std::vector<std::string>& args, const std::filesy
     std::vector<char*> argv;
     for (std::string& word : words) argv.push_back(word.data());
     argv.push_back(nullptr);
-    putenv(const_cast<char*>(temp.c_str()));
+    for (std::string& variable : environment) putenv(variable.data());
     execv(argv[0], argv.data());
     _exit(127);
   }

@@ -25,7 +25,8 @@ public:
 
   // Starts the tests' build of `karven-cli --sim ARGS` (sim_report_main.cpp)
   // in a process group of its own, with the simulation's report and its
-  // temporary files in `folder`. A terminal output has `columns` columns.
+  // temporary files (and its home) in `folder`. A terminal output has
+  // `columns` columns.
   TCliProcess(const std::vector<std::string>& args, const std::filesystem::path& folder, TOutput output = TOutput::Pipe,
               int columns = 80, const std::filesystem::path& outputFile = {});
   ~TCliProcess();

@@ -4,6 +4,7 @@
 // stop after the erase names the copy and the command that writes it back.
 
 #include "tests/cli/cli_fixture.h"
+#include "tests/support/pasted_command.h"
 #include "tests/support/saved_copies.h"
 
 #include "engine/files/eeprom_file.h"
@@ -148,6 +149,29 @@ const TStopPhase StopPhases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Phases, StoppedAndRunAgain, ::testing::ValuesIn(StopPhases),
                          [](const auto& info) { return std::string(info.param.Name); });
+
+// The command a stop prints, pasted into the shell as it is, writes the copy
+// back into the same board, whatever the program file's name holds; after
+// a run on the simulated ports it asks for them too.
+TEST_F(TKeptEepromTest, TheCommandAStopPrintsWritesTheCopyBackWhenPasted) {
+  if (!PasteIntoShell("true", "karven-cli")) GTEST_SKIP() << "no POSIX shell on this system";
+  const std::vector<std::uint8_t> data = DeviceData(0x5C);
+  Com1().SetEeprom(data);
+  const std::string file = WriteFile("fw $(touch X) \"q\" \\x {1,2} \xE9.hex", ProgramHex(64));
+  StopAt("COM1", 5, 20);  // in the flash write, after the erase
+  ASSERT_EQ(Run({"--sim", "program", file, "--port", "COM1", "--keep-eeprom"}), 130) << Err;
+  const std::size_t at = Err.find("karven-cli program --eeprom");
+  ASSERT_NE(at, std::string::npos) << Err;
+  const std::string command = Err.substr(at, Err.find('\n', at) - at);
+  EXPECT_THAT(command, ::testing::EndsWith(" --port COM1 --sim"));
+
+  const std::optional<TPastedCommand> pasted = PasteIntoShell(command, "karven-cli");
+  ASSERT_TRUE(pasted && pasted->Ran) << command;
+  EXPECT_THAT(pasted->Made, IsEmpty()) << command;
+  NoStop("COM1");
+  ASSERT_EQ(Run(pasted->Arguments), 0) << Err;
+  EXPECT_EQ(Com1().Eeprom(), data);
+}
 
 TEST_F(TKeptEepromTest, ASuccessSaysTheEepromWasSavedAndRestoredAndLeavesNoCopy) {
   Com1().SetEeprom(DeviceData(0x10));

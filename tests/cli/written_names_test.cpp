@@ -22,11 +22,11 @@ protected:
   }
 };
 
-// COM1.log, AUX.txt, NUL.log and "com1 .hex" are the port COM1 (or the
-// null device) on Windows: a log line would go out of COM1's TX line.
+// COM1.log, AUX.txt, NUL.log, "com1 .hex" and COM1: are the port COM1 (or
+// the null device) on Windows: a log line would go out of COM1's TX line.
 TEST_F(TBeforeAnyBoardTest, ANameWindowsTakesForADeviceIsRefusedWhereverTheRunWouldWrite) {
   const std::string firmware = WriteFile("firmware.hex", ProgramHex(20));
-  for (const char* name : {"COM1.log", "AUX.txt", "NUL.log", "com1 .hex", "lpt1"}) {
+  for (const char* name : {"COM1.log", "AUX.txt", "NUL.log", "com1 .hex", "lpt1", "COM1:", "nul:"}) {
     const std::string path = PathOf(name);
     const std::vector<std::vector<std::string>> runs{
         {"program", firmware, "--port", "COM1", "--log", path},

@@ -35,7 +35,12 @@ TEST(DeviceNames, AreKnownInEveryFormWindowsTakes) {
                            "C:\\Pr\xC3\xBC"
                            "fung\\COM1.log",
                            "/srv/bench/AUX.txt",
-                           "C:COM4.hex"})
+                           "C:COM4.hex",
+                           "COM1:",
+                           "nul:",
+                           "Aux:.log",
+                           "C:\\bench\\lpt2:",
+                           "C:con:"})
     EXPECT_TRUE(IsWindowsDeviceName(name)) << name;
   for (const char* name : {"COM10.log", "COM0.log", "COM.log", "board-COM1.flash", "COM1x.log", ".COM1.log", "xNUL",
                            "CONSOLE.log", "LPT\xC2\xB4", "COM1/x.log", "AUX folder/run.log", "firmware.hex", ""})

@@ -4,6 +4,7 @@
 
 #include "engine/files/saved_eeprom.h"
 #include "engine/outcome_words.h"
+#include "engine/shell_word.h"
 #include "tests/support/temp_folder.h"
 
 #include <gmock/gmock.h>
@@ -40,9 +41,14 @@ TEST(SavedEeprom, AStemThatLooksLikeAnOptionIsNamedFromTheWorkingFolder) {
 }
 
 TEST(SavedEeprom, TheWriteBackCommandQuotesANameWithBlanks) {
-  EXPECT_EQ(WriteBackCommand("fw.hex.COM1.20261213T123456Z.eeprom.hex", "COM1"),
-            "karven-cli program --eeprom fw.hex.COM1.20261213T123456Z.eeprom.hex --port COM1");
-  EXPECT_EQ(WriteBackCommand("C:\\Service Files\\fw.hex.COM1.x.eeprom.hex", "COM1"),
-            "karven-cli program --eeprom \"C:\\Service Files\\fw.hex.COM1.x.eeprom.hex\" --port COM1");
+  TEepromKept kept;
+  kept.Port = "COM1";
+  kept.File = "fw.hex.COM1.20261213T123456Z.eeprom.hex";
+  EXPECT_EQ(WriteBackLine(kept),
+            "To write it back: karven-cli program --eeprom fw.hex.COM1.20261213T123456Z.eeprom.hex --port COM1");
+  // In the quotes of this system's shell (write_back_line_test.cpp).
+  kept.File = "C:\\Service Files\\fw.hex.COM1.x.eeprom.hex";
+  EXPECT_EQ(WriteBackLine(kept), "To write it back: karven-cli program --eeprom " + *ShellWord(kept.File) + " --port COM1");
+  EXPECT_NE(*ShellWord(kept.File), kept.File);
 }
 }  // namespace

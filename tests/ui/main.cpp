@@ -1,8 +1,12 @@
+#include "tests/support/qt_test_home.h"
 #include "tests/ui/window_tests.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv) {
+  // Before Qt looks at any folder.
+  const TTestHome home;
+  KeepQtInTestHome(home);
   QApplication app(argc, argv);
   int failed = 0;
   for (auto run : {RunStartupTests, RunPagePortTests, RunIoTestPageTests, RunUpdateTests, RunDemoTests,

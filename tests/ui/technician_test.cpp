@@ -3,6 +3,7 @@
 // stopping an update, the EEPROM's lines and the progress beside the gauge,
 // and the options reached from the "Bios-Update" page.
 
+#include "engine/shell_word.h"
 #include "tests/ui/window_fixture.h"
 #include "tests/ui/window_tests.h"
 
@@ -208,15 +209,7 @@ private slots:
     const auto file = F->WriteObjectFile(Program(600));
     StoreKeepSettings(file);
     TMain& w = F->Open();
-    QTimer poll;
-    poll.setInterval(0);
-    connect(&poll, &QTimer::timeout, &w, [&] {
-      if (w.WrGauge->Progress() >= 50 && w.StatusText() == QStringLiteral("Writing program memory..."))
-        QTest::keyClick(&w, Qt::Key_Escape);
-    });
-    poll.start();
-    w.ButWrite1->click();
-    poll.stop();
+    StopInTheFlashWrite(w);
     QVERIFY2(w.StatusText().startsWith(QStringLiteral("Update stopped: ")), qPrintable(w.StatusText()));
     // The copy of this run: the program file's name, the port and the time.
     const QString text = w.LabEeprom->text();
@@ -225,9 +218,25 @@ private slots:
              qPrintable(text));
     const QString saved = QDir::toNativeSeparators(QFileInfo(QString::fromStdString(file)).absolutePath() + u'/' +
                                                    text.mid(QStringLiteral("EEPROM kept in ").size()));
+    // In the quotes of this system's shell, as the error box gives it.
+    const std::optional<std::string> word = ShellWord(saved.toStdString());
+    QVERIFY(word);
     QCOMPARE(w.LabEeprom->toolTip(),
-             QStringLiteral("Write it back with: karven-cli program --eeprom \"%1\" --port COM1").arg(saved));
+             QString::fromStdString("To write it back: karven-cli program --eeprom " + *word + " --port COM1"));
     QVERIFY(QFile::exists(saved));
+  }
+
+  // The demo's boards live in its window, where no command reaches them: a
+  // command would write karven-cli --sim's board of the same name instead.
+  void aStoppedKeepUpdateOnTheDemosPortsSaysThatNoCommandReachesThem() {
+    StoreKeepSettings(F->WriteObjectFile(Program(600)));
+    TMain& w = F->Open();
+    w.SetPortSet(TPortSet::DemoWindow);
+    StopInTheFlashWrite(w);
+    QVERIFY2(w.LabEeprom->text().startsWith(QStringLiteral("EEPROM kept in prog.obj.COM1.")),
+             qPrintable(w.LabEeprom->text()));
+    QCOMPARE(w.LabEeprom->toolTip(),
+             QStringLiteral("No command can write it back: the demo's simulated board lives in this window alone."));
   }
 
   // "Options..." writes the keys an older version wrote and read.
@@ -277,6 +286,19 @@ private slots:
   }
 
 private:
+  // Esc once the update has written 50 words of the flash.
+  static void StopInTheFlashWrite(TMain& w) {
+    QTimer poll;
+    poll.setInterval(0);
+    connect(&poll, &QTimer::timeout, &w, [&] {
+      if (w.WrGauge->Progress() >= 50 && w.StatusText() == QStringLiteral("Writing program memory..."))
+        QTest::keyClick(&w, Qt::Key_Escape);
+    });
+    poll.start();
+    w.ButWrite1->click();
+    poll.stop();
+  }
+
   void StoreKeepSettings(const std::string& file) {
     TSettings settings;
     settings.ComPort = TWindowFixture::Com1;

@@ -1,0 +1,3 @@
+#include "engine/shell_word.h"
+
+std::optional<std::string> ShellWord(std::string_view text) { return PosixShellWord(text); }
