@@ -200,6 +200,11 @@ void TSimBackend::SetPortHolder(TSimPortHolder* holder) {
   Impl_->Holder = holder;
 }
 
+TSimPortHolder* TSimBackend::PortHolder() const {
+  std::lock_guard lock(Impl_->Mutex);
+  return Impl_->Holder;
+}
+
 void TSimBackend::SetLogging(bool on) {
   std::lock_guard lock(Impl_->Mutex);
   Impl_->Logging = on;

@@ -90,6 +90,9 @@ public:
   // backend, and told of its closing; none by default. It must outlive
   // every opening.
   void SetPortHolder(TSimPortHolder* holder);
+  // Who else reaches a port's board (its USB adapter, taken from the serial
+  // driver) holds the port through it too; nullptr when there is none.
+  TSimPortHolder* PortHolder() const;
   // Record operations (off by default: a full update makes millions).
   void SetLogging(bool on);
   std::vector<TSimOp> Log() const;
