@@ -4,6 +4,8 @@
 #include "engine/files/utf8_path.h"
 
 #include <windows.h>
+// windows.h names its ReplaceFileW so; the tool's own ReplaceFile (atomic_file.h) is meant here.
+#undef ReplaceFile
 
 #include <cstdint>
 #include <limits>
