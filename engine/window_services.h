@@ -33,8 +33,12 @@ public:
   // by the controller's name.
   virtual void ShowFuses(const TFuseReport& fuses) {
     AppendLog(fuses.Line);
-    if (!fuses.Warning.empty()) AppendLog(fuses.Warning);
+    if (!fuses.Warning.empty()) ShowWarning(fuses.Warning);
   }
+  // Something the run goes on with but the user must hear of, as a whole
+  // sentence: every warning the engine gives passes here, so that a caller
+  // that keeps them (the command line's result) is told of each one.
+  virtual void ShowWarning(const std::string& warning) { AppendLog(warning); }
   virtual void ProcessMessages() = 0;  // pump pending messages once
 
   // The error box's two platform steps: the exclamation beep, and a modal box

@@ -143,6 +143,7 @@ void TAvrTarget::TImpl::WritePage(std::int64_t now) {
   StartBusy(TAvrBusy::Flash, now, FlashWriteTime, first, first + pageWords * 2);
   ++PageWrites;
   ++Instructions;
+  Changed(TAvrMemory::Flash, first, first + pageWords * 2);
 }
 
 // Lock bits can be programmed here but only cleared by a chip erase.
@@ -150,6 +151,7 @@ void TAvrTarget::TImpl::WriteMegaLockBits(std::int64_t now) {
   LockBits &= static_cast<std::uint8_t>(Bytes[3] | ~LockBitsUsed());
   StartBusy(TAvrBusy::LockBits, now, LockWriteTime, 0, 0);
   ++Instructions;
+  Changed(TAvrMemory::LockBits, 0, 1);
 }
 
 // A fuse byte is written as given ("1" unprograms). The fuses are locked

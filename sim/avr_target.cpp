@@ -227,6 +227,9 @@ void TAvrTarget::TImpl::Erase(std::int64_t now) {
     const bool eepromSaved = Info.MegaLockAndFuses && (Fuses[1] & EesaveBit) == 0;
     if (!eepromSaved) std::copy(EepromKeepMask.begin(), EepromKeepMask.end(), Eeprom.begin());
     LockBits = Unlocked();
+    Changed(TAvrMemory::Flash, 0, Flash.size());
+    if (!eepromSaved) Changed(TAvrMemory::Eeprom, 0, Eeprom.size());
+    Changed(TAvrMemory::LockBits, 0, 1);
   }
   ClearPageBuffer();
   StartBusy(TAvrBusy::Erase, now, Info.EraseMicros, 0, 0);
@@ -241,6 +244,7 @@ void TAvrTarget::TImpl::WriteCell(std::int64_t now) {
   ApplyStuckBits(cell, cell + 1);
   StartBusy(TAvrBusy::Flash, now, FlashWriteTime, cell, cell + 1);
   ++Instructions;
+  Changed(TAvrMemory::Flash, cell, cell + 1);
 }
 
 // The byte is erased before it is written, so any value can be stored.
@@ -250,6 +254,7 @@ void TAvrTarget::TImpl::WriteEeprom(std::int64_t now) {
   StartBusy(TAvrBusy::Eeprom, now, EepromWriteTime, cell, cell + 1);
   AutoEraseUntil = Later(now, EepromWriteTime / 2);
   ++Instructions;
+  Changed(TAvrMemory::Eeprom, cell, cell + 1);
 }
 
 // Lock bits can be programmed here but only cleared by a chip erase.
@@ -257,6 +262,7 @@ void TAvrTarget::TImpl::WriteLockBits(std::int64_t now) {
   LockBits &= static_cast<std::uint8_t>(Bytes[1] | ~LockMask());
   StartBusy(TAvrBusy::LockBits, now, LockWriteTime, 0, 0);
   ++Instructions;
+  Changed(TAvrMemory::LockBits, 0, 1);
 }
 
 void TAvrTarget::TImpl::ApplyStuckBits(std::size_t first, std::size_t last) {
@@ -323,6 +329,8 @@ void TAvrTarget::SetRefusedWhileBusy(std::function<bool(std::uint8_t value)> ref
 }
 
 void TAvrTarget::SetMinimumEdgeTime(std::int64_t micros) { Impl_->MinimumEdge = micros; }
+
+void TAvrTarget::OnMemoryChanged(TAvrMemoryChanged changed) { Impl_->MemoryChanged = std::move(changed); }
 
 const TAvrPartInfo& TAvrTarget::Info() const { return Impl_->Info; }
 const std::vector<std::uint8_t>& TAvrTarget::Flash() const { return Impl_->Flash; }

@@ -152,6 +152,13 @@ enum class TAvrMisuse {
 };
 inline constexpr std::size_t AvrMisuseKinds = 4;
 
+// The part's memories that programming changes and that outlast its power.
+enum class TAvrMemory { Flash, Eeprom, LockBits };
+// Told of every instruction that changed a memory, with the bytes changed:
+// [first, last) of Flash() or Eeprom(), 0 to 1 for the lock bits. Runs on
+// the thread that drives the pins, once the change is made.
+using TAvrMemoryChanged = std::function<void(TAvrMemory memory, std::size_t first, std::size_t last)>;
+
 class TAvrTarget {
 public:
   static constexpr std::int64_t ResetSettleMicros = 20'000;
@@ -189,6 +196,9 @@ public:
   // The shortest SCK high time, SCK low time and MOSI set-up before a rising
   // edge that the part takes.
   void SetMinimumEdgeTime(std::int64_t micros);
+  // Empty for none (the default). The Set... calls above and below are no
+  // instructions and tell nothing.
+  void OnMemoryChanged(TAvrMemoryChanged changed);
 
   const TAvrPartInfo& Info() const;
   const std::vector<std::uint8_t>& Flash() const;   // FlashWords * 2 bytes, low byte first

@@ -55,6 +55,7 @@ struct TAvrTarget::TImpl {
   std::int64_t EepromWriteTime;
   std::int64_t LockWriteTime;
   std::function<bool(std::uint8_t)> RefusedWhileBusy;  // empty: every write
+  TAvrMemoryChanged MemoryChanged;                     // empty: nobody is told
 
   // Serial programming state, valid while InProgramming.
   bool InProgramming = false;
@@ -125,6 +126,9 @@ struct TAvrTarget::TImpl {
   void WriteEeprom(std::int64_t now);
   void WriteLockBits(std::int64_t now);
   void ApplyStuckBits(std::size_t first, std::size_t last);
+  void Changed(TAvrMemory memory, std::size_t first, std::size_t last) const {
+    if (MemoryChanged) MemoryChanged(memory, first, last);
+  }
 
   // The ATmega instructions (avr_mega_memory.cpp).
   std::optional<std::uint8_t> MegaAnswer();

@@ -51,6 +51,8 @@ struct TSimBackend::TImpl {
   bool CombinedCall = true;
   std::vector<TSimOp> Recorded;
   std::uint64_t Operations = 0;
+  TSimPortHolder* Holder = nullptr;
+  std::string RefusalHint;  // of the last opening refused by the holder
 
   TModemLines Reported;  // the inputs as WaitLineChange last reported them
   bool Cancelled = false;
@@ -102,6 +104,12 @@ struct TSimBackend::TImpl {
     if (!port || !port->Present) return ErrorFileNotFound;
     if (port->OpenError != 0) return port->OpenError;
     if (Current) return ErrorAccessDenied;
+    RefusalHint.clear();
+    if (Holder)
+      if (const int refused = Holder->Take(name); refused != 0) {
+        RefusalHint = Holder->RefusalHint(refused);
+        return refused;
+      }
     Current = LastOpen = port;
     Cancelled = false;
     Reported = port->Board->Inputs();
@@ -187,6 +195,16 @@ void TSimBackend::OfferCombinedCall(bool on) {
   Impl_->CombinedCall = on;
 }
 
+void TSimBackend::SetPortHolder(TSimPortHolder* holder) {
+  std::lock_guard lock(Impl_->Mutex);
+  Impl_->Holder = holder;
+}
+
+TSimPortHolder* TSimBackend::PortHolder() const {
+  std::lock_guard lock(Impl_->Mutex);
+  return Impl_->Holder;
+}
+
 void TSimBackend::SetLogging(bool on) {
   std::lock_guard lock(Impl_->Mutex);
   Impl_->Logging = on;
@@ -246,6 +264,11 @@ int TSimBackend::Open(const std::string& canonicalName) {
   return Impl_->Operation(TSimOpKind::Open, false, [&] { return Impl_->OpenNamed(canonicalName); });
 }
 
+std::string TSimBackend::OpenRefusalHint() const {
+  std::lock_guard lock(Impl_->Mutex);
+  return Impl_->RefusalHint;
+}
+
 int TSimBackend::SetupComm() {
   return Impl_->Operation(TSimOpKind::SetupComm, false, [&] { return Impl_->IfOpen(); });
 }
@@ -296,6 +319,7 @@ void TSimBackend::Close() {
   TImpl& s = *Impl_;
   ++s.Operations;
   const int result = s.Current ? 0 : ErrorInvalidHandle;
+  if (s.Current && s.Holder) s.Holder->Release(s.Current->Name);
   s.Current = nullptr;
   if (s.Logging) s.Recorded.push_back({s.Clock.NowMicros(), TSimOpKind::Close, false, result});
   s.LinesMayHaveChanged.notify_all();

@@ -42,6 +42,19 @@ struct TSimOp {
 // advance in virtual time.
 using TSimCallCost = std::function<void()>;
 
+// Holds a simulated port for this process while it is open, as the system
+// holds a real one, so that another program opening it is refused.
+class TSimPortHolder {
+public:
+  virtual ~TSimPortHolder() = default;
+  // 0 once the port is held; else the system's error number (the one for a
+  // port in use when another program holds it), and the port stays closed.
+  virtual int Take(const std::string& port) = 0;
+  virtual void Release(const std::string& port) = 0;
+  // What the machine's own ports say of such a refusal; empty for nothing.
+  virtual std::string RefusalHint(int /*error*/) const { return {}; }
+};
+
 class TSimBackend final : public TDeviceBackend {
 public:
   static constexpr int ErrorFileNotFound = 2;
@@ -73,6 +86,13 @@ public:
   // the canonical name with the given one can refuse it. Off by default: a
   // missing port then fails at its opening (2).
   void CanonicaliseToAddedPorts(bool on);
+  // Asked at every opening, once the port is found and free in this
+  // backend, and told of its closing; none by default. It must outlive
+  // every opening.
+  void SetPortHolder(TSimPortHolder* holder);
+  // Who else reaches a port's board (its USB adapter, taken from the serial
+  // driver) holds the port through it too; nullptr when there is none.
+  TSimPortHolder* PortHolder() const;
   // Record operations (off by default: a full update makes millions).
   void SetLogging(bool on);
   std::vector<TSimOp> Log() const;
@@ -88,6 +108,7 @@ public:
   int EnumPorts(std::vector<std::string>& names) override;
   std::string CanonicalName(std::string_view given) const override;
   int Open(const std::string& canonicalName) override;
+  std::string OpenRefusalHint() const override;
   int SetupComm() override;
   int SetCommState(int baud) override;
   int SetCommTimeouts() override;

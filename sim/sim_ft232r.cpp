@@ -127,7 +127,9 @@ TAdapterOpen TSimFt232r::Open(const std::string& portName) {
     s.LastError = Unplugged;
     return TAdapterOpen::Failed;
   }
-  if (s.IsOpen || s.Serial.OpenPort() == portName) {
+  // Another program's hold on the port is one on the adapter as well.
+  TSimPortHolder* holder = s.Serial.PortHolder();
+  if (s.IsOpen || s.Serial.OpenPort() == portName || (holder && holder->Take(portName) != 0)) {
     s.LastError = "Resource busy";
     return TAdapterOpen::Failed;
   }
@@ -176,6 +178,7 @@ void TSimFt232r::Close() {
   if (!s.IsOpen) return;
   s.IsOpen = false;
   s.BitBang = false;
+  if (TSimPortHolder* holder = s.Serial.PortHolder()) holder->Release(s.PortName);
   // An unplugged chip comes back with its driver when it is plugged in again.
   if (s.Plugged) s.Serial.SetPortPresent(s.PortName, true);
 }

@@ -391,22 +391,30 @@ void TMain::AppendLog(const std::string& line) {
   Memo1->appendPlainText(FromStd(line));
   // The memo is hidden; what became of the EEPROM is shown over the gauge,
   // the saved file's name once the progress has gone (ShowUpdateEnd).
-  if (line.rfind("EEPROM ", 0) != 0) return;
-  const QString shown = FromStd(line);
-  LabEeprom->setText(shown);
-  LabEeprom->repaint();
+  if (line.rfind("EEPROM ", 0) == 0) ShowOverGauge(FromStd(line));
 }
 // The fuses go with the controller's name. A compatibility fuse that is
 // not programmed goes over the gauge too, where the technician looks while
 // the update runs, in words short enough to leave the progress beside them
-// (the EEPROM's lines take that place later); the whole warning is its
-// tooltip.
+// (the EEPROM's lines go after them); the whole warning is its tooltip.
 void TMain::ShowFuses(const TFuseReport& fuses) {
   TWindowServices::ShowFuses(fuses);
   PanCtype->setToolTip(FromStd(fuses.Warning.empty() ? fuses.Line : fuses.Line + "\n" + fuses.Warning));
   if (fuses.FuseOff.empty()) return;
-  LabEeprom->setText(QStringLiteral("Fuse %1 off").arg(FromStd(fuses.FuseOff)));
-  LabEeprom->setToolTip(FromStd(fuses.Warning));
+  FuseOff_ = QStringLiteral("Fuse %1 off").arg(FromStd(fuses.FuseOff));
+  FuseWarning_ = FromStd(fuses.Warning);
+  ShowOverGauge({});
+}
+// The line over the gauge. A compatibility fuse that is off stays in
+// front of what the EEPROM's state says there, and its warning in front of
+// the tooltip: the warning would otherwise go as soon as the EEPROM was
+// saved.
+void TMain::ShowOverGauge(const QString& text, const QString& tip) {
+  const auto joined = [](const QString& first, const QString& then, const QString& between) {
+    return first.isEmpty() || then.isEmpty() ? first + then : first + between + then;
+  };
+  LabEeprom->setText(joined(FuseOff_, text, QStringLiteral("; ")));
+  LabEeprom->setToolTip(joined(FuseWarning_, tip, QStringLiteral("\n")));
   LabEeprom->repaint();
 }
 std::string TMain::ProgFileName() const { return EdProgFile->text().toStdString(); }
@@ -629,14 +637,15 @@ void TMain::ShowUpdateEnd(const TOutcome& outcome, int wordsWritten) {
   // writes it back.
   if (outcome.Eeprom.Fate != TEepromFate::OnlyInCopy || outcome.Eeprom.File.empty()) return;
   const QString copy = QDir::toNativeSeparators(FromStd(outcome.Eeprom.File));
-  LabEeprom->setText(QStringLiteral("EEPROM kept in ") + QFileInfo(copy).fileName());
   TEepromKept shown = outcome.Eeprom;
   shown.File = copy.toStdString();
-  LabEeprom->setToolTip(FromStd(WriteBackLine(shown)));
+  ShowOverGauge(QStringLiteral("EEPROM kept in ") + QFileInfo(copy).fileName(), FromStd(WriteBackLine(shown)));
 }
 
 void TMain::ForgetLastRun() {
   SetStatusText({});
+  FuseOff_.clear();
+  FuseWarning_.clear();
   LabEeprom->clear();
   LabEeprom->setToolTip({});
 }

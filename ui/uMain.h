@@ -170,6 +170,7 @@ private:
   void ShowUpdateEnd(const TOutcome& outcome, int wordsWritten);
   TOutcome StoppedOutcome();
   void ForgetLastRun();
+  void ShowOverGauge(const QString& text, const QString& tip = {});
   bool DropFile(QEvent* event);
   void ReportError(const std::exception& error);
   // Runs a handler's body; a port error ends it and is shown as the toolkit
@@ -201,6 +202,8 @@ private:
   int ShownPage_ = PageBiosUpdate;  // to undo a page pick that must be ignored
   int ShownPort_ = -1;              // likewise for the port box
   QString OpenedPortName_;          // the name the open notice showed
+  QString FuseOff_;                 // "Fuse S8515C off" over the gauge for this run, or empty
+  QString FuseWarning_;             // the whole warning behind it
   QPointer<QWidget> FocusBeforeUpdate_;
 
   // A key event travels from the focused control up to the window; the

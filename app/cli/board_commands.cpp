@@ -40,6 +40,7 @@ TOutcome Info(TBupdate& engine, TComPort& port, const TBoardJob& job, TBoardResu
   const TInfoResult info = RunInfo(engine, *link);
   result.Controller = info.Controller;
   result.Report = InfoReport(info);
+  if (!info.FuseReport.Warning.empty()) result.Warnings.push_back(info.FuseReport.Warning);
   return info.Outcome;
 }
 
@@ -128,5 +129,6 @@ TBoardResult RunBoardJob(const TBoardJob& job) {
     EndStepsQuietly(port, *job.Timing);
   }
   if (result.Controller.empty()) result.Controller = window.Controller();
+  result.Warnings.insert(result.Warnings.end(), window.Warnings().begin(), window.Warnings().end());
   return result;
 }

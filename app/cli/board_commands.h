@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 class TBitBangAdapter;
 class TComPort;
@@ -45,12 +46,13 @@ struct TBoardResult {
   TExitCode Code = TExitCode::Ok;
   std::string Message;  // why it failed, on one line; on success what became of a kept EEPROM, if anything
   TEepromFate Eeprom = TEepromFate::NotKept;
-  std::string EepromLine;           // what became of a kept EEPROM, on one line; empty when it was not kept
-  std::string Controller;           // the controller's name, once known
-  std::int32_t Words = 0;           // words programmed, compared or read
-  std::string Report;               // what info and verify tell on success or mismatch
-  std::string Output;               // read to standard output ("-"): the HEX text
-  std::int64_t DurationMicros = 0;  // from the start of the board's run to its end
+  std::string EepromLine;             // what became of a kept EEPROM, on one line; empty when it was not kept
+  std::string Controller;             // the controller's name, once known
+  std::int32_t Words = 0;             // words programmed, compared or read
+  std::string Report;                 // what info and verify tell on success or mismatch
+  std::string Output;                 // read to standard output ("-"): the HEX text
+  std::vector<std::string> Warnings;  // what the engine warned of, each a sentence, whatever the outcome
+  std::int64_t DurationMicros = 0;    // from the start of the board's run to its end
 };
 
 TBoardResult RunBoardJob(const TBoardJob& job);

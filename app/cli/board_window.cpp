@@ -45,6 +45,11 @@ void TBoardWindow::AppendLog(const std::string& line) {
   if (!IsSyncAnswer(line)) Display_.Note(Board_, line);
 }
 
+void TBoardWindow::ShowWarning(const std::string& warning) {
+  Warnings_.push_back(warning);
+  Display_.Note(Board_, warning);
+}
+
 void TBoardWindow::SetCtypeText(const std::string& text) {
   if (text.empty()) return;
   Controller_ = text;

@@ -38,12 +38,16 @@ public:
   void SetFSizeText(const std::string&) override {}
   void SetGaugeUnit(const std::string& unit) override;
   void AppendLog(const std::string& line) override;
+  void ShowWarning(const std::string& warning) override;
   std::string ProgFileName() const override { return FileName_; }
   void ProcessMessages() override;
   void MessageBeep() override {}
   void ShowErrorMessage(const std::string&, const std::string&) override {}
 
   const std::string& Controller() const { return Controller_; }
+  // Every warning the engine gave, in order: the run's result carries them
+  // whatever the display shows.
+  const std::vector<std::string>& Warnings() const { return Warnings_; }
 
 private:
   // Shared with the port's dispatcher, which the watcher thread may still
@@ -63,4 +67,5 @@ private:
   int GaugeMax_ = 0;
   bool GaugeVisible_ = false;
   std::string Controller_;
+  std::vector<std::string> Warnings_;
 };

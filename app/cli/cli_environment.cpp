@@ -1,6 +1,7 @@
 #include "app/cli/cli_environment.h"
 
 #include "app/cli/run_log.h"
+#include "app/cli/sim_board_keeper.h"
 #include "app/cli/sim_flash_store.h"
 #include "app/cli/serial_group.h"
 #include "app/demo_ports.h"
@@ -56,38 +57,45 @@ private:
 
 // The demo's ports. The flash, the EEPROM and the lock bits of the
 // simulated controllers are kept in the user's own folder from one run to
-// the next (sim_flash_store.h), so that a board programmed (or locked) by
-// one command is found so by the next. The boards are known by their canonical names, so that
-// "com1" is the board on COM1 where the system takes it for COM1.
+// the next, and each port is held there while it is open, as a real port is
+// (sim_board_keeper.h). The boards are known by their canonical names, so
+// that "com1" is the board on COM1 where the system takes it for COM1.
 class TSimulatedEnvironment final : public TPerBoard {
 public:
   explicit TSimulatedEnvironment(TSimBoardSeen atEnd) : AtEnd_(std::move(atEnd)) {}
 
   ~TSimulatedEnvironment() override {
-    for (auto& [port, ports] : Boards_)
-      if (TAvrTarget* target = TargetOn(ports, port)) Keep([&] { Save(port, *target); }, port);
     if (AtEnd_)
-      for (const auto& [port, ports] : Boards_) AtEnd_(port, ports, TargetOn(ports, port));
+      for (const auto& [port, board] : Boards_) AtEnd_(port, board.Ports, TargetOn(board.Ports, port));
   }
 
+  // Made on the run's own thread, before any board starts: the boards'
+  // threads then share nothing.
   TDeviceBackend& BackendFor(const std::string& given) override {
     const std::string port = Demo_.Backend->CanonicalName(given);
-    auto& ports = Boards_[port];
-    if (!ports.Backend) {
-      ports = MakeDemoPorts(Timing_);
-      ports.Backend->CanonicaliseToAddedPorts(true);
-      if (TAvrTarget* target = TargetOn(ports, port)) Keep([&] { Load(port, *target); }, port);
+    TBoard& board = Boards_[port];
+    if (!board.Ports.Backend) {
+      board.Ports = MakeDemoPorts(Timing_);
+      board.Ports.Backend->CanonicaliseToAddedPorts(true);
+      board.Keeper = std::make_unique<TSimBoardKeeper>(Folder(), TargetOn(board.Ports, port));
+      board.Ports.Backend->SetPortHolder(board.Keeper.get());
     }
-    return *ports.Backend;
+    return *board.Ports.Backend;
   }
 
   // Only COM1's board hangs on a (simulated) FTDI adapter.
   TBitBangAdapter* AdapterFor(const std::string& port) override {
     BackendFor(port);
-    return Boards_[port].Com1Adapter.get();
+    return Boards_[port].Ports.Com1Adapter.get();
   }
 
 private:
+  // The keeper outlives the ports, whose backend holds it.
+  struct TBoard {
+    std::unique_ptr<TSimBoardKeeper> Keeper;
+    TDemoPorts Ports;
+  };
+
   static TAvrTarget* TargetOn(const TDemoPorts& ports, const std::string& port) {
     if (port == "COM1") return ports.Com1Target.get();
     if (port == "COM3") return ports.Com3Target.get();
@@ -95,32 +103,18 @@ private:
     return nullptr;
   }
 
-  const TSimFlashFolder& Folder() {
-    if (!Folder_) Folder_ = std::make_unique<TSimFlashFolder>();
-    return *Folder_;
-  }
-
-  // None kept yet leaves the memory erased and the part unlocked, as in the demo.
-  void Load(const std::string& port, TAvrTarget& target) {
-    if (const auto flash = Folder().Load(port, TSimMemory::Flash, target.Flash().size())) target.SetFlash(*flash);
-    if (const auto eeprom = Folder().Load(port, TSimMemory::Eeprom, target.Eeprom().size())) target.SetEeprom(*eeprom);
-    if (const auto lock = Folder().Load(port, TSimMemory::LockBits, 1)) target.SetLockBits(lock->front());
-  }
-
-  void Save(const std::string& port, const TAvrTarget& target) {
-    Folder().Save(port, TSimMemory::Flash, target.Flash());
-    Folder().Save(port, TSimMemory::Eeprom, target.Eeprom());
-    Folder().Save(port, TSimMemory::LockBits, {target.LockBits()});
-  }
-
-  // The simulation goes on without its memory, but says so.
-  template <typename TStep>
-  static void Keep(TStep step, const std::string& port) {
-    try {
-      step();
-    } catch (const std::system_error& error) {
-      std::cerr << "karven-cli: " << port << ": the simulated memory is not kept: " << error.what() << '\n';
+  // Tried once; the simulation goes on without its memory when the folder
+  // cannot be used, but says so.
+  const TSimFlashFolder* Folder() {
+    if (!FolderTried_) {
+      FolderTried_ = true;
+      try {
+        Folder_ = std::make_unique<TSimFlashFolder>();
+      } catch (const std::system_error& error) {
+        std::cerr << "karven-cli: the simulated memory is not kept: " << error.what() << '\n';
+      }
     }
+    return Folder_.get();
   }
 
   // Only for the canonical names: the demo's ports, with none opened.
@@ -129,10 +123,11 @@ private:
     demo.Backend->CanonicaliseToAddedPorts(true);
     return demo;
   }();
+  bool FolderTried_ = false;
   std::unique_ptr<TSimFlashFolder> Folder_;
 
   TSimBoardSeen AtEnd_;
-  std::map<std::string, TDemoPorts> Boards_;
+  std::map<std::string, TBoard> Boards_;
 };
 
 }  // namespace

@@ -72,11 +72,11 @@ const std::array<TCliOptionRow, 15> Options{{
     {"--lock", nullptr, nullptr, Program, "%o goes with program",
      "program: set both lock bits after a successful program, so that flash and EEPROM can no longer be read out",
      &TCliOptions::Lock, nullptr},
-    {"--quiet", nullptr, nullptr, AnyCommand, nullptr, "no progress and no OK lines; failures and reports still show",
+    {"--quiet", nullptr, nullptr, AnyCommand, nullptr, "no progress and no OK lines; failures, warnings and reports still show",
      &TCliOptions::Quiet, nullptr},
     {"--json", nullptr, nullptr, AnyCommand, nullptr,
-     "one JSON object per board on standard output, one a line: the log's fields, the exit code and the duration; "
-     "no progress",
+     "one JSON object per board on standard output, one a line: the log's fields, the exit code, the duration and "
+     "any warnings; no progress",
      &TCliOptions::Json, nullptr},
     {"--sim", nullptr, nullptr, AnyCommand, nullptr,
      "use the demo's simulated ports instead of the machine's: COM1 a 90S8515 (on a simulated FTDI adapter), COM2 a "

@@ -183,6 +183,10 @@ bool Report(const TCliOptions& options, const std::vector<TBoardResult>& results
     // with --quiet: nobody should learn of it from the device.
     else if (results[i].Eeprom == TEepromFate::Lost)
       io.Err << ProgramName << ": " << options.Ports[i] << ": " << results[i].EepromLine << '\n';
+    // So is every warning, whatever the outcome: a quiet or a JSON run
+    // shows no progress, where the warning was said as it came.
+    for (const std::string& warning : results[i].Warnings)
+      io.Err << ProgramName << ": " << options.Ports[i] << ": " << FlatLine(warning) << '\n';
   }
   return reported;
 }
@@ -198,7 +202,7 @@ std::vector<TLogEntry> LogEntries(const TCliOptions& options, const std::vector<
   std::vector<TLogEntry> entries;
   for (std::size_t i = 0; i < results.size(); ++i)
     entries.push_back({time, options.Ports[i], results[i].Controller, FileField(options), fileSha, results[i].Words,
-                       static_cast<int>(results[i].Code), results[i].Message});
+                       static_cast<int>(results[i].Code), results[i].Message, results[i].Warnings});
   return entries;
 }
 

@@ -93,6 +93,11 @@ std::string JsonResultLine(const TLogEntry& e, std::int64_t durationMicros, cons
       ",\"sha256\":" + StringOrNull(e.Sha256) + ",\"words\":" + (e.Words > 0 ? std::to_string(e.Words) : "null") +
       ",\"code\":" + std::to_string(e.Code) + ",\"result\":" + (e.Code == 0 ? "\"OK\"" : "\"ERROR\"") +
       ",\"message\":" + StringOrNull(e.Message) + ",\"duration_ms\":" + std::to_string(durationMicros / 1000);
+  if (!e.Warnings.empty()) {
+    std::string list;
+    for (const std::string& warning : e.Warnings) list += (list.empty() ? "" : ",") + Quoted(warning);
+    line += ",\"warnings\":[" + list + "]";
+  }
   if (!report.empty()) line += ",\"report\":" + Quoted(report);
   return line + "}\n";
 }

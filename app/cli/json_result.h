@@ -4,8 +4,9 @@
 //   {"time":"2026-12-13T12:34:56Z","port":"COM1","controller":"90S8515",
 //    "file":"firmware.hex","sha256":"c3ed...","words":512,"code":0,
 //    "result":"OK","message":null,"duration_ms":5312}
-// A field that does not apply is null; info and verify add what they
-// report as "report". Every line is valid JSON in UTF-8 whatever the names
+// A field that does not apply is null; a run the engine warned of adds the
+// warnings as "warnings" (["Warning: S8515C is not programmed: ..."]), and
+// info and verify add what they report as "report". Every line is valid JSON in UTF-8 whatever the names
 // hold: a byte that is no part of a well-formed UTF-8 character is given as
 // U+FFFD, and a port or file name with such bytes has its bytes in hex
 // beside it ("file_bytes":"66a92e686578" for the Latin-1 name "f\xE9.hex").

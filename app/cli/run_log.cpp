@@ -54,8 +54,9 @@ private:
 
 std::string LogLine(const TLogEntry& e) {
   // A success may still have something to tell: what became of a kept EEPROM.
-  const std::string result = e.Code == 0 ? (e.Message.empty() ? "OK" : "OK " + e.Message)
-                                         : "ERROR " + std::to_string(e.Code) + " " + e.Message;
+  std::string result = e.Code == 0 ? (e.Message.empty() ? "OK" : "OK " + e.Message)
+                                   : "ERROR " + std::to_string(e.Code) + " " + e.Message;
+  for (const std::string& warning : e.Warnings) result += "; " + warning;
   return Field(e.Time) + '\t' + Field(e.Port) + '\t' + Field(e.Controller) + '\t' + Field(e.File) + '\t' +
          Field(e.Sha256) + '\t' + (e.Words > 0 ? std::to_string(e.Words) : "-") + '\t' + Field(result) + '\n';
 }

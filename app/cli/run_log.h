@@ -4,7 +4,8 @@
 //   start time (UTC)  port  controller  file  SHA-256 of the file  words  result
 // A field that does not apply is "-"; the result is "OK" (followed by what
 // became of a kept EEPROM, when it was kept) or
-// "ERROR <exit code> <message>".
+// "ERROR <exit code> <message>", followed by each warning of the run after
+// "; ".
 //
 // The lines of a run go to the end of the file in one write, and are taken
 // back when the write does not take them whole: a log is read by programs,
@@ -15,6 +16,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 struct TLogEntry {
   std::string Time;
@@ -25,6 +27,7 @@ struct TLogEntry {
   std::int32_t Words = 0;
   int Code = 0;
   std::string Message;
+  std::vector<std::string> Warnings{};  // each a sentence, in the order given
 };
 
 std::string LogLine(const TLogEntry& entry);

@@ -14,12 +14,14 @@ TSimFlashFolder::~TSimFlashFolder() = default;
 
 const fs::path& TSimFlashFolder::Path() const { return Impl_->Path; }
 
+// A prefix keeps every port's name, COM1 to COM9 included, from standing
+// as the stem of the file name.
 std::string TSimFlashFolder::FileName(const std::string& port, TSimMemory memory) {
-  // A prefix keeps every port's name, COM1 to COM9 included, from standing
-  // as the stem of the file name.
   static const char* const extensions[] = {".flash", ".eeprom", ".lock"};
   return "board-" + port + extensions[static_cast<int>(memory)];
 }
+
+std::string TSimFlashFolder::PortFileName(const std::string& port) { return "board-" + port + ".port"; }
 
 std::optional<std::vector<std::uint8_t>> TSimFlashFolder::Load(const std::string& port, TSimMemory memory,
                                                                std::size_t size) const {
@@ -34,4 +36,12 @@ std::optional<std::vector<std::uint8_t>> TSimFlashFolder::Load(const std::string
 
 void TSimFlashFolder::Save(const std::string& port, TSimMemory memory, const std::vector<std::uint8_t>& bytes) const {
   Impl_->Replace(FileName(port, memory), std::string(bytes.begin(), bytes.end()));
+}
+
+std::unique_ptr<TSimOpenFile> TSimFlashFolder::OpenMemory(const std::string& port, TSimMemory memory) const {
+  return Impl_->OpenInPlace(FileName(port, memory));
+}
+
+std::unique_ptr<TSimOpenFile> TSimFlashFolder::HoldPort(const std::string& port) const {
+  return Impl_->TakeAlone(PortFileName(port));
 }

@@ -10,14 +10,27 @@
 // name as it stands, since on Windows a file named COM1.anything opens the
 // real port.
 
+#include "sim/avr_target.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
-enum class TSimMemory { Flash, Eeprom, LockBits };
+// A file per memory of the simulated part.
+using TSimMemory = TAvrMemory;
+
+// A file of the folder, open until this object goes.
+class TSimOpenFile {
+public:
+  virtual ~TSimOpenFile() = default;
+  // Writes `bytes` over the file's bytes from `offset` on; throws
+  // std::system_error.
+  virtual void WriteAt(std::size_t offset, std::string_view bytes) const = 0;
+};
 
 class TSimFlashFolder {
 public:
@@ -38,9 +51,20 @@ public:
   std::optional<std::vector<std::uint8_t>> Load(const std::string& port, TSimMemory memory, std::size_t size) const;
   // Replaces the file as a whole; throws std::system_error.
   void Save(const std::string& port, TSimMemory memory, const std::vector<std::uint8_t>& bytes) const;
+  // The file that Save made, open for writing in place: a change costs a
+  // write of the bytes changed; throws std::system_error.
+  std::unique_ptr<TSimOpenFile> OpenMemory(const std::string& port, TSimMemory memory) const;
+
+  // The port's own file ("board-COM1.port"), held for this process alone
+  // until the object goes or the process ends, however it ends: the system
+  // lets go of it then (an advisory lock on POSIX, a file shared with no
+  // one on Windows). nullptr when another process holds it; throws
+  // std::system_error when it cannot be made or opened.
+  std::unique_ptr<TSimOpenFile> HoldPort(const std::string& port) const;
 
   // The file's name in the folder, e.g. "board-COM1.flash".
   static std::string FileName(const std::string& port, TSimMemory memory);
+  static std::string PortFileName(const std::string& port);
 
   struct TImpl;
 

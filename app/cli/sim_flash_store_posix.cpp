@@ -6,8 +6,10 @@
 #include <fcntl.h>
 #include <random>
 #include <sstream>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace fs = std::filesystem;
 
@@ -49,11 +51,63 @@ bool WriteAll(int fd, const std::string& bytes) {
   return ::fsync(fd) == 0;
 }
 
+// A file of the folder open for writing; the descriptor carries the lock
+// of a held port's file, which the system drops with the descriptor, also
+// when the process is killed.
+class TPosixOpenFile final : public TSimOpenFile {
+public:
+  TPosixOpenFile(int fd, std::filesystem::path path) : Fd_(fd), Path_(std::move(path)) {}
+
+  int Fd() const { return Fd_.Get(); }
+
+  void WriteAt(std::size_t offset, std::string_view bytes) const override {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+      const ssize_t n =
+          ::pwrite(Fd_.Get(), bytes.data() + done, bytes.size() - done, static_cast<off_t>(offset + done));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) throw SystemError("cannot write \"" + Utf8FromPath(Path_) + "\"");
+      done += static_cast<std::size_t>(n);
+    }
+  }
+
+private:
+  TDescriptor Fd_;
+  std::filesystem::path Path_;
+};
+
 // The folder as it was opened and checked: every file is reached through
 // its descriptor, never through its name again.
 struct TOpenFolder final : TSimFlashFolder::TImpl {
   explicit TOpenFolder(int fd) : Fd(fd) {}
   TDescriptor Fd;
+
+  // A descriptor of a plain file of the folder, never reached through a link.
+  int OpenPlain(const std::string& name, int flags) const {
+    const int fd = ::openat(Fd.Get(), name.c_str(), flags | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0 && errno == ELOOP) throw SimRefusal(std::errc::too_many_symbolic_link_levels, Path / name, "is a link");
+    if (fd < 0) throw SystemError("cannot open \"" + Utf8FromPath(Path / name) + "\"");
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+      ::close(fd);
+      throw SimRefusal(std::errc::invalid_argument, Path / name, "is not a plain file");
+    }
+    return fd;
+  }
+
+  std::unique_ptr<TSimOpenFile> OpenInPlace(const std::string& name) const override {
+    return std::make_unique<TPosixOpenFile>(OpenPlain(name, O_WRONLY), Path / name);
+  }
+
+  std::unique_ptr<TSimOpenFile> TakeAlone(const std::string& name) const override {
+    auto file = std::make_unique<TPosixOpenFile>(OpenPlain(name, O_RDWR | O_CREAT), Path / name);
+    int locked = -1;
+    do locked = ::flock(file->Fd(), LOCK_EX | LOCK_NB);
+    while (locked != 0 && errno == EINTR);
+    if (locked == 0) return file;
+    if (errno == EWOULDBLOCK) return nullptr;
+    throw SystemError("cannot hold \"" + Utf8FromPath(Path / name) + "\"");
+  }
 
   std::optional<std::string> Read(const std::string& name) const override {
     const TDescriptor file(::openat(Fd.Get(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));

@@ -12,6 +12,11 @@ struct TSimFlashFolder::TImpl {
   // The file's bytes, nullopt when there is none; throws std::system_error.
   virtual std::optional<std::string> Read(const std::string& name) const = 0;
   virtual void Replace(const std::string& name, const std::string& bytes) const = 0;
+  // An existing plain file, open for writing in place.
+  virtual std::unique_ptr<TSimOpenFile> OpenInPlace(const std::string& name) const = 0;
+  // The file, made when missing, held for this process alone; nullptr when
+  // another process holds it.
+  virtual std::unique_ptr<TSimOpenFile> TakeAlone(const std::string& name) const = 0;
 };
 
 // Makes or finds the user's folder below `base` and checks it.

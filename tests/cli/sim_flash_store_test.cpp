@@ -53,16 +53,44 @@ TEST_F(SimFlashStore, KeepsEachMemoryFromOneRunToTheNext) {
 
 // On Windows a file whose stem is a device name opens the device, whatever
 // its extension: COM1.flash is the real COM1.
+// A change goes into the file where it was made, the rest as it was: a
+// write costs no more than its bytes.
+TEST_F(SimFlashStore, AMemoryIsWrittenInPlace) {
+  const TSimFlashFolder folder(Base.Path());
+  folder.Save("COM1", TSimMemory::Flash, Flash);
+  folder.OpenMemory("COM1", TSimMemory::Flash)->WriteAt(3, "\x01\x02");
+  std::vector<std::uint8_t> expected = Flash;
+  expected[3] = 0x01;
+  expected[4] = 0x02;
+  EXPECT_EQ(folder.Load("COM1", TSimMemory::Flash, Flash.size()), expected);
+  EXPECT_THROW(static_cast<void>(folder.OpenMemory("COM3", TSimMemory::Flash)), std::system_error)
+      << "only a memory that Save made";
+}
+
+// A port is held by one holder at a time, in this process as across
+// processes, until the holder lets go; every port on its own.
+TEST_F(SimFlashStore, APortIsHeldByOneHolderAtATime) {
+  const TSimFlashFolder folder(Base.Path());
+  std::unique_ptr<TSimOpenFile> first = folder.HoldPort("COM1");
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(folder.HoldPort("COM1"), nullptr);
+  EXPECT_NE(folder.HoldPort("COM2"), nullptr);
+  first.reset();
+  EXPECT_NE(folder.HoldPort("COM1"), nullptr);
+  EXPECT_TRUE(fs::is_regular_file(folder.Path() / TSimFlashFolder::PortFileName("COM1")));
+}
+
 TEST_F(SimFlashStore, NoFileIsNamedAfterADevice) {
   const std::array<std::string, 6> reserved{"CON", "PRN", "AUX", "NUL", "COM", "LPT"};
   for (const std::string port : {"COM1", "COM3", "com9", "LPT1", "CON", "NUL", "AUX"}) {
-    std::string stem = TSimFlashFolder::FileName(port, TSimMemory::Flash);
-    stem = stem.substr(0, stem.find('.'));
-    std::transform(stem.begin(), stem.end(), stem.begin(), [](unsigned char c) { return std::toupper(c); });
-    for (const std::string& device : reserved) {
-      const bool isDevice = stem == device || (stem.size() == device.size() + 1 && stem.starts_with(device) &&
-                                               std::isdigit(static_cast<unsigned char>(stem.back())));
-      EXPECT_FALSE(isDevice) << port << " gives " << stem;
+    for (std::string stem : {TSimFlashFolder::FileName(port, TSimMemory::Flash), TSimFlashFolder::PortFileName(port)}) {
+      stem = stem.substr(0, stem.find('.'));
+      std::transform(stem.begin(), stem.end(), stem.begin(), [](unsigned char c) { return std::toupper(c); });
+      for (const std::string& device : reserved) {
+        const bool isDevice = stem == device || (stem.size() == device.size() + 1 && stem.starts_with(device) &&
+                                                 std::isdigit(static_cast<unsigned char>(stem.back())));
+        EXPECT_FALSE(isDevice) << port << " gives " << stem;
+      }
     }
   }
 }
@@ -124,6 +152,9 @@ TEST_F(SimFlashStore, NoFlashFileIsOpenedThroughALink) {
   fs::create_symlink(victim, file);
   EXPECT_THROW(folder.Save("COM1", TSimMemory::Flash, Flash), std::system_error);
   EXPECT_THROW(folder.Load("COM1", TSimMemory::Flash, 7), std::system_error);
+  EXPECT_THROW(static_cast<void>(folder.OpenMemory("COM1", TSimMemory::Flash)), std::system_error);
+  fs::create_symlink(victim, folder.Path() / TSimFlashFolder::PortFileName("COM1"));
+  EXPECT_THROW(static_cast<void>(folder.HoldPort("COM1")), std::system_error);
   EXPECT_EQ(Contents(victim), "keep me");
   EXPECT_TRUE(fs::is_symlink(file));
 }

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -110,6 +111,31 @@ TEST_F(Ft232r, OpensOnlyItsOwnPortAndNotWhileTheSerialSideIsOpen) {
   EXPECT_EQ(Adapter->Open("ttyUSB0"), TAdapterOpen::Failed);
   Backend.Close();
   EXPECT_EQ(Adapter->Open("ttyUSB0"), TAdapterOpen::Opened);
+}
+
+// The port's holder (another program's hold, across processes) covers the
+// adapter as it covers the serial side: refused while held elsewhere, held
+// while open, let go of at its closing.
+TEST_F(Ft232r, IsHeldThroughTheSerialPortsHolder) {
+  struct THolder final : TSimPortHolder {
+    int Take(const std::string& port) override {
+      Events.push_back("take " + port);
+      return HeldElsewhere ? 16 : 0;
+    }
+    void Release(const std::string& port) override { Events.push_back("release " + port); }
+    bool HeldElsewhere = true;
+    std::vector<std::string> Events;
+  } holder;
+  Attach(std::make_shared<TFixedLines>());
+  Backend.SetPortHolder(&holder);
+  EXPECT_EQ(Adapter->Open("ttyUSB0"), TAdapterOpen::Failed);
+  EXPECT_EQ(Adapter->ErrorText(), "Resource busy");
+  EXPECT_TRUE(Adapter->SerialDriverAttached());
+  holder.HeldElsewhere = false;
+  EXPECT_EQ(Adapter->Open("ttyUSB0"), TAdapterOpen::Opened);
+  Adapter->Close();
+  EXPECT_EQ(holder.Events, (std::vector<std::string>{"take ttyUSB0", "take ttyUSB0", "release ttyUSB0"}));
+  Backend.SetPortHolder(nullptr);
 }
 
 TEST_F(Ft232r, UnpluggedAdapterFailsAtTheEndOfAHostBufferAndStaysGone) {

@@ -8,6 +8,8 @@
 
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -209,6 +211,42 @@ TEST_F(SimBackend, AFailedOpenLeavesThePortClosed) {
   EXPECT_EQ(Backend.Open("COM2"), 5);
   EXPECT_EQ(Backend.OpenPort(), "");
   EXPECT_EQ(Backend.Open("COM2"), 0);
+}
+
+// A holder that refuses what another program holds, and records the rest.
+class TRecordingHolder final : public TSimPortHolder {
+public:
+  int Take(const std::string& port) override {
+    Events.push_back("take " + port);
+    return port == Held ? 16 : 0;
+  }
+  void Release(const std::string& port) override { Events.push_back("release " + port); }
+  std::string RefusalHint(int error) const override { return "held " + std::to_string(error); }
+
+  std::string Held;
+  std::vector<std::string> Events;
+};
+
+// The holder is asked only for a port this backend would open, and told
+// of its closing once; a port it refuses stays closed with its number and
+// hint, and one it held is taken again only once closed.
+TEST_F(SimBackend, APortHolderIsAskedAtEveryOpeningAndToldOfItsClosing) {
+  TRecordingHolder holder;
+  holder.Held = "COM2";
+  Backend.SetPortHolder(&holder);
+  EXPECT_EQ(Backend.Open("COM9"), TSimBackend::ErrorFileNotFound);
+  EXPECT_EQ(Backend.Open("COM7"), ErrorAccessDenied);
+  EXPECT_EQ(Backend.Open("COM2"), 16);
+  EXPECT_EQ(Backend.OpenRefusalHint(), "held 16");
+  EXPECT_EQ(Backend.OpenPort(), "");
+  Backend.Close();
+  ASSERT_EQ(Backend.Open("COM1"), 0);
+  EXPECT_EQ(Backend.OpenRefusalHint(), "");
+  EXPECT_EQ(Backend.Open("COM1"), ErrorAccessDenied);
+  Backend.Close();
+  Backend.Close();
+  EXPECT_EQ(holder.Events, (std::vector<std::string>{"take COM2", "take COM1", "release COM1"}));
+  Backend.SetPortHolder(nullptr);
 }
 
 TEST_F(SimBackend, CountsOperations) {

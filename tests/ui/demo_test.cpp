@@ -65,6 +65,25 @@ private slots:
     QCOMPARE(Ports.Com5Target->FuseWrites(), 0);
   }
 
+  // With the EEPROM kept, its lines take the same place over the gauge:
+  // they go after the fuse's words, which stay there to the end, and the
+  // whole warning stays in the tooltip.
+  void theFuseWarningStaysOverTheGaugeWhenTheEepromIsKept() {
+    Start(4, TMain::PageBiosUpdate);
+    Presenter.OptionsAnswer = TOptionsChoice{TLinkKind::Default, true, false};
+    Window->ButOptions->click();
+    Window->ButWrite1->click();
+    QVERIFY2(Presenter.Events == QStringList{QStringLiteral("options")}, qPrintable(Presenter.Events.join(u',')));
+    QCOMPARE(Window->LabEeprom->text(), QStringLiteral("Fuse S8515C off; EEPROM restored"));
+    QVERIFY(Window->LabEeprom->isVisible());
+    QVERIFY2(Window->LabEeprom->toolTip().startsWith(QStringLiteral("Warning: S8515C is not programmed")),
+             qPrintable(Window->LabEeprom->toolTip()));
+    // Another port forgets it with the rest of the last run.
+    Window->cbPort->setCurrentIndex(0);
+    QCOMPARE(Window->LabEeprom->text(), QString());
+    QCOMPARE(Window->LabEeprom->toolTip(), QString());
+  }
+
   // COM1's board hangs on a simulated FT232R: switched on in the settings,
   // the bit-bang link programs it there and refuses the port without one.
   void ftdiLinkProgramsCom1AndRefusesCom3() {
