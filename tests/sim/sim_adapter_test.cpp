@@ -20,9 +20,9 @@ constexpr std::int64_t Report = 2'500;
 
 struct TAdapterCase {
   TSimAdapterKind Kind;
-  std::int64_t ChangeTakes;   // the line change's time
-  bool SeenAtOnce;            // a read right after the change shows it
-  std::int64_t ReadTakes;     // the read's time
+  std::int64_t ChangeTakes;  // the line change's time
+  bool SeenAtOnce;           // a read right after the change shows it
+  std::int64_t ReadTakes;    // the read's time
 };
 
 class SimAdapterProfile : public ::testing::TestWithParam<TAdapterCase> {
