@@ -8,7 +8,14 @@
 #include "engine/procedures/steady_read.h"
 #include "engine/reset_displays.h"
 #include "sim/sim_adapter.h"
+#include "engine/procedures/eeprom_procedure.h"
+#include "engine/procedures/update_options.h"
+#include "engine/procedures/update_procedure.h"
 #include "tests/engine/engine_fixture.h"
+#include "tests/engine/flipped_cts_board.h"
+#include "tests/engine/object_file_writer.h"
+#include "tests/support/saved_copies.h"
+#include "tests/support/temp_folder.h"
 
 #include <gmock/gmock.h>
 
@@ -101,6 +108,47 @@ TEST(SteadyRead, TwoReadsThatDifferAreAnErrorThatKeepsNothing) {
   EXPECT_TRUE(bytes.empty());
   EXPECT_THAT(OutcomeMessage(outcome), HasSubstr("EEPROM read twice"));
   EXPECT_THAT(OutcomeMessage(outcome), HasSubstr("Nothing was erased."));
+}
+
+// One bit misread in the first of the two reads of the EEPROM: the sync's
+// 224 samples, then the last bit of byte 0.
+constexpr std::size_t LastBitOfEepromByte0 = 224 + 32;
+
+class UnsteadyReadTest : public TEngineTest {
+protected:
+  UnsteadyReadTest() {
+    ResetDisplays(Window);
+    Target = std::make_shared<TAvrTarget>(Clock, TAvrPart::AT90S8515);
+    Target->SetEeprom(std::vector<std::uint8_t>(512, 0x5A));
+    Attach(std::make_shared<TFlippedCtsBoard>(Target, LastBitOfEepromByte0));
+    TObjectFileWriter().Word(0, 0xBEEF).WriteTo(Folder / "program.obj");
+    Window.FileName = (Folder / "program.obj").string();
+  }
+
+  TTempFolder Folder;
+};
+
+TEST_F(UnsteadyReadTest, AnEepromReadForAFileIsNotBelieved) {
+  const TEepromResult read = RunEepromRead(Engine, Link);
+
+  EXPECT_EQ(read.Outcome.Kind, TOutcomeKind::ReadUnsteady);
+  EXPECT_EQ(read.Outcome.Address, 0);
+  EXPECT_TRUE(read.Bytes.empty());
+}
+
+TEST_F(UnsteadyReadTest, AKeepUpdateSavesNothingAndErasesNothing) {
+  TUpdateOptions options;
+  options.KeepEeprom = true;
+  options.Port = PortName;
+  options.StartedUtc = "2026-12-13T12:34:56Z";
+
+  const TOutcome outcome = RunUpdate(Engine, Link, options);
+
+  EXPECT_EQ(outcome.Kind, TOutcomeKind::ReadUnsteady);
+  EXPECT_EQ(Target->EraseCount(), 0);
+  EXPECT_EQ(Target->Eeprom(), std::vector<std::uint8_t>(512, 0x5A));
+  EXPECT_TRUE(SavedCopies(Folder.Path()).empty());
+  EXPECT_EQ(outcome.Eeprom.Fate, TEepromFate::NotKept);
 }
 
 }  // namespace
