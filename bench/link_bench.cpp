@@ -29,6 +29,7 @@
 #include "engine/links/make_link.h"
 #include "engine/procedures/update_procedure.h"
 #include "sim/avr_target.h"
+#include "sim/sim_adapter.h"
 #include "sim/sim_backend.h"
 #include "sim/sim_board.h"
 #include "sim/sim_ft232r.h"
@@ -70,11 +71,13 @@ struct TRunResult {
   std::uint64_t Transfers = 0;  // port calls, or USB transfers
 };
 
+// `usb`: the adapter model behind the port instead of a plain cost a call.
 TRunResult RunOnce(const std::filesystem::path& objectFile, TLinkKind kind, std::int64_t costMicros,
-                   std::int64_t writeMicros, TAvrPart part = TAvrPart::AT90S8515) {
+                   std::int64_t writeMicros, TAvrPart part = TAvrPart::AT90S8515, const TSimAdapter* usb = nullptr) {
   TVirtualClock clock;
   TSimBackend backend(clock);
-  backend.SetCallCost([&clock, costMicros] { clock.Advance(costMicros); });
+  if (usb != nullptr) backend.SetAdapter(*usb, clock);
+  else backend.SetCallCost([&clock, costMicros] { clock.Advance(costMicros); });
   auto target = std::make_shared<TAvrTarget>(clock, part);
   target->SetMinimumEdgeTime(TTiming::BitDelayMicros);
   // The successors write a page in their data sheets' time.
@@ -149,6 +152,30 @@ int CompareSuccessor(const std::filesystem::path& objectFile) {
   }
   return failures;
 }
+
+// The serial links behind each adapter profile (sim/sim_adapter.h) at 1 ms
+// a line change, the reporting chips reporting every millisecond: the time
+// that the wait for a fresh CTS costs, and that every update still passes.
+int CompareAdapters(const std::filesystem::path& objectFile) {
+  constexpr std::int64_t ChangeMicros = 1'000;
+  constexpr std::int64_t ReportMicros = 1'000;
+  std::printf("\nthe serial links on each adapter profile, %lld us a line change, reports every %lld us\n\n",
+              static_cast<long long>(ChangeMicros), static_cast<long long>(ReportMicros));
+  std::printf("  %-10s %-8s %12s\n", "adapter", "link", "modelled");
+  int failures = 0;
+  for (const TSimAdapterKind kind : {TSimAdapterKind::Mainboard, TSimAdapterKind::FtdiVcp, TSimAdapterKind::Cp210x,
+                                     TSimAdapterKind::Ch340, TSimAdapterKind::Pl2303}) {
+    const TSimAdapter usb = SimAdapter(kind, ChangeMicros, ReportMicros);
+    for (const TLinkRun& link : {Links[0], Links[1]}) {
+      const TRunResult r = RunOnce(objectFile, link.Kind, 0, 4'000, TAvrPart::AT90S8515, &usb);
+      std::printf("  %-10s %-8s %10.1f s%s\n", SimAdapterName(kind).c_str(), link.Name,
+                  static_cast<double>(r.ModelledMicros) / 1e6, r.Succeeded ? "" : ("  FAILED: " + r.Failure).c_str());
+      std::fflush(stdout);
+      failures += r.Succeeded ? 0 : 1;
+    }
+  }
+  return failures;
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -176,6 +203,7 @@ int main(int argc, char** argv) {
     }
   }
   failures += CompareSuccessor(objectFile);
+  failures += CompareAdapters(objectFile);
   std::filesystem::remove(objectFile);
   std::printf("\ncalls/byte: port calls (default, fast) or USB transfers (bit-bang) per byte of the image.\n");
   std::printf("simulated: the real time the simulation of the update took on this machine.\n");

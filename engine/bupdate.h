@@ -33,6 +33,7 @@ public:
   std::uint32_t Signature = 0;
   std::uint32_t SignatureAgain = 0;  // the second read of the same attempt
   std::uint32_t EnableResponse = 0;
+  bool CtsTooLate = false;  // the last sync attempt's port shows CTS too late to be read
   // The row of the controller table that answered, null before one did.
   const TCpuType* Controller = nullptr;
   // What a front end asks of one run (keeping the EEPROM, the lock bits, the

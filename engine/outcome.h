@@ -30,6 +30,11 @@ enum class TOutcomeKind {
   EepromCopyWaiting,  // the EEPROM reads erased (or partly written back) and an earlier update's copy was never
                       // written back (Eeprom.File); nothing erased
   EepromWriteLocked,  // the lock bits refuse EEPROM writes (Value: the lock mode); nothing written
+  // The port and the reads:
+  CtsTooLate,    // the port shows the controller's answers too late to be read, even at the longest wait
+                 // (Value: that wait in microseconds); nothing erased
+  ReadUnsteady,  // a memory read twice did not read the same (Detail: which, Differing: bytes, Address: the first);
+                 // nothing saved, nothing erased
 };
 
 // Which ports a run reached: the command that writes a saved EEPROM back

@@ -44,6 +44,19 @@ std::string KindMessage(const TOutcome& outcome) {
              outcome.Eeprom.Port + " saved an EEPROM that was never written back: " + outcome.Eeprom.File +
              "\rNothing was erased.\rIf this is the controller of that update, write it back, then update again. " +
              WriteBackLine(outcome.Eeprom) + "\rIf it is not, move that file out of the folder first.";
+    case TOutcomeKind::CtsTooLate:
+      return "Port Error!\rThe port shows the controller's answers on CTS too late to read them, even " +
+             std::to_string(outcome.Value / 1'000) +
+             " ms after each clock edge: its USB-serial adapter (a CH340 or PL2303 chip, say) reports the lines "
+             "only now and then.\rUse a serial port on the mainboard or an adapter with an FTDI or CP210x "
+             "chip.\rNothing was erased.";
+    case TOutcomeKind::ReadUnsteady:
+      return "Read Error!\rThe controller's " + outcome.Detail + " read twice did not read the same (" +
+             std::to_string(outcome.Differing) + " bytes differ, the first at " +
+             HexText(static_cast<std::uint32_t>(outcome.Address), 4) +
+             "): the port does not show its answers reliably, so nothing was saved.\rCheck the cable, or use a "
+             "serial port on the mainboard or an adapter with an FTDI or CP210x chip, and try again.\rNothing was "
+             "erased.";
     case TOutcomeKind::EepromWriteLocked:
       return "EEPROM Error!\rThe controller's lock bits are in mode " + std::to_string(outcome.Value) +
              ": it takes no writes until a chip erase, which would clear its EEPROM too.\rNothing was written.";

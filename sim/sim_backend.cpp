@@ -15,6 +15,11 @@ unsigned ChangedLines(const TModemLines& was, const TModemLines& now) {
   return mask;
 }
 
+bool IsLineChange(TSimOpKind kind) {
+  return kind == TSimOpKind::SetDTR || kind == TSimOpKind::SetRTS || kind == TSimOpKind::SetBreak ||
+         kind == TSimOpKind::SetDTRAndRTS;
+}
+
 struct TSimPort {
   std::string Name;
   std::shared_ptr<TSimBoard> Board;
@@ -48,6 +53,7 @@ struct TSimBackend::TImpl {
   std::vector<TPlannedFailure> Failures;
   bool Logging = false;
   TSimCallCost CallCost;
+  std::unique_ptr<TSimAdapterModel> Adapter;
   bool CombinedCall = true;
   std::vector<TSimOp> Recorded;
   std::uint64_t Operations = 0;
@@ -66,7 +72,9 @@ struct TSimBackend::TImpl {
     std::lock_guard lock(Mutex);
     ++Operations;
     int result = PlannedFailure(kind);
+    if (result == 0 && Adapter && Current && IsLineChange(kind)) Adapter->BeforeLineChange(Current->Board->Inputs());
     if (result == 0) result = action();
+    if (result == 0 && Adapter && Current && IsLineChange(kind)) Adapter->AfterLineChange(Current->Board->Inputs());
     if (Logging) Recorded.push_back({Clock.NowMicros(), kind, value, result, rtsValue});
     return result;
   }
@@ -136,6 +144,7 @@ struct TSimBackend::TImpl {
   int ReadLines(TModemLines& lines) {
     if (!Current) return ErrorInvalidHandle;
     lines = Current->Board->Inputs();
+    if (Adapter) lines = Adapter->StatusRead(lines);
     // The controller changes its lines by itself as time passes; a read is
     // where that is first seen.
     WakeWaiterOnChange();
@@ -188,6 +197,11 @@ void TSimBackend::InputsChanged() {
 void TSimBackend::SetCallCost(TSimCallCost cost) {
   std::lock_guard lock(Impl_->Mutex);
   Impl_->CallCost = std::move(cost);
+}
+
+void TSimBackend::SetAdapter(const TSimAdapter& adapter, TVirtualClock& clock) {
+  std::lock_guard lock(Impl_->Mutex);
+  Impl_->Adapter = std::make_unique<TSimAdapterModel>(clock, adapter);
 }
 
 void TSimBackend::OfferCombinedCall(bool on) {

@@ -5,6 +5,7 @@
 // with the clock's time, and any operation can be made to fail.
 
 #include "comport/device_backend.h"
+#include "sim/sim_adapter.h"
 #include "sim/sim_board.h"
 #include "timing/timing.h"
 
@@ -78,6 +79,9 @@ public:
   void InputsChanged();
   // Empty for none (the default).
   void SetCallCost(TSimCallCost cost);
+  // The adapter behind the ports from now on, spending its time on `clock`
+  // (sim_adapter.h); a mainboard port until then.
+  void SetAdapter(const TSimAdapter& adapter, TVirtualClock& clock);
   // Off: SetDTRAndRTS answers NotSupported without an operation, as on a
   // system that has no such call (Windows). On by default.
   void OfferCombinedCall(bool on);

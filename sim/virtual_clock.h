@@ -12,6 +12,7 @@ public:
   std::int64_t NowMicros() const override { return Now_.load(); }
   void SleepMs(int ms) override;
   void BitDelay() override;
+  void WaitMicros(std::int64_t micros) override { Now_ += micros; }
   void Advance(std::int64_t micros);
 
   // What the code under test asked for so far.

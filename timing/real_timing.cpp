@@ -23,6 +23,8 @@ void TRealTiming::SleepMs(int ms) {
   SpinUntil(deadline);
 }
 
+void TRealTiming::WaitMicros(std::int64_t micros) { SpinUntil(SteadyClock::now() + std::chrono::microseconds(micros)); }
+
 void TRealTiming::BitDelay() {
   // steady_clock::now() is an opaque call, so the compiler cannot fold the
   // wait away.

@@ -14,4 +14,5 @@ public:
   std::int64_t NowMicros() const override;
   void SleepMs(int ms) override;
   void BitDelay() override;
+  void WaitMicros(std::int64_t micros) override;
 };

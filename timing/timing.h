@@ -21,4 +21,9 @@ public:
   virtual void SleepMs(int ms) = 0;
   // Busy-waits BitDelayMicros without yielding the processor.
   virtual void BitDelay() = 0;
+  // Busy-waits at least `micros`: the wait for a status that a USB adapter
+  // reports late, too short and too frequent for a sleep.
+  virtual void WaitMicros(std::int64_t micros) {
+    for (std::int64_t waited = 0; waited < micros; waited += BitDelayMicros) BitDelay();
+  }
 };

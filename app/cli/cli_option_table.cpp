@@ -98,14 +98,16 @@ constexpr std::array<TCliExitRow, 12> ExitCodes{{
     {TExitCode::File,
      "file: missing, unreadable, not a regular or program file; output or log not writable; an EEPROM file refused, "
      "the EEPROM could not be saved, or an earlier copy of it still waiting (nothing erased)"},
-    {TExitCode::Port, "port: cannot be opened, or a line operation failed"},
+    {TExitCode::Port,
+     "port: cannot be opened, a line operation failed, or its adapter shows the controller's answers too late "
+     "(nothing erased)"},
     {TExitCode::NoAnswer, "no answer: no controller answered in step (Sync Error)"},
     {TExitCode::Controller,
      "unknown controller, or locked where the flash or EEPROM must be read (or, for program --eeprom, written)"},
     {TExitCode::TooLarge, "file too large for the controller's flash"},
     {TExitCode::Mismatch,
      "write error (program), differing words or bytes (verify), EEPROM not written back (its saved file is named), "
-     "lock bits that did not take"},
+     "lock bits that did not take, a memory read twice that did not read the same (nothing saved)"},
     {TExitCode::HungUp, "stopped by SIGHUP (the terminal or session went away)"},
     {TExitCode::Interrupted, "stopped by Ctrl+C"},
     {TExitCode::Terminated, "stopped by SIGTERM (kill, timeout)"},

@@ -10,7 +10,8 @@ TExitCode ExitCodeOf(TOutcomeKind kind) {
     case TOutcomeKind::EepromNotSaved:
     case TOutcomeKind::EepromCopyWaiting:
     case TOutcomeKind::EepromFileError: return TExitCode::File;
-    case TOutcomeKind::PortError: return TExitCode::Port;
+    case TOutcomeKind::PortError:
+    case TOutcomeKind::CtsTooLate: return TExitCode::Port;
     case TOutcomeKind::NoAnswer: return TExitCode::NoAnswer;
     case TOutcomeKind::UnknownController:
     case TOutcomeKind::Locked:
@@ -22,7 +23,8 @@ TExitCode ExitCodeOf(TOutcomeKind kind) {
     case TOutcomeKind::EepromNotRestored:
     case TOutcomeKind::NotLocked:
     case TOutcomeKind::EepromMismatch:
-    case TOutcomeKind::EepromDiffers: return TExitCode::Mismatch;
+    case TOutcomeKind::EepromDiffers:
+    case TOutcomeKind::ReadUnsteady: return TExitCode::Mismatch;
     case TOutcomeKind::Stopped: return TExitCode::Interrupted;
   }
   return TExitCode::Internal;

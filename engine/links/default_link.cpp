@@ -1,8 +1,11 @@
 #include "engine/links/default_link.h"
 
 #include "comport/com_port.h"
+#include "engine/links/fast_spi_link.h"
 #include "engine/links/spi_link.h"
 #include "timing/timing.h"
+
+#include <algorithm>
 
 TOutcome TDefaultLink::Open() {
   Port_.SetBaudRate(LinkBaudRate);
@@ -14,11 +17,28 @@ void TDefaultLink::Close() {
   if (Port_.Connected()) Port_.Close();
 }
 
-void TDefaultLink::TargetLineLevel(bool level) { ::TargetLineLevel(Port_, Timing_, level); }
+// The level's three line calls tell a mainboard port, whose calls return at
+// once, from a USB adapter, where each is a round trip.
+void TDefaultLink::TargetLineLevel(bool level) {
+  const std::int64_t began = Timing_.NowMicros();
+  ::TargetLineLevel(Port_, Timing_, level);
+  const std::int64_t calls = Timing_.NowMicros() - began - std::int64_t{TargetLevelSettleMs} * 1'000;
+  // The quickest level counts: a call held up by the system once is no
+  // adapter.
+  Cts_.QuickestLineCallMicros = std::min(Cts_.QuickestLineCallMicros, calls / 3);
+}
 
 std::uint32_t TDefaultLink::Exchange(const TInstruction& bytes) {
   std::uint32_t received = 0;
-  for (std::uint8_t byte : bytes) received = (received << 8) | ByteExchange(Port_, Timing_, byte);
+  for (std::uint8_t byte : bytes) received = (received << 8) | ByteExchange(Port_, Timing_, byte, Cts_);
+  return received;
+}
+
+// Framed as the fast link's instructions, then the lines as this link's
+// next exchange expects them.
+std::uint32_t TDefaultLink::QuickExchange(const TInstruction& bytes) {
+  const std::uint32_t received = FastExchange(Port_, Timing_, bytes, Cts_);
+  ParkLines(Port_, Timing_, Cts_);
   return received;
 }
 

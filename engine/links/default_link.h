@@ -1,7 +1,9 @@
 #pragma once
 // The link the update has always used: every bit is three line calls and a
-// status read (spi_link.h), every byte written gets the fixed wait.
+// status read (spi_link.h), every byte written gets the fixed wait. On a
+// port that shows MISO late, each read waits for it (cts_freshness.h).
 
+#include "engine/links/cts_freshness.h"
 #include "engine/links/link.h"
 
 class TComPort;
@@ -15,10 +17,13 @@ public:
   void Close() override;
   void TargetLineLevel(bool level) override;
   std::uint32_t Exchange(const TInstruction& bytes) override;
+  TCtsFreshness* CtsFreshness() override { return &Cts_; }
+  std::uint32_t QuickExchange(const TInstruction& bytes) override;
   bool WriteByte(const TByteWrite& write) override;
   std::vector<std::uint8_t> WritePage(const TPageWrite& page) override;
 
 protected:
   TComPort& Port_;
   TTiming& Timing_;
+  TCtsFreshness Cts_;
 };

@@ -41,7 +41,7 @@ bool TFastLink::PollUntilWritten(const TByteWrite& write, std::int64_t sendMicro
   const std::int64_t deadline = written + timeoutMicros;
   for (;;) {
     const bool late = Timing_.NowMicros() >= deadline;
-    if (FastQuery(Port_, Timing_, write.Read) == write.Value()) {
+    if (FastQuery(Port_, Timing_, write.Read, Cts_) == write.Value()) {
       LastWriteMicros_ = std::min(Timing_.NowMicros() - written, PollTimeoutMicros);
       return true;
     }
@@ -56,9 +56,9 @@ bool TFastLink::PollUntilWritten(const TByteWrite& write, std::int64_t sendMicro
 bool TFastLink::WriteUnpollable(const TByteWrite& write) {
   const int waitMs = std::max(write.WriteTimeMs, LongestWriteMs);
   for (int attempt = 0; attempt < Attempts; ++attempt) {
-    FastSend(Port_, Timing_, write.Write);
+    FastSend(Port_, Timing_, write.Write, Cts_);
     Timing_.SleepMs(waitMs);
-    if (FastQuery(Port_, Timing_, write.Read) == write.Value()) return true;
+    if (FastQuery(Port_, Timing_, write.Read, Cts_) == write.Value()) return true;
   }
   return false;
 }
@@ -66,14 +66,14 @@ bool TFastLink::WriteUnpollable(const TByteWrite& write) {
 bool TFastLink::WriteByte(const TByteWrite& write) {
   // Right after the chip erase the cell already holds 0xFF: writing it would
   // change nothing, reading it back still proves the erase.
-  if (write.CellErased && write.Value() == ErasedByte) return FastQuery(Port_, Timing_, write.Read) == ErasedByte;
+  if (write.CellErased && write.Value() == ErasedByte) return FastQuery(Port_, Timing_, write.Read, Cts_) == ErasedByte;
   const bool pollable = write.Value() != write.PollValue && write.Value() != write.AutoErasePollValue;
   if (!pollable) return WriteUnpollable(write);
   // The second attempt is the rewrite of a refused byte; it polls until the
   // full timeout.
   for (int attempt = 0; attempt < Attempts; ++attempt) {
     const std::int64_t began = Timing_.NowMicros();
-    FastSend(Port_, Timing_, write.Write);
+    FastSend(Port_, Timing_, write.Write, Cts_);
     const std::int64_t timeout = attempt + 1 < Attempts ? RewriteAfterMicros : PollTimeoutMicros;
     if (PollUntilWritten(write, Timing_.NowMicros() - began, timeout)) return true;
   }
@@ -84,20 +84,20 @@ bool TFastLink::WriteByte(const TByteWrite& write) {
 // cannot be polled any faster than the data sheet's page time, which is
 // short next to the page's instructions, so it is waited out.
 std::vector<std::uint8_t> TFastLink::WritePage(const TPageWrite& page) {
-  for (const TInstruction& load : page.Loads) FastSend(Port_, Timing_, load);
+  for (const TInstruction& load : page.Loads) FastSend(Port_, Timing_, load, Cts_);
   if (!page.Loads.empty()) {
-    FastSend(Port_, Timing_, page.Write);
+    FastSend(Port_, Timing_, page.Write, Cts_);
     Timing_.SleepMs(page.WaitMs);
   }
   std::vector<std::uint8_t> read;
   read.reserve(page.Reads.size());
-  for (const TInstruction& instruction : page.Reads) read.push_back(FastQuery(Port_, Timing_, instruction));
+  for (const TInstruction& instruction : page.Reads) read.push_back(FastQuery(Port_, Timing_, instruction, Cts_));
   return read;
 }
 
 // The error box comes up with the lines as the default link leaves them.
 // After a success the lines go to level 0 at once: parking them there would
 // only add a clock pulse.
-void TFastLink::AfterWriteFailure() { ParkLines(Port_); }
+void TFastLink::AfterWriteFailure() { ParkLines(Port_, Timing_, Cts_); }
 
-void TFastLink::AfterWrites() { ParkLines(Port_); }
+void TFastLink::AfterWrites() { ParkLines(Port_, Timing_, Cts_); }

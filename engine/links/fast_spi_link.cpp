@@ -1,6 +1,7 @@
 #include "engine/links/fast_spi_link.h"
 
 #include "comport/com_port.h"
+#include "engine/links/cts_freshness.h"
 #include "timing/timing.h"
 
 namespace {
@@ -9,36 +10,56 @@ namespace {
 // low. The part takes MOSI on the rising SCK edge and moves MISO on the
 // falling one, so the data may change with the falling edge: it then stands
 // a full bit delay before the rising edge. CTS is read after the delay that
-// follows the falling edge, when MISO has long settled, and before the
-// rising edge, which does not move it.
-bool ClockBit(TComPort& port, TTiming& timing, bool one, bool sample) {
+// follows the falling edge (and as long after it as the port needs to show
+// MISO), before the rising edge, which does not move it.
+bool ClockBit(TComPort& port, TTiming& timing, TCtsFreshness& fresh, bool one, bool sample) {
   port.SetDTRAndRTS(!one, true);
+  OutputMoved(fresh, timing);
   timing.BitDelay();
   // CTS on is a 0 bit: the board pulls CTS on for a low MISO.
-  const bool received = sample && !port.ModemStatus().CTS;
+  const bool received = sample && !FreshCts(port, timing, fresh);
   port.SetRTS(false);
   // The high time before the next falling edge.
   timing.BitDelay();
   return received;
 }
 
-std::uint8_t ClockByte(TComPort& port, TTiming& timing, std::uint8_t out, bool sample) {
+std::uint8_t ClockByte(TComPort& port, TTiming& timing, TCtsFreshness& fresh, std::uint8_t out, bool sample) {
   std::uint8_t received = 0;
   for (unsigned mask = 0x80; mask != 0; mask >>= 1)
-    received =
-        static_cast<std::uint8_t>((received << 1) | (ClockBit(port, timing, (out & mask) != 0, sample) ? 1u : 0u));
+    received = static_cast<std::uint8_t>((received << 1) |
+                                         (ClockBit(port, timing, fresh, (out & mask) != 0, sample) ? 1u : 0u));
   return received;
 }
 
 }  // namespace
 
+void FastSend(TComPort& port, TTiming& timing, const TInstruction& bytes, TCtsFreshness& fresh) {
+  for (std::uint8_t byte : bytes) ClockByte(port, timing, fresh, byte, false);
+}
+
+std::uint8_t FastQuery(TComPort& port, TTiming& timing, const TInstruction& bytes, TCtsFreshness& fresh) {
+  for (std::size_t i = 0; i + 1 < bytes.size(); ++i) ClockByte(port, timing, fresh, bytes[i], false);
+  return ClockByte(port, timing, fresh, bytes.back(), true);
+}
+
+std::uint32_t FastExchange(TComPort& port, TTiming& timing, const TInstruction& bytes, TCtsFreshness& fresh) {
+  std::uint32_t received = 0;
+  for (std::uint8_t byte : bytes) received = (received << 8) | ClockByte(port, timing, fresh, byte, true);
+  return received;
+}
+
 void FastSend(TComPort& port, TTiming& timing, const TInstruction& bytes) {
-  for (std::uint8_t byte : bytes) ClockByte(port, timing, byte, false);
+  TCtsFreshness live;
+  FastSend(port, timing, bytes, live);
 }
 
 std::uint8_t FastQuery(TComPort& port, TTiming& timing, const TInstruction& bytes) {
-  for (std::size_t i = 0; i + 1 < bytes.size(); ++i) ClockByte(port, timing, bytes[i], false);
-  return ClockByte(port, timing, bytes.back(), true);
+  TCtsFreshness live;
+  return FastQuery(port, timing, bytes, live);
 }
 
-void ParkLines(TComPort& port) { port.SetDTRAndRTS(true, true); }
+void ParkLines(TComPort& port, TTiming& timing, TCtsFreshness& fresh) {
+  port.SetDTRAndRTS(true, true);
+  OutputMoved(fresh, timing);
+}

@@ -52,6 +52,8 @@ struct TPageWrite {
 
 enum class TLinkKind { Default, Fast, BitBang };
 
+struct TCtsFreshness;
+
 // Runs before byte `index` of a WriteAll goes out: the gauge and the message
 // pump (which may throw to stop the run).
 using TByteStarting = std::function<void(std::size_t index)>;
@@ -72,6 +74,13 @@ public:
   virtual void TargetLineLevel(bool level) = 0;
   // Sends the four bytes; returns the four received, the first in bits 31..24.
   virtual std::uint32_t Exchange(const TInstruction& bytes) = 0;
+  // The serial links' wait for a status that shows MISO late
+  // (cts_freshness.h), which the first sync learns; null on a link that
+  // reads its pins directly.
+  virtual TCtsFreshness* CtsFreshness() { return nullptr; }
+  // As Exchange, with every CTS read as soon after its clock edge as the
+  // wait allows: what the wait is learned with.
+  virtual std::uint32_t QuickExchange(const TInstruction& bytes) { return Exchange(bytes); }
   // Writes the byte and reads it back; true when it reads back as written.
   virtual bool WriteByte(const TByteWrite& write) = 0;
   // After a write that failed, before the error box: the lines as the

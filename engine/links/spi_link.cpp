@@ -1,10 +1,16 @@
 #include "engine/links/spi_link.h"
 
 #include "comport/com_port.h"
+#include "engine/links/cts_freshness.h"
 #include "engine/links/link.h"
 #include "timing/timing.h"
 
 std::uint8_t ByteExchange(TComPort& port, TTiming& timing, std::uint8_t out) {
+  TCtsFreshness live;
+  return ByteExchange(port, timing, out, live);
+}
+
+std::uint8_t ByteExchange(TComPort& port, TTiming& timing, std::uint8_t out, TCtsFreshness& fresh) {
   std::uint8_t received = 0;
   for (unsigned mask = 0x80; mask != 0; mask >>= 1) {
     // DTR is written at every bit, even when it keeps its state, so that
@@ -13,10 +19,11 @@ std::uint8_t ByteExchange(TComPort& port, TTiming& timing, std::uint8_t out) {
     timing.BitDelay();
     port.SetRTS(false);
     // CTS off is a 1 bit: the target board pulls CTS on for a low MISO.
-    const bool ctsOn = port.ModemStatus().CTS;
+    const bool ctsOn = FreshCts(port, timing, fresh);
     received = static_cast<std::uint8_t>((received << 1) | (ctsOn ? 0u : 1u));
     timing.BitDelay();
     port.SetRTS(true);
+    OutputMoved(fresh, timing);
   }
   return received;
 }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+struct TCtsFreshness;
 class TComPort;
 class TTiming;
 
@@ -11,6 +12,9 @@ class TTiming;
 // exactly 24 line changes and 8 status reads, with a bit delay before and
 // after each falling clock edge.
 std::uint8_t ByteExchange(TComPort& port, TTiming& timing, std::uint8_t out);
+// The same on a port whose status shows MISO late: each read waits as
+// `fresh` says, and the falling edges are noted in it.
+std::uint8_t ByteExchange(TComPort& port, TTiming& timing, std::uint8_t out, TCtsFreshness& fresh);
 
 // Level 0: DTR cleared, RTS cleared, break set. Level 1: DTR set, RTS set,
 // break cleared. Each is followed by TargetLevelSettleMs.

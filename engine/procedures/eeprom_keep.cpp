@@ -8,6 +8,7 @@
 #include "engine/procedures/eeprom_write.h"
 #include "engine/procedures/identification.h"
 #include "engine/procedures/lock_bits.h"
+#include "engine/procedures/steady_read.h"
 #include "engine/procedures/update_options.h"
 #include "engine/window_services.h"
 
@@ -73,7 +74,10 @@ void TellEeprom(TBupdate& engine, const std::string& line) { engine.Main.AppendL
 TOutcome SaveEeprom(TBupdate& engine, TLink& link, const TCpuType& cpu, const TUpdateOptions& options,
                     TSavedEeprom& saved, TEepromKept& kept) {
   const std::string stem = CopyStem(engine, options);
-  saved.Bytes = ReadEeprom(engine, link, cpu.EepromBytes);
+  // The only copy once the erase has run: believed only when read alike twice.
+  if (TOutcome read = ReadTwice([&] { return ReadEeprom(engine, link, cpu.EepromBytes); }, "EEPROM", saved.Bytes);
+      !read.Ok())
+    return read;
   kept.Port = options.Port;
   // An erased (or half written back) EEPROM next to a copy that never went
   // back is most likely the retry of an update that stopped after its

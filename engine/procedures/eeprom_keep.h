@@ -28,8 +28,9 @@ struct TSavedEeprom {
   std::string File;
 };
 
-// Reads the whole EEPROM and writes it to a new copy, then logs "EEPROM
-// saved: N bytes"; `kept` names the copy. EepromNotSaved when the file
+// Reads the whole EEPROM twice (ReadUnsteady, nothing erased, when the
+// reads disagree: steady_read.h) and writes it to a new copy, then logs
+// "EEPROM saved: N bytes"; `kept` names the copy. EepromNotSaved when the file
 // could not be written. The copies of earlier updates with this file on
 // this port that are still waiting are held against what was read: a copy
 // the controller holds whole is confirmed and removed ("EEPROM copy

@@ -6,6 +6,7 @@
 #include "engine/procedures/eeprom_write.h"
 #include "engine/procedures/lock_bits.h"
 #include "engine/procedures/session.h"
+#include "engine/procedures/steady_read.h"
 #include "engine/procedures/update_options.h"
 #include "engine/window_services.h"
 
@@ -56,7 +57,7 @@ bool WritesRefused(const TBupdate& engine, TLink& link, const TCpuType& cpu, TEe
 
 TEepromResult RunEepromRead(TBupdate& engine, TLink& link) {
   return OnIdentified(engine, link, [&](const TCpuType& cpu, TEepromResult& result) {
-    result.Bytes = ReadEeprom(engine, link, cpu.EepromBytes);
+    result.Outcome = ReadTwice([&] { return ReadEeprom(engine, link, cpu.EepromBytes); }, "EEPROM", result.Bytes);
     result.Outcome.Words = cpu.EepromBytes;
   });
 }

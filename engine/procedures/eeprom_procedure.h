@@ -18,7 +18,7 @@ struct TUpdateOptions;
 
 struct TEepromResult {
   TOutcome Outcome;                 // Words: the bytes read, written or compared
-  std::vector<std::uint8_t> Bytes;  // read: the whole EEPROM
+  std::vector<std::uint8_t> Bytes;  // read: the whole EEPROM, read alike twice (steady_read.h)
   TEepromComparison Comparison;     // verify: what differs
 };
 

@@ -1,6 +1,7 @@
 #include "engine/procedures/identification.h"
 
 #include "engine/bupdate.h"
+#include "engine/procedures/cts_wait.h"
 #include "engine/procedures/instructions.h"
 #include "engine/links/link.h"
 #include "engine/outcome_words.h"
@@ -17,6 +18,10 @@ void SyncAttempt(TBupdate& engine, TLink& link) {
   // Level 0 lets the controller run (RESET high), level 1 pulls RESET low: programming mode.
   link.TargetLineLevel(false);
   link.TargetLineLevel(true);
+  // Before anything is believed of the port, it has shown how late it
+  // shows the controller's answers; a port too late is not asked at all.
+  engine.CtsTooLate = LearnCtsWait(link) == TCtsWaitFinding::TooLate;
+  if (engine.CtsTooLate) return;
   engine.EnableResponse = ProgrammingEnable(link);
   engine.Signature = ReadSignature(link);
   // One bit misread on CTS names another controller of the table; two reads

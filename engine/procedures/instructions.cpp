@@ -28,12 +28,26 @@ TByteWrite FlashByte(std::uint8_t writeOp, std::uint8_t readOp, std::uint16_t w,
 }
 }  // namespace
 
-std::uint32_t ProgrammingEnable(TLink& link) { return link.Exchange({0xAC, 0x53, 0x00, 0x00}); }
+TInstruction ProgrammingEnableInstruction() { return {0xAC, 0x53, 0x00, 0x00}; }
+
+std::uint32_t ProgrammingEnable(TLink& link) { return link.Exchange(ProgrammingEnableInstruction()); }
+
+namespace {
+template <typename TExchange>
+std::uint32_t SignatureWith(TExchange exchange) {
+  std::uint32_t signature = 0;
+  for (std::uint8_t a = 0; a < 3; ++a)
+    signature = (signature << 8) | (exchange(TInstruction{0x30, 0x00, a, 0x00}) & 0xFF);
+  return signature;
+}
+}  // namespace
 
 std::uint32_t ReadSignature(TLink& link) {
-  std::uint32_t signature = 0;
-  for (std::uint8_t a = 0; a < 3; ++a) signature = (signature << 8) | (link.Exchange({0x30, 0x00, a, 0x00}) & 0xFF);
-  return signature;
+  return SignatureWith([&](const TInstruction& read) { return link.Exchange(read); });
+}
+
+std::uint32_t QuickSignature(TLink& link) {
+  return SignatureWith([&](const TInstruction& read) { return link.QuickExchange(read); });
 }
 
 void ChipErase(TBupdate& engine, TLink& link) {

@@ -3,6 +3,7 @@
 #include "engine/bupdate.h"
 #include "engine/procedures/flash_read.h"
 #include "engine/procedures/session.h"
+#include "engine/procedures/steady_read.h"
 #include "engine/window_services.h"
 
 TReadResult RunRead(TBupdate& engine, TLink& link) {
@@ -13,7 +14,7 @@ TReadResult RunRead(TBupdate& engine, TLink& link) {
   if (result.Outcome.Ok()) {
     const std::int32_t words = engine.Cpu().FlashWords;
     engine.Main.SetGaugeVisible(true);
-    result.Flash = ReadFlash(engine, link, words);
+    result.Outcome = ReadTwice([&] { return ReadFlash(engine, link, words); }, "flash", result.Flash);
     result.Outcome.Words = words;
   }
   EndSteps(link);

@@ -1,6 +1,6 @@
 #pragma once
 // Reading a controller's whole flash, without erasing or writing: identified
-// as info does, every word read, then the end steps.
+// as info does, every word read twice (steady_read.h), then the end steps.
 
 #include "engine/outcome.h"
 

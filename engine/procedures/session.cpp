@@ -6,6 +6,7 @@
 #include "engine/files/program_file.h"
 #include "engine/links/link.h"
 #include "engine/links/make_link.h"
+#include "engine/procedures/cts_wait.h"
 #include "engine/procedures/identification.h"
 #include "engine/procedures/lock_bits.h"
 #include "engine/window_services.h"
@@ -38,6 +39,7 @@ void EndStepsQuietly(TComPort& port, TTiming& timing) {
 }
 
 TOutcome SyncOutcome(const TBupdate& engine) {
+  if (engine.CtsTooLate) return AnswerOutcome(TOutcomeKind::CtsTooLate, LongestCtsWaitMicros);
   if (!Synced(engine)) return AnswerOutcome(TOutcomeKind::NoAnswer, engine.EnableResponse);
   return {};
 }

@@ -29,7 +29,8 @@ void EndStepsQuietly(TComPort& port, TTiming& timing);
 // copy back.
 void EndStepsQuietly(TLink& link);
 
-// From the last sync attempt: NoAnswer unless the controller answered in
+// From the last sync attempt: CtsTooLate when its port shows CTS too late
+// to be read; NoAnswer unless the controller answered in
 // step with the same signature twice.
 TOutcome SyncOutcome(const TBupdate& engine);
 // UnknownController unless the signature is in the table; sets Controller.

@@ -27,7 +27,8 @@ constexpr int MaxSyncAttempts = 4;
 bool SyncLoop(TBupdate& engine, TLink& link, const TUpdateOptions& options) {
   for (int attempt = 1;; ++attempt) {
     SyncAttempt(engine, link);
-    if (!SignatureSteady(engine) || engine.Signature != TBupdate::LockedSignature || MustNotEraseLocked(options))
+    if (engine.CtsTooLate || !SignatureSteady(engine) || engine.Signature != TBupdate::LockedSignature ||
+        MustNotEraseLocked(options))
       return attempt > 1;
     ChipErase(engine, link);
     if (attempt >= MaxSyncAttempts) return true;

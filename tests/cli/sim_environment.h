@@ -27,6 +27,7 @@ public:
   std::int64_t NowMicros() const override { return Clock.NowMicros(); }
   void SleepMs(int ms) override;
   void BitDelay() override { Clock.BitDelay(); }
+  void WaitMicros(std::int64_t micros) override { Clock.WaitMicros(micros); }
 
   TVirtualClock Clock;
   int ByteWritesSeen = 0;
