@@ -16,6 +16,8 @@
 #include <exception>
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <utility>
 
 class QComboBox;
 class QEvent;
@@ -62,6 +64,9 @@ public:
   // The FTDI adapter access the bit-bang link uses; none by default, and
   // then that link refuses every port.
   void SetFtdiAdapter(TBitBangAdapter* adapter) { FtdiAdapter_ = adapter; }
+  // The folder that lists the EEPROM copies waiting on every port: the
+  // user's own (UserCopyIndex()) unless a test gives another.
+  void SetCopyIndex(std::string folder) { CopyIndex_ = std::move(folder); }
   // The link the next update uses, from the settings file.
   TLinkKind LinkKind() const { return LinkOf(LinkSwitches_); }
   // What the next update is asked for, from the settings, "Options..." and
@@ -214,4 +219,5 @@ private:
   // next update only; never stored.
   bool AcceptLossOnce_ = false;
   TBitBangAdapter* FtdiAdapter_ = nullptr;
+  std::string CopyIndex_;
 };

@@ -151,7 +151,9 @@ TOutcome RunUpdate(TBupdate& engine, TLink& link, const TUpdateOptions& options)
   }
   TEepromKept kept;
   outcome = ProgramKeepingTrack(engine, link, options, eepromLost, kept);
-  if (outcome.Kind != TOutcomeKind::EepromCopyWaiting) outcome.Eeprom = kept;
+  // A stop for a waiting copy names that copy, not one of this run.
+  if (outcome.Kind != TOutcomeKind::EepromCopyWaiting && outcome.Kind != TOutcomeKind::EepromCopyUnreadable)
+    outcome.Eeprom = kept;
   outcome = Reported(engine, outcome);
   // A stop or a port failure has ended with the port already.
   if (outcome.Kind == TOutcomeKind::Stopped || outcome.Kind == TOutcomeKind::PortError) return outcome;

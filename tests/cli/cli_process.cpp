@@ -58,6 +58,9 @@ TCliProcess::TCliProcess(const std::vector<std::string>& args, const std::filesy
   std::vector<std::string> words{KARVEN_CLI_PROGRAM, (folder / "sim-report.txt").string(), "--sim"};
   words.insert(words.end(), args.begin(), args.end());
   const std::string temp = "TMPDIR=" + folder.string();
+  // The list of waiting EEPROM copies goes to the test's folder, never the
+  // user's.
+  const std::string data = "XDG_DATA_HOME=" + (folder / "data").string();
 
   Pid_ = fork();
   if (Pid_ < 0) throw std::runtime_error("fork failed");
@@ -78,6 +81,7 @@ TCliProcess::TCliProcess(const std::vector<std::string>& args, const std::filesy
     for (std::string& word : words) argv.push_back(word.data());
     argv.push_back(nullptr);
     putenv(const_cast<char*>(temp.c_str()));
+    putenv(const_cast<char*>(data.c_str()));
     execv(argv[0], argv.data());
     _exit(127);
   }

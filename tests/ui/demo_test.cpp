@@ -160,6 +160,7 @@ private:
     TSettingsFile(settingsPath).Write(settings);
     Window = std::make_unique<TMain>(*Ports.Backend, Clock, settingsPath, Presenter);
     Window->SetFtdiAdapter(Ports.Com1Adapter.get());
+    Window->SetCopyIndex((std::filesystem::path(Dir.path().toStdString()) / "waiting-eeprom-copies").string());
     Window->show();
     QVERIFY(QTest::qWaitFor([this] { return Window->StartupDone(); }, 5000));
   }
