@@ -33,7 +33,7 @@ enum class TOutcomeKind {
                          // why); nothing erased
   EepromCopiesUnlisted,  // the waiting copies cannot be looked for (Error, Detail: the folder, empty when the
                          // user's data folder is not known); nothing erased
-  EepromWriteLocked,  // the lock bits refuse EEPROM writes (Value: the lock mode); nothing written
+  EepromWriteLocked,     // the lock bits refuse EEPROM writes (Value: the lock mode); nothing written
 };
 
 // What became of the controller's EEPROM in an update that keeps it.

@@ -30,18 +30,9 @@ std::string ListedFile(const fs::path& entry) {
 
 std::vector<TListedCopy> ListedCopies(const std::string& index, const std::string& port) {
   const fs::path folder = PathFromUtf8(index);
-  std::error_code missing;
-  if (!fs::exists(folder, missing) && !missing) return {};
-  const std::string start = Prefix(port);
   std::vector<TListedCopy> listed;
-  for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
-    const std::string name = Utf8FromPath(entry.path().filename());
-    std::string stamp;
-    int number = 0;
-    if (name.compare(0, start.size(), start) != 0 || !StampOf(name.substr(start.size()), Ending, stamp, number))
-      continue;
-    listed.push_back({ListedFile(entry.path()), Utf8FromPath(entry.path())});
-  }
+  for (const fs::path& entry : StampedFiles(folder, Prefix(port), Ending))
+    listed.push_back({ListedFile(folder / entry), Utf8FromPath(folder / entry)});
   return listed;
 }
 

@@ -6,6 +6,8 @@
 #include <cctype>
 #include <system_error>
 
+namespace fs = std::filesystem;
+
 namespace {
 constexpr int MaxSameSecond = 1000;
 constexpr std::size_t StampLength = 16;
@@ -23,6 +25,23 @@ bool IsStamp(const std::string& text) {
   if (text.size() != StampLength || text[8] != 'T' || text[15] != 'Z') return false;
   for (std::size_t i = 0; i < 15; ++i)
     if (i != 8 && !std::isdigit(static_cast<unsigned char>(text[i]))) return false;
+  return true;
+}
+
+// The stamp and number of a name that `rest` ends (after `<base>`), when it
+// is `<stamp>[-n]<ending>`; false when it is not such a name.
+bool StampOf(const std::string& rest, const std::string& ending, std::string& stamp, int& number) {
+  if (rest.size() < ending.size() || rest.compare(rest.size() - ending.size(), ending.size(), ending) != 0)
+    return false;
+  const std::string middle = rest.substr(0, rest.size() - ending.size());
+  stamp = middle.substr(0, StampLength);
+  if (!IsStamp(stamp)) return false;
+  number = 1;
+  if (middle.size() == StampLength) return true;
+  if (middle[StampLength] != '-' || middle.size() == StampLength + 1) return false;
+  for (std::size_t i = StampLength + 1; i < middle.size(); ++i)
+    if (!std::isdigit(static_cast<unsigned char>(middle[i]))) return false;
+  number = std::stoi(middle.substr(StampLength + 1, 9));
   return true;
 }
 }  // namespace
@@ -47,19 +66,18 @@ std::string WriteStampedFile(const std::string& base, const std::string& started
   }
 }
 
-bool StampOf(const std::string& rest, const std::string& ending, std::string& stamp, int& number) {
-  if (rest.size() < ending.size() || rest.compare(rest.size() - ending.size(), ending.size(), ending) != 0)
-    return false;
-  const std::string middle = rest.substr(0, rest.size() - ending.size());
-  stamp = middle.substr(0, StampLength);
-  if (!IsStamp(stamp)) return false;
-  number = 1;
-  if (middle.size() == StampLength) return true;
-  if (middle[StampLength] != '-' || middle.size() == StampLength + 1) return false;
-  for (std::size_t i = StampLength + 1; i < middle.size(); ++i)
-    if (!std::isdigit(static_cast<unsigned char>(middle[i]))) return false;
-  number = std::stoi(middle.substr(StampLength + 1, 9));
-  return true;
+std::vector<fs::path> StampedFiles(const fs::path& folder, const std::string& start, const std::string& ending) {
+  std::error_code missing;
+  if (!fs::exists(folder, missing) && !missing) return {};
+  std::vector<fs::path> files;
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+    const std::string name = Utf8FromPath(entry.path().filename());
+    std::string stamp;
+    int number = 0;
+    if (name.compare(0, start.size(), start) == 0 && StampOf(name.substr(start.size()), ending, stamp, number))
+      files.push_back(entry.path().filename());
+  }
+  return files;
 }
 
 std::tuple<std::string, int> CopyTime(const std::string& name) {

@@ -4,8 +4,10 @@
 // the time when a run of the same second took the name first, and each file
 // created new, never over another run's.
 
+#include <filesystem>
 #include <string>
 #include <tuple>
+#include <vector>
 
 // A port's name as a file name may hold it (/dev/ttyUSB0: _dev_ttyUSB0).
 std::string PortTag(const std::string& port);
@@ -17,9 +19,11 @@ std::string PortTag(const std::string& port);
 std::string WriteStampedFile(const std::string& base, const std::string& startedUtc, const std::string& ending,
                              const std::string& text);
 
-// The stamp and number of a name that `rest` ends (after `<base>`), when it
-// is `<stamp>[-n]<ending>`; false when it is not such a name.
-bool StampOf(const std::string& rest, const std::string& ending, std::string& stamp, int& number);
+// The files in `folder` named `<start><stamp>[-n]<ending>`. None when the
+// folder is not there; std::system_error when it cannot be listed, since it
+// may hold any.
+std::vector<std::filesystem::path> StampedFiles(const std::filesystem::path& folder, const std::string& start,
+                                                const std::string& ending);
 
 // What orders copies by time, newest last: the stamp and number of a
 // copy's name, whatever its folder and program file.

@@ -27,20 +27,9 @@ std::string SaveEepromCopy(const std::string& stem, const std::string& port, con
 std::vector<std::string> WaitingEepromCopies(const std::string& stem, const std::string& port) {
   const fs::path prefix = PathFromUtf8(Prefix(stem, port));
   const fs::path folder = prefix.parent_path().empty() ? fs::path(".") : prefix.parent_path();
-  // A folder that is not there holds no copy; one that cannot be listed
-  // may hold any.
-  std::error_code missing;
-  if (!fs::exists(folder, missing) && !missing) return {};
-  const std::string start = Utf8FromPath(prefix.filename());
   std::vector<std::string> names;
-  for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
-    const std::string name = Utf8FromPath(entry.path().filename());
-    std::string stamp;
-    int number = 0;
-    if (name.compare(0, start.size(), start) != 0 || !StampOf(name.substr(start.size()), Ending, stamp, number))
-      continue;
-    names.push_back(Utf8FromPath(prefix.parent_path() / entry.path().filename()));
-  }
+  for (const fs::path& file : StampedFiles(folder, Utf8FromPath(prefix.filename()), Ending))
+    names.push_back(Utf8FromPath(prefix.parent_path() / file));
   NewestFirst(names);
   return names;
 }

@@ -21,8 +21,8 @@ std::string SaveEepromCopy(const std::string& stem, const std::string& port, con
                            const std::string& text);
 
 // The copies for `stem` and `port` that are still there beside it, newest
-// first. None
-// when the folder is not there; std::system_error when it cannot be listed.
+// first. None when the folder is not there; std::system_error when it
+// cannot be listed.
 std::vector<std::string> WaitingEepromCopies(const std::string& stem, const std::string& port);
 
 // Orders copies by the time in their names, newest first.
