@@ -29,6 +29,10 @@ enum class TOutcomeKind {
   EepromDiffers,      // EEPROM bytes differ from the image (Differing of Words)
   EepromCopyWaiting,  // the EEPROM reads erased (or partly written back) and an earlier update's copy was never
                       // written back (Eeprom.File); nothing erased
+  EepromCopyUnreadable,  // an earlier update's copy that was never confirmed cannot be read (Eeprom.File, Detail:
+                         // why); nothing erased
+  EepromCopiesUnlisted,  // the waiting copies cannot be looked for (Error, Detail: the folder, empty when the
+                         // user's data folder is not known); nothing erased
   EepromWriteLocked,  // the lock bits refuse EEPROM writes (Value: the lock mode); nothing written
   // The port and the reads:
   CtsTooLate,    // the port shows the controller's answers too late to be read, even at the longest wait

@@ -39,8 +39,7 @@ std::string KindMessage(const TOutcome& outcome) {
     case TOutcomeKind::NotLocked:
       return "Lock Error!\rThe lock bits were written, but the controller answers " + HexText(outcome.Value, 6);
     case TOutcomeKind::EepromCopyWaiting:
-      return "EEPROM Error!\rThe controller's EEPROM is erased or only partly written back, and an earlier update with "
-             "this file on " +
+      return "EEPROM Error!\rThe controller's EEPROM is erased or only partly written back, and an earlier update on " +
              outcome.Eeprom.Port + " saved an EEPROM that was never written back: " + outcome.Eeprom.File +
              "\rNothing was erased.\rIf this is the controller of that update, write it back, then update again. " +
              WriteBackLine(outcome.Eeprom) + "\rIf it is not, move that file out of the folder first.";
@@ -57,6 +56,19 @@ std::string KindMessage(const TOutcome& outcome) {
              "): the port does not show its answers reliably, so nothing was saved.\rCheck the cable, or use a "
              "serial port on the mainboard or an adapter with an FTDI or CP210x chip, and try again.\rNothing was "
              "erased.";
+    // No write-back command: it would refuse the copy as this update did.
+    case TOutcomeKind::EepromCopyUnreadable:
+      return "EEPROM Error!\rAn earlier update on " + outcome.Eeprom.Port +
+             " saved an EEPROM that was never written back, and that copy cannot be read: " + outcome.Eeprom.File +
+             "\r" + outcome.Detail +
+             "\rNothing was erased.\rLook at that file: once its EEPROM is back in its controller, or not needed, move "
+             "it out of its folder; then update again.";
+    case TOutcomeKind::EepromCopiesUnlisted:
+      if (outcome.Detail.empty())
+        return "EEPROM Error!\rThe user's data folder is not known, so the EEPROM copies that earlier updates left "
+               "waiting cannot be looked for.\rNothing was erased.";
+      return "EEPROM Error!\rCannot look for the EEPROM copies that earlier updates left waiting in " + outcome.Detail +
+             ": " + std::system_category().message(outcome.Error) + "\rNothing was erased.";
     case TOutcomeKind::EepromWriteLocked:
       return "EEPROM Error!\rThe controller's lock bits are in mode " + std::to_string(outcome.Value) +
              ": it takes no writes until a chip erase, which would clear its EEPROM too.\rNothing was written.";

@@ -2,6 +2,7 @@
 
 #include "comport/ecomport.h"
 #include "engine/bupdate.h"
+#include "engine/files/copy_index.h"
 #include "engine/reset_displays.h"
 #include "engine/links/make_link.h"
 #include "engine/procedures/eeprom_keep.h"
@@ -79,7 +80,8 @@ TMain::TMain(TDeviceBackend& backend, TTiming& timing, std::filesystem::path set
       Backend_(backend),
       Timing_(timing),
       SettingsPath_(std::move(settingsPath)),
-      Presenter_(presenter) {
+      Presenter_(presenter),
+      CopyIndex_(UserCopyIndex()) {
   BuildWindow();
   WireCport();
   FormCreate();
@@ -692,6 +694,7 @@ TUpdateOptions TMain::UpdateOptions() const {
   options.Port = PortBoxName().toStdString();
   options.Ports = Ports_;
   options.StartedUtc = QDateTime::currentDateTimeUtc().toString(Qt::ISODate).toStdString();
+  options.CopyIndex = CopyIndex_;
   return options;
 }
 

@@ -16,6 +16,8 @@
 #include <exception>
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <utility>
 
 class QComboBox;
 class QEvent;
@@ -65,6 +67,9 @@ public:
   // Which ports the window's port box holds: the command that writes a kept
   // EEPROM back must reach the same board, or say that none does.
   void SetPortSet(TPortSet ports) { Ports_ = ports; }
+  // The folder that lists the EEPROM copies waiting on every port: the
+  // user's own (UserCopyIndex()) unless a test gives another.
+  void SetCopyIndex(std::string folder) { CopyIndex_ = std::move(folder); }
   // The link the next update uses, from the settings file.
   TLinkKind LinkKind() const { return LinkOf(LinkSwitches_); }
   // What the next update is asked for, from the settings, "Options..." and
@@ -221,4 +226,5 @@ private:
   bool AcceptLossOnce_ = false;
   TBitBangAdapter* FtdiAdapter_ = nullptr;
   TPortSet Ports_ = TPortSet::System;
+  std::string CopyIndex_;
 };

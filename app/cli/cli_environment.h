@@ -5,6 +5,7 @@
 // the demo's simulated ones; tests use simulated ports on virtual clocks.
 
 #include "comport/device_backend.h"
+#include "engine/files/copy_index.h"
 #include "ftdi/bitbang_adapter.h"
 #include "timing/timing.h"
 
@@ -29,6 +30,9 @@ public:
   virtual std::string UtcTimeText() = 0;
   // What may keep the user from seeing ports, said when none is listed.
   virtual std::string PortAccessHint() { return {}; }
+  // The folder that lists the EEPROM copies waiting on every port: the
+  // user's own (UserCopyIndex()).
+  virtual std::string CopyIndex() { return UserCopyIndex(); }
 };
 
 // The machine's serial ports on the steady clock.

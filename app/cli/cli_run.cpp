@@ -107,7 +107,8 @@ void NameTheStop(TBoardResult& result, const TCliIo& io) {
 // The one place where the command line's options become what each board's
 // engine is asked for.
 TUpdateOptions UpdateOptionsFor(const TCliOptions& options, const std::string& port,
-                                const std::shared_ptr<const std::string>& fileBytes, const std::string& started) {
+                                const std::shared_ptr<const std::string>& fileBytes, const std::string& started,
+                                TCliEnvironment& environment) {
   TUpdateOptions update;
   update.ProgramBytes = fileBytes;
   update.KeepEeprom = options.KeepEeprom;
@@ -120,6 +121,7 @@ TUpdateOptions UpdateOptionsFor(const TCliOptions& options, const std::string& p
   // saved in the working folder, under a name that says where it came from
   // (and that no one takes for an option).
   if (IsStdStream(options.File)) update.EepromStem = "standard-input";
+  if (options.KeepEeprom) update.CopyIndex = environment.CopyIndex();
   return update;
 }
 
@@ -135,7 +137,7 @@ std::vector<TBoardResult> RunBoards(const TCliOptions& options, const std::share
     jobs.push_back({.Command = options.Command,
                     .Port = port,
                     .File = options.File,
-                    .Options = UpdateOptionsFor(options, port, fileBytes, started),
+                    .Options = UpdateOptionsFor(options, port, fileBytes, started, environment),
                     .Link = LinkKindOf(options),
                     .Adapter = environment.AdapterFor(port),
                     .Backend = &environment.BackendFor(port),

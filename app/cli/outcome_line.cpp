@@ -9,6 +9,8 @@ TExitCode ExitCodeOf(TOutcomeKind kind) {
     case TOutcomeKind::FileError:
     case TOutcomeKind::EepromNotSaved:
     case TOutcomeKind::EepromCopyWaiting:
+    case TOutcomeKind::EepromCopyUnreadable:
+    case TOutcomeKind::EepromCopiesUnlisted:
     case TOutcomeKind::EepromFileError: return TExitCode::File;
     case TOutcomeKind::PortError:
     case TOutcomeKind::CtsTooLate: return TExitCode::Port;

@@ -7,8 +7,9 @@
 // exclusively so that no run ever writes over another's copy. A copy stays
 // until it is confirmed: the controller on its port was read holding every
 // one of its bytes, by the update that wrote it back or by a later update
-// with the same file on the same port. Only then is it removed; a copy that
-// is still there was never confirmed.
+// on the same port. Only then is it removed; a copy that is still there was
+// never confirmed. Each copy is also listed where updates with any program
+// file look (copy_index.h).
 
 #include <string>
 #include <vector>
@@ -19,8 +20,17 @@
 std::string SaveEepromCopy(const std::string& stem, const std::string& port, const std::string& startedUtc,
                            const std::string& text);
 
-// The copies for `stem` and `port` that are still there, newest first.
+// The copies for `stem` and `port` that are still there beside it, newest
+// first. None when the folder is not there; std::system_error when it
+// cannot be listed.
 std::vector<std::string> WaitingEepromCopies(const std::string& stem, const std::string& port);
+
+// Orders copies by the time in their names, newest first.
+void NewestFirst(std::vector<std::string>& copies);
+
+// Whether a copy is no longer there at all (set aside or deleted), as
+// against one that is there but cannot be reached.
+bool CopyIsGone(const std::string& file);
 
 // Removes a copy once its bytes are confirmed back in the controller; false
 // when it could not be removed.

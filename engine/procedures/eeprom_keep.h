@@ -26,17 +26,16 @@ bool MustNotEraseLocked(const TUpdateOptions& options);
 struct TSavedEeprom {
   std::vector<std::uint8_t> Bytes;
   std::string File;
+  std::string Entry;  // the copy's entry in the list of waiting copies
 };
 
 // Reads the whole EEPROM twice (ReadUnsteady, nothing erased, when the
 // reads disagree: steady_read.h) and writes it to a new copy, then logs
 // "EEPROM saved: N bytes"; `kept` names the copy. EepromNotSaved when the file
-// could not be written. The copies of earlier updates with this file on
-// this port that are still waiting are held against what was read: a copy
-// the controller holds whole is confirmed and removed ("EEPROM copy
-// confirmed and removed: FILE"); an EEPROM that holds a copy only erased
-// or in part is not saved: EepromCopyWaiting names that copy, and nothing
-// may be erased.
+// could not be written or listed. The copies of earlier updates on this
+// port that are still waiting, whatever their program file, are held
+// against what was read first (CheckWaitingCopies): when one is in the way,
+// nothing is saved and nothing may be erased.
 TOutcome SaveEeprom(TBupdate& engine, TLink& link, const TCpuType& cpu, const TUpdateOptions& options,
                     TSavedEeprom& saved, TEepromKept& kept);
 

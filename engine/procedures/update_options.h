@@ -35,4 +35,9 @@ struct TUpdateOptions {
   // The saved EEPROM's name up to the port and the time; empty: the program
   // file's name, so that the copy lies beside it.
   std::string EepromStem;
+  // The folder that lists the copies waiting on every port, whatever their
+  // program file (UserCopyIndex() in the front ends, a folder of its own in
+  // a test). Empty: the waiting copies cannot be looked for, and an update
+  // that keeps the EEPROM stops before the erase.
+  std::string CopyIndex;
 };

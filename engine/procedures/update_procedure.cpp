@@ -152,7 +152,9 @@ TOutcome RunUpdate(TBupdate& engine, TLink& link, const TUpdateOptions& options)
   }
   TEepromKept kept;
   outcome = ProgramKeepingTrack(engine, link, options, eepromLost, kept);
-  if (outcome.Kind != TOutcomeKind::EepromCopyWaiting) outcome.Eeprom = kept;
+  // A stop for a waiting copy names that copy, not one of this run.
+  if (outcome.Kind != TOutcomeKind::EepromCopyWaiting && outcome.Kind != TOutcomeKind::EepromCopyUnreadable)
+    outcome.Eeprom = kept;
   outcome.Eeprom.Ports = options.Ports;
   outcome = Reported(engine, outcome);
   // A stop or a port failure has ended with the port already.

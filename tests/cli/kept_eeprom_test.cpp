@@ -248,6 +248,73 @@ TEST_F(TKeptEepromTest, ABlankBoardAfterAnotherBoardsStopIsNotGivenThatBoardsEep
   EXPECT_EQ(Com1().Eeprom(), std::vector<std::uint8_t>(512, 0xFF));
 }
 
+// A blank board stopped in the flash leaves a copy of an erased EEPROM,
+// which an erased EEPROM holds whole: the board stopped after it must still
+// get its own copy named, not 0xFF written back.
+TEST_F(TKeptEepromTest, ABlankBoardsCopyDoesNotHideTheCopyOfTheBoardStoppedAfterIt) {
+  const std::vector<std::string> program{"program", Program(), "--port", "COM1", "--keep-eeprom"};
+  Com1().SetEeprom(std::vector<std::uint8_t>(512, 0xFF));
+  StopAt("COM1", 5, 20);
+  ASSERT_EQ(Run(program), 130);
+  NoStop("COM1");
+  Com1().SetEeprom(DeviceData(0x50));
+  StopAt("COM1", 5, 20);
+  ASSERT_EQ(Run(program), 130);
+  NoStop("COM1");
+  // The same second: the second board's copy takes the next number.
+  const std::string second = PathOf("firmware.hex") + ".COM1.20260102T030405Z-2.eeprom.hex";
+  EXPECT_THAT(Err, HasSubstr("EEPROM not written back: it is saved in " + second));
+
+  EXPECT_EQ(Run(program), 3);
+  EXPECT_THAT(Err, HasSubstr("--eeprom " + second + " --port COM1"));
+  EXPECT_THAT(Err, HasSubstr("Nothing was erased."));
+  EXPECT_THAT(Out, Not(HasSubstr("EEPROM restored")));
+  ExpectNotLost(DeviceData(0x50), Com1(), "the run again");
+  ASSERT_EQ(Run({"program", "--eeprom", second, "--port", "COM1"}), 0) << Err;
+  ASSERT_EQ(Run(program), 0) << Err;
+  EXPECT_EQ(Com1().Eeprom(), DeviceData(0x50));
+  EXPECT_THAT(Copies(), IsEmpty());
+}
+
+// A new build is the likeliest retry: the copy of the update with the old
+// one is named all the same.
+TEST_F(TKeptEepromTest, ARetryWithANewBuildNamesTheCopyOfTheOldOne) {
+  Com1().SetEeprom(DeviceData(0x70));
+  const std::string old = WriteFile("fw-1.2.hex", ProgramHex(64));
+  StopAt("COM1", 5, 20);
+  ASSERT_EQ(Run({"program", old, "--port", "COM1", "--keep-eeprom"}), 130);
+  NoStop("COM1");
+  const std::string copy = old + ".COM1.20260102T030405Z.eeprom.hex";
+
+  const std::vector<std::string> retry{"program", WriteFile("fw-1.3.hex", ProgramHex(64, 0x4321)), "--port", "COM1",
+                                       "--keep-eeprom"};
+  const int erases = Com1().EraseCount();
+  EXPECT_EQ(Run(retry), 3);
+  EXPECT_THAT(Err, HasSubstr("--eeprom " + copy + " --port COM1"));
+  EXPECT_THAT(Err, HasSubstr("Nothing was erased."));
+  EXPECT_EQ(Com1().EraseCount(), erases);
+  ASSERT_EQ(Run({"program", "--eeprom", copy, "--port", "COM1"}), 0) << Err;
+  ASSERT_EQ(Run(retry), 0) << Err;
+  EXPECT_THAT(Out, HasSubstr("EEPROM copy confirmed and removed: " + copy));
+  EXPECT_EQ(Com1().Eeprom(), DeviceData(0x70));
+  EXPECT_EQ(FlashWords(Com1(), 64), ProgramWords(64, 0x4321));
+  EXPECT_THAT(Copies(), IsEmpty());
+}
+
+TEST_F(TKeptEepromTest, AnUnreadableCopyIsNamedWithoutAWriteBackCommandThatWouldRefuseIt) {
+  Com1().SetEeprom(DeviceData(0x80));
+  const std::vector<std::string> program{"program", Program(), "--port", "COM1", "--keep-eeprom"};
+  StopAt("COM1", 5, 20);
+  ASSERT_EQ(Run(program), 130);
+  NoStop("COM1");
+  WriteFile("firmware.hex.COM1.20260102T030405Z.eeprom.hex", ":10000000 cut short\n");
+  EXPECT_EQ(Run(program), 3);
+  EXPECT_THAT(Err, HasSubstr("that copy cannot be read: " + CopyOf("COM1")));
+  EXPECT_THAT(Err, HasSubstr("Nothing was erased."));
+  EXPECT_THAT(Err, Not(HasSubstr("--eeprom")));
+  EXPECT_THAT(Err, Not(HasSubstr("To write it back")));
+}
+
 TEST_F(TKeptEepromTest, LosingTheEepromOfALockedControllerLeavesATraceEvenWhenQuiet) {
   ASSERT_EQ(Run({"program", Program(), "--port", "COM3", "--keep-eeprom", "--lose-eeprom", "--quiet", "--log",
                  PathOf("run.log")}),

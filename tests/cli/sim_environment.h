@@ -12,6 +12,7 @@
 #include "app/cli/cli_environment.h"
 #include "app/demo_ports.h"
 #include "sim/virtual_clock.h"
+#include "tests/support/temp_folder.h"
 
 #include <atomic>
 #include <functional>
@@ -64,6 +65,10 @@ public:
   // The system lists no port at all.
   bool NoPorts = false;
   std::string PortAccessHint() override { return NoPorts ? "serial ports belong to the group dialout" : ""; }
+  // The waiting copies are listed in a folder of the test's own, never the
+  // user's.
+  std::string CopyIndex() override { return (Data.Path() / "waiting-eeprom-copies").string(); }
+  TTempFolder Data;
 
   TRig& Rig(const std::string& port);
   // The controller on a port of the board set made for that port.

@@ -136,6 +136,7 @@ TEST_F(BitBangLinkTest, KeepsTheEepromAcrossTheUpdateWithItsPollingValues) {
     WriteProgram(200);
     TUpdateOptions options;
     options.KeepEeprom = true;
+    options.CopyIndex = (Folder / "waiting").string();
     const TOutcome outcome = Update(1, options);
     ASSERT_TRUE(outcome.Ok()) << OutcomeMessage(outcome);
     ExpectFlashHoldsTheImage();

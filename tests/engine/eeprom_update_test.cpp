@@ -31,6 +31,8 @@ protected:
     Options.KeepEeprom = true;
     Options.Port = PortName;
     Options.StartedUtc = "2026-12-13T12:34:56Z";
+    Options.CopyIndex = (Folder / "waiting").string();
+    ProgramFile = Folder / "program.obj";
   }
 
   TAvrTarget& Controller(TAvrPart part, TAvrLock lock = TAvrLock::None) {
@@ -46,8 +48,8 @@ protected:
   void WriteProgram() {
     TObjectFileWriter file;
     for (std::uint32_t w = 0; w < 40; ++w) file.Word(w, static_cast<std::uint16_t>(w * 0x0301 + 0x1234));
-    file.WriteTo(Folder / "program.obj");
-    Window.FileName = (Folder / "program.obj").string();
+    file.WriteTo(ProgramFile);
+    Window.FileName = ProgramFile.string();
   }
 
   TOutcome Update(TLinkKind kind = TLinkKind::Default) {
@@ -80,8 +82,25 @@ protected:
 
   std::string BoxText() const { return Window.ErrorBoxes.empty() ? "" : Window.ErrorBoxes.front().Text; }
 
+  // An update started at `startedUtc` and stopped in the flash write, after
+  // the erase; the window is left as before it.
+  TOutcome StoppedAfterTheErase(const std::string& startedUtc) {
+    Options.StartedUtc = startedUtc;
+    // The status of the run before may still stand: the erase of this one
+    // tells.
+    const int erases = Target->EraseCount();
+    Window.OnProcessMessages = [this, erases] {
+      if (Target->EraseCount() > erases && Window.Status == "Writing program memory...") throw TStopRequested{};
+    };
+    const TOutcome outcome = Update();
+    Window.OnProcessMessages = nullptr;
+    Window.ErrorBoxes.clear();
+    return outcome;
+  }
+
   std::vector<std::uint8_t> Stored;
   TTempFolder Folder;
+  std::filesystem::path ProgramFile;
   TUpdateOptions Options;
 };
 
@@ -265,9 +284,11 @@ TEST_F(EepromUpdateTest, BeforeTheEraseAStopPassesOnAsItAlwaysHas) {
 
 TEST_F(EepromUpdateTest, TwoRunsInTheSameSecondOnTheSamePortEachKeepACopyOfTheirOwn) {
   Controller(TAvrPart::AT90S8515);
-  // Another run's copy under the name this run would take first.
+  // Another run's copy, of another board, under the name this run would
+  // take first.
   WriteProgram();
-  std::ofstream(CopyName()) << "another board's EEPROM";
+  const std::string another = EepromHexText(std::vector<std::uint8_t>(512, 0x42));
+  std::ofstream(CopyName()) << another;
   Window.OnProcessMessages = [this] {
     if (Window.Status == "Writing program memory...") throw TStopRequested{};
   };
@@ -275,7 +296,7 @@ TEST_F(EepromUpdateTest, TwoRunsInTheSameSecondOnTheSamePortEachKeepACopyOfTheir
   EXPECT_EQ(outcome.Eeprom.File, CopyName("-2"));
   EXPECT_EQ(SavedFile(CopyName("-2")), Stored);
   std::ifstream other(CopyName());
-  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(other), {}), "another board's EEPROM");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(other), {}), another);
 }
 
 // The retry of an update stopped after its erase: the EEPROM reads erased,
@@ -332,5 +353,146 @@ TEST_F(EepromUpdateTest, AnErasedEepromWithoutAWaitingCopyIsKeptAsAnyOther) {
   EXPECT_EQ(outcome.Eeprom.Fate, TEepromFate::Restored);
   EXPECT_THAT(Copies(), ::testing::IsEmpty());
 }
+
+// A blank board stopped in its update leaves a copy of an erased EEPROM; an
+// erased EEPROM holds it whole, and so it must not pass for the copy of the
+// board that was stopped after it.
+TEST_F(EepromUpdateTest, ABlankBoardsCopyNeitherConfirmsNorHidesTheCopyOfTheBoardAfterIt) {
+  Controller(TAvrPart::AT90S8515);
+  Target->SetEeprom({});
+  ASSERT_EQ(StoppedAfterTheErase("2026-12-13T12:00:00Z").Kind, TOutcomeKind::Stopped);
+  const std::string blank = Window.FileName + ".COM3.20261213T120000Z.eeprom.hex";
+  ASSERT_TRUE(std::filesystem::exists(blank));
+  Target->SetEeprom(Stored);
+  const TOutcome second = StoppedAfterTheErase("2026-12-13T12:10:00Z");
+  const std::string copy = Window.FileName + ".COM3.20261213T121000Z.eeprom.hex";
+  ASSERT_EQ(second.Eeprom.File, copy);
+  const int erases = Target->EraseCount();
+
+  Options.StartedUtc = "2026-12-13T12:20:00Z";
+  const TOutcome retry = Update();
+  EXPECT_EQ(retry.Kind, TOutcomeKind::EepromCopyWaiting);
+  EXPECT_EQ(retry.Eeprom.File, copy);
+  EXPECT_EQ(Target->EraseCount(), erases);
+  EXPECT_THAT(BoxText(), HasSubstr(WriteBackCommand(copy, "COM3")));
+  // The blank copy is held whole: it goes, and only itself.
+  EXPECT_THAT(Window.Memo1, Contains("EEPROM copy confirmed and removed: " + blank));
+  EXPECT_THAT(Copies(), ElementsAre(copy));
+  EXPECT_EQ(SavedFile(copy), Stored);
+}
+
+// A new build is the likeliest retry there is: the copy of the update with
+// the old one is found wherever it lies.
+TEST_F(EepromUpdateTest, ARetryWithAnotherProgramFileFindsTheCopyAndConfirmsItOnceItIsBack) {
+  Controller(TAvrPart::AT90S8515);
+  ProgramFile = Folder / "fw-1.2.obj";
+  ASSERT_EQ(StoppedAfterTheErase("2026-12-13T12:34:56Z").Kind, TOutcomeKind::Stopped);
+  const std::string copy = ProgramFile.string() + ".COM3.20261213T123456Z.eeprom.hex";
+  ASSERT_EQ(SavedFile(copy), Stored);
+  std::filesystem::create_directory(Folder / "build");
+  ProgramFile = Folder / "build" / "fw-1.3.obj";
+  const int erases = Target->EraseCount();
+
+  Options.StartedUtc = "2026-12-13T12:40:00Z";
+  const TOutcome retry = Update();
+  EXPECT_EQ(retry.Kind, TOutcomeKind::EepromCopyWaiting);
+  EXPECT_EQ(retry.Eeprom.File, copy);
+  EXPECT_EQ(Target->EraseCount(), erases);
+  EXPECT_THAT(BoxText(), HasSubstr("Nothing was erased."));
+  EXPECT_THAT(BoxText(), HasSubstr(WriteBackCommand(copy, "COM3")));
+
+  // Written back as the command would: the next update confirms the copy.
+  Target->SetEeprom(Stored);
+  Window.ErrorBoxes.clear();
+  const TOutcome after = Update();
+  ASSERT_TRUE(after.Ok()) << BoxText();
+  EXPECT_THAT(Window.Memo1, Contains("EEPROM copy confirmed and removed: " + copy));
+  EXPECT_EQ(Target->Eeprom(), Stored);
+  EXPECT_THAT(Copies(), ::testing::IsEmpty());
+  EXPECT_TRUE(std::filesystem::is_empty(Folder / "waiting"));
+}
+
+TEST_F(EepromUpdateTest, ACopySetAsideIsTakenOffTheListAndHoldsUpNothing) {
+  Controller(TAvrPart::AT90S8515);
+  ASSERT_EQ(StoppedAfterTheErase("2026-12-13T12:34:56Z").Kind, TOutcomeKind::Stopped);
+  std::filesystem::create_directory(Folder / "set-aside");
+  std::filesystem::rename(CopyName(), Folder / "set-aside" / "copy.hex");
+  Options.StartedUtc = "2026-12-13T12:40:00Z";
+  ASSERT_TRUE(Update().Ok()) << BoxText();
+  EXPECT_THAT(Window.Memo1, Contains("EEPROM copy no longer there, taken off the list: " + CopyName()));
+  EXPECT_TRUE(std::filesystem::is_empty(Folder / "waiting"));
+}
+
+// A copy that cannot be read may hold any board's EEPROM, this one's too;
+// the command that writes copies back would refuse it as well.
+struct TUnreadableCase {
+  const char* Name;
+  bool Erased;  // the board as the retry finds it: erased, or holding another board's bytes
+};
+
+void PrintTo(const TUnreadableCase& c, std::ostream* os) { *os << c.Name; }
+
+class AnUnreadableCopy : public EepromUpdateTest, public ::testing::WithParamInterface<TUnreadableCase> {};
+
+TEST_P(AnUnreadableCopy, StopsTheUpdateBeforeTheEraseWithoutOfferingAWriteBack) {
+  Controller(TAvrPart::AT90S8515);
+  ASSERT_EQ(StoppedAfterTheErase("2026-12-13T12:34:56Z").Kind, TOutcomeKind::Stopped);
+  std::ofstream(CopyName(), std::ios::trunc) << ":10000000 cut short\n";
+  if (!GetParam().Erased) Target->SetEeprom(std::vector<std::uint8_t>(512, 0x42));
+  const std::vector<std::uint8_t> before = Target->Eeprom();
+  const int erases = Target->EraseCount();
+
+  Options.StartedUtc = "2026-12-13T12:40:00Z";
+  const TOutcome retry = Update();
+  EXPECT_EQ(retry.Kind, TOutcomeKind::EepromCopyUnreadable);
+  EXPECT_EQ(retry.Eeprom.File, CopyName());
+  EXPECT_EQ(Target->EraseCount(), erases);
+  EXPECT_EQ(Target->Eeprom(), before);
+  EXPECT_THAT(BoxText(), HasSubstr("cannot be read: " + CopyName()));
+  EXPECT_THAT(BoxText(), HasSubstr("Nothing was erased."));
+  EXPECT_THAT(BoxText(), HasSubstr("Look at that file"));
+  EXPECT_THAT(BoxText(), Not(HasSubstr("karven-cli program --eeprom")));
+  EXPECT_THAT(Copies(), ElementsAre(CopyName()));
+}
+
+const TUnreadableCase UnreadableCases[] = {{"OnAnErasedBoard", true}, {"OnAnotherBoard", false}};
+
+INSTANTIATE_TEST_SUITE_P(Boards, AnUnreadableCopy, ::testing::ValuesIn(UnreadableCases),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+// Where the waiting copies cannot be listed, any of them may be this
+// board's. Each case is a failure that even root meets.
+struct TUnlistedCase {
+  const char* Name;
+  const char* Index;  // the list's folder, in the test's folder; "" for none known
+  const char* Stem;   // where the copies beside the program file are looked for; "" for the program file
+  const char* Says;
+};
+
+void PrintTo(const TUnlistedCase& c, std::ostream* os) { *os << c.Name; }
+
+class UnlistedCopies : public EepromUpdateTest, public ::testing::WithParamInterface<TUnlistedCase> {};
+
+TEST_P(UnlistedCopies, StopTheUpdateBeforeTheErase) {
+  Controller(TAvrPart::AT90S8515);
+  std::ofstream(Folder / "plain-file") << "no folder";
+  Options.CopyIndex = *GetParam().Index ? (Folder / GetParam().Index).string() : "";
+  if (*GetParam().Stem) Options.EepromStem = (Folder / GetParam().Stem).string();
+  const TOutcome outcome = Update();
+  EXPECT_EQ(outcome.Kind, TOutcomeKind::EepromCopiesUnlisted);
+  EXPECT_EQ(Target->EraseCount(), 0);
+  EXPECT_EQ(Target->Eeprom(), Stored);
+  EXPECT_THAT(BoxText(), HasSubstr(GetParam().Says));
+  EXPECT_THAT(BoxText(), HasSubstr("Nothing was erased."));
+}
+
+const TUnlistedCase UnlistedCases[] = {
+    {"TheListIsNoFolder", "plain-file", "", "Cannot look for the EEPROM copies that earlier updates left waiting in "},
+    {"TheProgramFilesFolderIsNoFolder", "waiting", "plain-file/saved", "plain-file: "},
+    {"NoDataFolderIsKnown", "", "", "The user's data folder is not known"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Failures, UnlistedCopies, ::testing::ValuesIn(UnlistedCases),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 }  // namespace

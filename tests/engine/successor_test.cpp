@@ -151,6 +151,7 @@ TEST_P(SuccessorOnLink, KeepsTheEepromAcrossTheUpdate) {
   TUpdateOptions options;
   options.KeepEeprom = true;
   options.EepromStem = (Folder / "program.obj").string();
+  options.CopyIndex = (Folder / "waiting").string();
   const TOutcome outcome = Update(c.Link, options);
   ASSERT_TRUE(outcome.Ok()) << OutcomeMessage(outcome);
   ExpectFlashHoldsTheImage();

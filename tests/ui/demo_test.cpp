@@ -180,6 +180,7 @@ private:
     Window = std::make_unique<TMain>(*Ports.Backend, Clock, settingsPath, Presenter);
     Window->SetFtdiAdapter(Ports.Com1Adapter.get());
     Window->SetPortSet(TPortSet::DemoWindow);
+    Window->SetCopyIndex((std::filesystem::path(Dir.path().toStdString()) / "waiting-eeprom-copies").string());
     Window->show();
     QVERIFY(QTest::qWaitFor([this] { return Window->StartupDone(); }, 5000));
   }

@@ -50,6 +50,9 @@ std::string TWindowFixture::SettingsFileText() const {
 
 TMain& TWindowFixture::Open(bool started) {
   Window_ = std::make_unique<TMain>(Backend, Clock, SettingsPath(), Presenter);
+  // The waiting EEPROM copies are listed in the test's folder, never the
+  // user's.
+  Window_->SetCopyIndex((Folder() / "waiting-eeprom-copies").string());
   Window_->show();
   if (started) {
     if (!QTest::qWaitFor([this] { return Window_->StartupDone(); }, 5000)) qWarning("start-up timer never fired");
