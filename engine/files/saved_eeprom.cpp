@@ -44,6 +44,11 @@ bool CopyIsGone(const std::string& file) {
   return fs::symlink_status(PathFromUtf8(file), ec).type() == fs::file_type::not_found;
 }
 
+bool CopyFolderIsThere(const std::string& file) {
+  std::error_code ec;
+  return fs::is_directory(PathFromUtf8(file).parent_path(), ec);
+}
+
 bool RemoveConfirmedCopy(const std::string& file) {
   std::error_code ec;
   return fs::remove(PathFromUtf8(file), ec) && !ec;

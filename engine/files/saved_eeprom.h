@@ -31,6 +31,9 @@ void NewestFirst(std::vector<std::string>& copies);
 // Whether a copy is no longer there at all (set aside or deleted), as
 // against one that is there but cannot be reached.
 bool CopyIsGone(const std::string& file);
+// Whether the folder a copy was saved in is there: a copy on a USB stick
+// or a network share that is not connected is not gone, only out of reach.
+bool CopyFolderIsThere(const std::string& file);
 
 // Removes a copy once its bytes are confirmed back in the controller; false
 // when it could not be removed.

@@ -64,6 +64,14 @@ TOutcome UnlistedOutcome(int error, const std::string& folder) {
 // list; returns what stops the update for a copy in the way, else Ok.
 TOutcome Judge(TBupdate& engine, const std::vector<std::uint8_t>& held, const TListedCopy& copy,
                const std::string& port) {
+  // Out of reach is not gone: the copy may be the only one of an EEPROM.
+  if (CopyIsGone(copy.File) && !copy.Entry.empty() && !CopyFolderIsThere(copy.File)) {
+    TOutcome outcome = CopyOutcome(TOutcomeKind::EepromCopyUnreadable, copy.File, port);
+    outcome.Detail = "The folder it was saved in is not there (a USB stick or a network share that is not "
+                     "connected?). Connect it; if the copy is not needed any more, delete " +
+                     copy.Entry + " instead.";
+    return outcome;
+  }
   if (CopyIsGone(copy.File)) {
     if (!copy.Entry.empty() && UnlistCopy(copy.Entry))
       TellEeprom(engine, "EEPROM copy no longer there, taken off the list: " + copy.File);

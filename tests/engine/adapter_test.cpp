@@ -62,6 +62,7 @@ protected:
     Window.FileName = (Folder / "program.obj").string();
     Options.Port = PortName;
     Options.StartedUtc = "2026-12-13T12:34:56Z";
+    Options.CopyIndex = (Folder / "waiting").string();
   }
 
   bool MayBeRefused() const { return std::get<0>(GetParam()).ReportMicros > LongestServedReportMicros; }

@@ -374,7 +374,7 @@ TEST_F(EepromUpdateTest, ABlankBoardsCopyNeitherConfirmsNorHidesTheCopyOfTheBoar
   EXPECT_EQ(retry.Kind, TOutcomeKind::EepromCopyWaiting);
   EXPECT_EQ(retry.Eeprom.File, copy);
   EXPECT_EQ(Target->EraseCount(), erases);
-  EXPECT_THAT(BoxText(), HasSubstr(WriteBackCommand(copy, "COM3")));
+  EXPECT_THAT(BoxText(), HasSubstr("karven-cli program --eeprom " + copy + " --port COM3"));
   // The blank copy is held whole: it goes, and only itself.
   EXPECT_THAT(Window.Memo1, Contains("EEPROM copy confirmed and removed: " + blank));
   EXPECT_THAT(Copies(), ElementsAre(copy));
@@ -399,7 +399,7 @@ TEST_F(EepromUpdateTest, ARetryWithAnotherProgramFileFindsTheCopyAndConfirmsItOn
   EXPECT_EQ(retry.Eeprom.File, copy);
   EXPECT_EQ(Target->EraseCount(), erases);
   EXPECT_THAT(BoxText(), HasSubstr("Nothing was erased."));
-  EXPECT_THAT(BoxText(), HasSubstr(WriteBackCommand(copy, "COM3")));
+  EXPECT_THAT(BoxText(), HasSubstr("karven-cli program --eeprom " + copy + " --port COM3"));
 
   // Written back as the command would: the next update confirms the copy.
   Target->SetEeprom(Stored);
@@ -421,6 +421,35 @@ TEST_F(EepromUpdateTest, ACopySetAsideIsTakenOffTheListAndHoldsUpNothing) {
   ASSERT_TRUE(Update().Ok()) << BoxText();
   EXPECT_THAT(Window.Memo1, Contains("EEPROM copy no longer there, taken off the list: " + CopyName()));
   EXPECT_TRUE(std::filesystem::is_empty(Folder / "waiting"));
+}
+
+// A copy on a USB stick that is not plugged in is out of reach, not gone:
+// it may be the only one of this board's EEPROM.
+TEST_F(EepromUpdateTest, ACopyWhoseFolderIsNotThereStopsTheUpdateAndStaysListed) {
+  Controller(TAvrPart::AT90S8515);
+  std::filesystem::create_directory(Folder / "stick");
+  ProgramFile = Folder / "stick" / "fw-1.2.obj";
+  ASSERT_EQ(StoppedAfterTheErase("2026-12-13T12:34:56Z").Kind, TOutcomeKind::Stopped);
+  const std::string copy = ProgramFile.string() + ".COM3.20261213T123456Z.eeprom.hex";
+  std::filesystem::rename(Folder / "stick", Folder / "unplugged");
+  ProgramFile = Folder / "fw-1.3.obj";
+  const int erases = Target->EraseCount();
+
+  Options.StartedUtc = "2026-12-13T12:40:00Z";
+  const TOutcome retry = Update();
+  EXPECT_EQ(retry.Kind, TOutcomeKind::EepromCopyUnreadable);
+  EXPECT_EQ(retry.Eeprom.File, copy);
+  EXPECT_EQ(Target->EraseCount(), erases);
+  EXPECT_THAT(BoxText(), HasSubstr("USB stick"));
+  EXPECT_FALSE(std::filesystem::is_empty(Folder / "waiting"));
+
+  // Plugged in again, the copy is found and named as any other.
+  std::filesystem::rename(Folder / "unplugged", Folder / "stick");
+  Options.StartedUtc = "2026-12-13T12:50:00Z";
+  const TOutcome again = Update();
+  EXPECT_EQ(again.Kind, TOutcomeKind::EepromCopyWaiting);
+  EXPECT_EQ(again.Eeprom.File, copy);
+  EXPECT_EQ(Target->EraseCount(), erases);
 }
 
 // A copy that cannot be read may hold any board's EEPROM, this one's too;
