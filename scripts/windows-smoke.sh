@@ -22,6 +22,23 @@ smoke="$build/smoke"
 run_timeout=${WINDOWS_SMOKE_TIMEOUT:-240}
 update_wait=${WINDOWS_SMOKE_UPDATE_WAIT:-40}
 
+# The window's title begins with the program's name once Qt has shown it.
+# One search at a time, again until 90 s have passed: wine makes and drops
+# windows while it starts, and a window dropped during xdotool's walk of the
+# tree ends that search with an X error (BadWindow), which is not an answer.
+find_window() {
+  local deadline=$((SECONDS + 90)) found
+  while [ "$SECONDS" -lt "$deadline" ]; do
+    found=$(xdotool search --onlyvisible --name 'KARVEN' 2>/dev/null | head -n 1) || true
+    if [ -n "$found" ]; then
+      echo "$found"
+      return 0
+    fi
+    sleep 0.5
+  done
+  return 1
+}
+
 # Runs inside xvfb-run: a wine session of its own (its server must know the
 # display), the demo, and the keys a technician would press.
 drive_demo() {
@@ -30,8 +47,7 @@ drive_demo() {
   cd "$smoke"
   timeout "$run_timeout" "$wine" karven-demo.exe --flash-report flash-report.txt >demo.log 2>&1 &
   local demo=$! window
-  # The window's title begins with the program's name once Qt has shown it.
-  window=$(timeout 90 xdotool search --sync --onlyvisible --name 'KARVEN' | head -n 1) || {
+  window=$(find_window) || {
     echo "smoke: the demo's window did not appear" >&2
     return 1
   }
