@@ -5,5 +5,9 @@
 #include "ftdi/bitbang_adapter.h"
 
 #include <memory>
+#include <string>
 
 std::unique_ptr<TBitBangAdapter> CreatePlatformAdapter();
+// The USB-serial chip behind the port in words ("FTDI FT232R (0403:6001)");
+// empty for a port on the mainboard, or where the system does not say.
+std::string PortAdapterChip(const std::string& portName);

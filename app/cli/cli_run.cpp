@@ -42,7 +42,12 @@ std::string UnknownPortName(const TCliOptions& options, TCliEnvironment& environ
 TExitCode ListPorts(TCliEnvironment& environment, TCliIo& io) {
   try {
     const std::vector<std::string> names = environment.ListPorts();
-    for (const std::string& name : names) io.Out << name << '\n';
+    // The chip after a tab: a script still gets the name with `cut -f1`.
+    for (const std::string& name : names) {
+      io.Out << name;
+      if (const std::string chip = environment.AdapterChipOf(name); !chip.empty()) io.Out << '\t' << chip;
+      io.Out << '\n';
+    }
     if (!(io.Out << std::flush))
       return Refuse(io, TExitCode::File, "cannot write to standard output: the list is lost");
     // On standard error: a script reading the list one name a line must

@@ -117,6 +117,12 @@ TEST_F(TCliTest, PortsListsWhatTheWindowWouldOneALine) {
   EXPECT_EQ(Out, "COM1\nCOM2\nCOM3\nCOM4\nCOM5\nCOM6\nCOM7\nCOM8\nCOM9\n");
 }
 
+TEST_F(TCliTest, PortsNamesTheChipBehindAPortAfterATab) {
+  Environment.Chips["COM3"] = "FTDI FT232R (0403:6001)";
+  EXPECT_EQ(Run({"ports"}), 0);
+  EXPECT_EQ(Out, "COM1\nCOM2\nCOM3\tFTDI FT232R (0403:6001)\nCOM4\nCOM5\nCOM6\nCOM7\nCOM8\nCOM9\n");
+}
+
 // As the system names its ports: Windows ignores case, Linux does not.
 TEST_F(TCliTest, APortNameInAnotherCaseIsTheSamePortOnlyWhereTheSystemSaysSo) {
 #ifdef _WIN32
