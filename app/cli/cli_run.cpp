@@ -15,6 +15,7 @@
 #include "engine/files/atomic_file.h"
 #include "engine/files/device_names.h"
 #include "engine/files/eeprom_file.h"
+#include "ftdi/platform_adapter.h"
 
 #include <algorithm>
 #include <fstream>
@@ -127,6 +128,8 @@ TUpdateOptions UpdateOptionsFor(const TCliOptions& options, const std::string& p
   // (and that no one takes for an option).
   if (IsStdStream(options.File)) update.EepromStem = "standard-input";
   if (options.KeepEeprom) update.CopyIndex = environment.CopyIndex();
+  if (!options.FtdiLink && NamesFt232r(environment.AdapterChipOf(port)))
+    update.FasterLinkAdvice = "This port is an FTDI FT232R: --ftdi programs it far faster over its bit-bang mode";
   return update;
 }
 

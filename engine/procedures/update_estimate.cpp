@@ -31,7 +31,9 @@ std::string AboutWords(std::int64_t micros) {
   return "about " + std::to_string((seconds + SecondsPerMinute / 2) / SecondsPerMinute) + " minutes";
 }
 
-void TellExpectedTime(TBupdate& engine, const TLink& link) {
-  if (const std::int64_t micros = ExpectedFlashMicros(engine, link); micros > 0)
-    engine.Main.ShowExpectedTime("Expected time: " + AboutWords(micros) + " over this port");
+void TellExpectedTime(TBupdate& engine, const TLink& link, const std::string& fasterLinkAdvice) {
+  const std::int64_t micros = ExpectedFlashMicros(engine, link);
+  if (micros == 0) return;
+  engine.Main.ShowExpectedTime("Expected time: " + AboutWords(micros) + " over this port");
+  if (micros > LongUpdateMicros && !fasterLinkAdvice.empty()) engine.Main.ShowExpectedTime(fasterLinkAdvice);
 }

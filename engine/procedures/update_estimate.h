@@ -15,5 +15,9 @@ class TLink;
 std::int64_t ExpectedFlashMicros(const TBupdate& engine, const TLink& link);
 // "about 20 minutes", "about 40 seconds".
 std::string AboutWords(std::int64_t micros);
-// To the front end, when there is an estimate.
-void TellExpectedTime(TBupdate& engine, const TLink& link);
+// An update longer than this is worth the advice on a faster link.
+inline constexpr std::int64_t LongUpdateMicros = 60'000'000;
+
+// To the front end, when there is an estimate; the advice on a line of its
+// own when the update is long.
+void TellExpectedTime(TBupdate& engine, const TLink& link, const std::string& fasterLinkAdvice);

@@ -102,7 +102,7 @@ TOutcome ProgramController(TBupdate& engine, TLink& link, const TUpdateOptions& 
   if (keep)
     if (TOutcome savedOutcome = SaveEeprom(engine, link, cpu, options, saved, kept); !savedOutcome.Ok())
       return savedOutcome;
-  TellExpectedTime(engine, link);
+  TellExpectedTime(engine, link, options.FasterLinkAdvice);
   TOutcome written = EraseAndWrite(engine, link, keep ? &saved : nullptr, kept);
   written.Words = words;
   if (!written.Ok()) return written;

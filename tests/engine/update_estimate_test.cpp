@@ -48,6 +48,7 @@ protected:
     file.WriteTo(Folder / "program.obj");
     Window.FileName = (Folder / "program.obj").string();
     Options.Port = PortName;
+    Options.FasterLinkAdvice = "Another link is faster";
   }
 
   TTempFolder Folder;
@@ -65,8 +66,11 @@ TEST_P(UpdateEstimateTest, TheTimeToldBeforeTheEraseIsWithinAFifthOfTheTimeTaken
   const std::int64_t expected = ExpectedFlashMicros(Engine, *link);
   EXPECT_GT(expected, taken * 4 / 5) << "taken " << taken;
   EXPECT_LT(expected, taken * 6 / 5) << "taken " << taken;
-  EXPECT_THAT(Window.ExpectedTimes,
-              ::testing::ElementsAre("Expected time: " + AboutWords(expected) + " over this port"));
+  const std::string told = "Expected time: " + AboutWords(expected) + " over this port";
+  // The advice only where it saves more than a minute or so.
+  if (expected > LongUpdateMicros)
+    EXPECT_THAT(Window.ExpectedTimes, ::testing::ElementsAre(told, "Another link is faster"));
+  else EXPECT_THAT(Window.ExpectedTimes, ::testing::ElementsAre(told));
 }
 
 std::vector<TEstimateCase> Cases() {
