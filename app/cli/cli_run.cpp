@@ -43,10 +43,12 @@ std::string UnknownPortName(const TCliOptions& options, TCliEnvironment& environ
 TExitCode ListPorts(TCliEnvironment& environment, TCliIo& io) {
   try {
     const std::vector<std::string> names = environment.ListPorts();
-    // The chip after a tab: a script still gets the name with `cut -f1`.
+    // The chip after a tab, for a person at a terminal; a script reads one
+    // name a line, as it always has.
     for (const std::string& name : names) {
       io.Out << name;
-      if (const std::string chip = environment.AdapterChipOf(name); !chip.empty()) io.Out << '\t' << chip;
+      if (io.Terminal)
+        if (const std::string chip = environment.AdapterChipOf(name); !chip.empty()) io.Out << '\t' << chip;
       io.Out << '\n';
     }
     if (!(io.Out << std::flush))

@@ -117,10 +117,13 @@ TEST_F(TCliTest, PortsListsWhatTheWindowWouldOneALine) {
   EXPECT_EQ(Out, "COM1\nCOM2\nCOM3\nCOM4\nCOM5\nCOM6\nCOM7\nCOM8\nCOM9\n");
 }
 
-TEST_F(TCliTest, PortsNamesTheChipBehindAPortAfterATab) {
+// A person at a terminal sees the chip; a script still reads one name a line.
+TEST_F(TCliTest, PortsNamesTheChipBehindAPortAfterATabOnATerminalOnly) {
   Environment.Chips["COM3"] = "FTDI FT232R (0403:6001)";
-  EXPECT_EQ(Run({"ports"}), 0);
+  EXPECT_EQ(Run({"ports"}, true), 0);
   EXPECT_EQ(Out, "COM1\nCOM2\nCOM3\tFTDI FT232R (0403:6001)\nCOM4\nCOM5\nCOM6\nCOM7\nCOM8\nCOM9\n");
+  EXPECT_EQ(Run({"ports"}), 0);
+  EXPECT_EQ(Out, "COM1\nCOM2\nCOM3\nCOM4\nCOM5\nCOM6\nCOM7\nCOM8\nCOM9\n");
 }
 
 // A short update over the FT232R is not worth the advice; the option itself
