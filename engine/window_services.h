@@ -39,6 +39,11 @@ public:
   // sentence: every warning the engine gives passes here, so that a caller
   // that keeps them (the command line's result) is told of each one.
   virtual void ShowWarning(const std::string& warning) { AppendLog(warning); }
+  // What the erase and the flash's write are expected to take, told just
+  // before the erase, as a whole line ("Expected time: about 20 minutes
+  // over this port"), and advice on a faster link when there is one. Not a
+  // log line: the log holds what the controller answered.
+  virtual void ShowExpectedTime(const std::string& /*line*/) {}
   virtual void ProcessMessages() = 0;  // pump pending messages once
 
   // The error box's two platform steps: the exclamation beep, and a modal box

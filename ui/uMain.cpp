@@ -395,6 +395,10 @@ void TMain::AppendLog(const std::string& line) {
   // the saved file's name once the progress has gone (ShowUpdateEnd).
   if (line.rfind("EEPROM ", 0) == 0) ShowOverGauge(FromStd(line));
 }
+// On the gauge, where the technician looks while the update runs, without
+// taking the place of the EEPROM's state over it; not in the memo, which
+// holds what the controller answered.
+void TMain::ShowExpectedTime(const std::string& line) { WrGauge->setToolTip(FromStd(line)); }
 // The fuses go with the controller's name. A compatibility fuse that is
 // not programmed goes over the gauge too, where the technician looks while
 // the update runs, in words short enough to leave the progress beside them

@@ -90,6 +90,7 @@ public:
   void SetCtypeText(const std::string& text) override;
   void SetFSizeText(const std::string& text) override;
   void AppendLog(const std::string& line) override;
+  void ShowExpectedTime(const std::string& line) override;
   void ShowFuses(const TFuseReport& fuses) override;
   std::string ProgFileName() const override;
   void ProcessMessages() override;

@@ -45,6 +45,10 @@ void TBoardWindow::AppendLog(const std::string& line) {
   if (!IsSyncAnswer(line)) Display_.Note(Board_, line);
 }
 
+// Before "Erasing Controller...": the user still has time to choose a
+// faster link.
+void TBoardWindow::ShowExpectedTime(const std::string& line) { Display_.Note(Board_, line); }
+
 void TBoardWindow::ShowWarning(const std::string& warning) {
   Warnings_.push_back(warning);
   Display_.Note(Board_, warning);

@@ -39,6 +39,7 @@ public:
   void SetGaugeUnit(const std::string& unit) override;
   void AppendLog(const std::string& line) override;
   void ShowWarning(const std::string& warning) override;
+  void ShowExpectedTime(const std::string& line) override;
   std::string ProgFileName() const override { return FileName_; }
   void ProcessMessages() override;
   void MessageBeep() override {}

@@ -37,6 +37,7 @@ protected:
 class TMachineEnvironment final : public TPerBoard {
 public:
   std::string PortAccessHint() override { return SerialGroupHint("/dev"); }
+  std::string AdapterChipOf(const std::string& port) override { return PortAdapterChip(port); }
 
   TDeviceBackend& BackendFor(const std::string& port) override {
     auto& backend = Backends_[port];

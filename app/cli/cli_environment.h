@@ -26,6 +26,8 @@ public:
   virtual TBitBangAdapter* AdapterFor(const std::string& /*port*/) { return nullptr; }
   // The ports the window would list; EComPort when the system refuses.
   virtual std::vector<std::string> ListPorts() = 0;
+  // The USB-serial chip behind a listed port, in words; empty for none.
+  virtual std::string AdapterChipOf(const std::string& /*port*/) { return {}; }
   // The time of day for the log, as 2026-12-13T12:34:56Z.
   virtual std::string UtcTimeText() = 0;
   // What may keep the user from seeing ports, said when none is listed.

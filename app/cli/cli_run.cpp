@@ -15,6 +15,7 @@
 #include "engine/files/atomic_file.h"
 #include "engine/files/device_names.h"
 #include "engine/files/eeprom_file.h"
+#include "ftdi/platform_adapter.h"
 
 #include <algorithm>
 #include <fstream>
@@ -42,7 +43,14 @@ std::string UnknownPortName(const TCliOptions& options, TCliEnvironment& environ
 TExitCode ListPorts(TCliEnvironment& environment, TCliIo& io) {
   try {
     const std::vector<std::string> names = environment.ListPorts();
-    for (const std::string& name : names) io.Out << name << '\n';
+    // The chip after a tab, for a person at a terminal; a script reads one
+    // name a line, as it always has.
+    for (const std::string& name : names) {
+      io.Out << name;
+      if (io.Terminal)
+        if (const std::string chip = environment.AdapterChipOf(name); !chip.empty()) io.Out << '\t' << chip;
+      io.Out << '\n';
+    }
     if (!(io.Out << std::flush))
       return Refuse(io, TExitCode::File, "cannot write to standard output: the list is lost");
     // On standard error: a script reading the list one name a line must
@@ -122,6 +130,8 @@ TUpdateOptions UpdateOptionsFor(const TCliOptions& options, const std::string& p
   // (and that no one takes for an option).
   if (IsStdStream(options.File)) update.EepromStem = "standard-input";
   if (options.KeepEeprom) update.CopyIndex = environment.CopyIndex();
+  if (!options.FtdiLink && NamesFt232r(environment.AdapterChipOf(port)))
+    update.FasterLinkAdvice = "This port is an FTDI FT232R: --ftdi programs it far faster over its bit-bang mode";
   return update;
 }
 

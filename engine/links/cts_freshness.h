@@ -25,6 +25,14 @@ struct TCtsFreshness {
   bool TooLate = false;                             // no wait up to the bound showed the controller's answers right
 };
 
+// What one line call costs as the target levels measured it; 0 before any
+// was measured.
+std::int64_t LineCallMicros(const TCtsFreshness& fresh);
+// What a status read costs: on a port that shows MISO at once (a mainboard
+// port, or a chip asked for every read) a round trip as a line call; on one
+// that answers from its last report, nothing but the wait.
+std::int64_t StatusReadMicros(const TCtsFreshness& fresh);
+
 // After a call that may have moved MISO (the falling clock edge).
 void OutputMoved(TCtsFreshness& fresh, TTiming& timing);
 // CTS, read no sooner than the port shows the last move.

@@ -42,6 +42,10 @@ std::uint32_t TDefaultLink::QuickExchange(const TInstruction& bytes) {
   return received;
 }
 
+std::int64_t TDefaultLink::ByteWriteMicros(const TByteWrite& write) const {
+  return 8 * ByteExchangeMicros(Cts_) + std::int64_t{write.WriteTimeMs} * 1'000;
+}
+
 bool TDefaultLink::WriteByte(const TByteWrite& write) {
   Exchange(write.Write);
   // The controller is not polled: a fixed wait covers its write time.

@@ -19,6 +19,7 @@ public:
   std::uint32_t Exchange(const TInstruction& bytes) override;
   TCtsFreshness* CtsFreshness() override { return &Cts_; }
   std::uint32_t QuickExchange(const TInstruction& bytes) override;
+  std::int64_t ByteWriteMicros(const TByteWrite& write) const override;
   bool WriteByte(const TByteWrite& write) override;
   std::vector<std::uint8_t> WritePage(const TPageWrite& page) override;
 

@@ -63,6 +63,18 @@ bool TFastLink::WriteUnpollable(const TByteWrite& write) {
   return false;
 }
 
+// As WriteByte goes: an erased byte only read; a byte polling cannot tell
+// waited out; any other polled, its answer coming on average half a read
+// after the part is done.
+std::int64_t TFastLink::ByteWriteMicros(const TByteWrite& write) const {
+  const std::int64_t query = FastQueryMicros(Cts_);
+  if (write.CellErased && write.Value() == ErasedByte) return query;
+  const std::int64_t send = FastSendMicros(Cts_);
+  if (write.Value() == write.PollValue || write.Value() == write.AutoErasePollValue)
+    return send + std::max<std::int64_t>(write.WriteTimeMs, LongestWriteMs) * MicrosPerMs + query;
+  return send + std::max(TypicalWriteMicros + query / 2, query);
+}
+
 bool TFastLink::WriteByte(const TByteWrite& write) {
   // Right after the chip erase the cell already holds 0xFF: writing it would
   // change nothing, reading it back still proves the erase.

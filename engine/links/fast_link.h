@@ -13,6 +13,7 @@ class TFastLink final : public TDefaultLink {
 public:
   using TDefaultLink::TDefaultLink;
 
+  std::int64_t ByteWriteMicros(const TByteWrite& write) const override;
   bool WriteByte(const TByteWrite& write) override;
   std::vector<std::uint8_t> WritePage(const TPageWrite& page) override;
   void AfterWriteFailure() override;

@@ -4,6 +4,8 @@
 #include "engine/links/cts_freshness.h"
 #include "timing/timing.h"
 
+#include <algorithm>
+
 namespace {
 
 // The board inverts both outputs: DTR on drives MOSI low, RTS on drives SCK
@@ -57,6 +59,24 @@ void FastSend(TComPort& port, TTiming& timing, const TInstruction& bytes) {
 std::uint8_t FastQuery(TComPort& port, TTiming& timing, const TInstruction& bytes) {
   TCtsFreshness live;
   return FastQuery(port, timing, bytes, live);
+}
+
+namespace {
+// Two line calls and two bit delays; a read takes its wait after the first
+// delay.
+std::int64_t SentBitMicros(const TCtsFreshness& fresh) {
+  return 2 * LineCallMicros(fresh) + 2 * TTiming::BitDelayMicros;
+}
+std::int64_t ReadBitMicros(const TCtsFreshness& fresh) {
+  return SentBitMicros(fresh) + StatusReadMicros(fresh) +
+         std::max<std::int64_t>(0, fresh.WaitMicros - TTiming::BitDelayMicros);
+}
+}  // namespace
+
+std::int64_t FastSendMicros(const TCtsFreshness& fresh) { return 32 * SentBitMicros(fresh); }
+
+std::int64_t FastQueryMicros(const TCtsFreshness& fresh) {
+  return 24 * SentBitMicros(fresh) + 8 * ReadBitMicros(fresh);
 }
 
 void ParkLines(TComPort& port, TTiming& timing, TCtsFreshness& fresh) {

@@ -32,4 +32,8 @@ std::uint8_t FastQuery(TComPort& port, TTiming& timing, const TInstruction& byte
 std::uint32_t FastExchange(TComPort& port, TTiming& timing, const TInstruction& bytes, TCtsFreshness& fresh);
 // DTR and RTS set, SCK low: the state in which the default link's last read
 // leaves the lines.
+// What FastSend and FastQuery take on the port that `fresh` measured.
+std::int64_t FastSendMicros(const TCtsFreshness& fresh);
+std::int64_t FastQueryMicros(const TCtsFreshness& fresh);
+
 void ParkLines(TComPort& port, TTiming& timing, TCtsFreshness& fresh);

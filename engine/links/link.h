@@ -81,6 +81,9 @@ public:
   // As Exchange, with every CTS read as soon after its clock edge as the
   // wait allows: what the wait is learned with.
   virtual std::uint32_t QuickExchange(const TInstruction& bytes) { return Exchange(bytes); }
+  // How long WriteByte takes on this port, as far as the link knows its
+  // costs by now (after the first sync); 0 when it cannot tell.
+  virtual std::int64_t ByteWriteMicros(const TByteWrite& /*write*/) const { return 0; }
   // Writes the byte and reads it back; true when it reads back as written.
   virtual bool WriteByte(const TByteWrite& write) = 0;
   // After a write that failed, before the error box: the lines as the

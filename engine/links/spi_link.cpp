@@ -5,6 +5,8 @@
 #include "engine/links/link.h"
 #include "timing/timing.h"
 
+#include <algorithm>
+
 std::uint8_t ByteExchange(TComPort& port, TTiming& timing, std::uint8_t out) {
   TCtsFreshness live;
   return ByteExchange(port, timing, out, live);
@@ -26,6 +28,15 @@ std::uint8_t ByteExchange(TComPort& port, TTiming& timing, std::uint8_t out, TCt
     OutputMoved(fresh, timing);
   }
   return received;
+}
+
+// Per bit three line calls, two bit delays and a read, which waits for
+// whatever of the port's CTS wait the two calls before it did not cover.
+std::int64_t ByteExchangeMicros(const TCtsFreshness& fresh) {
+  const std::int64_t call = LineCallMicros(fresh);
+  const std::int64_t bit = 3 * call + 2 * TTiming::BitDelayMicros + StatusReadMicros(fresh) +
+                           std::max<std::int64_t>(0, fresh.WaitMicros - 2 * call - TTiming::BitDelayMicros);
+  return 8 * bit;
 }
 
 void TargetLineLevel(TComPort& port, TTiming& timing, bool level) {

@@ -18,4 +18,7 @@ std::uint8_t ByteExchange(TComPort& port, TTiming& timing, std::uint8_t out, TCt
 
 // Level 0: DTR cleared, RTS cleared, break set. Level 1: DTR set, RTS set,
 // break cleared. Each is followed by TargetLevelSettleMs.
+// What one ByteExchange takes on the port that `fresh` measured.
+std::int64_t ByteExchangeMicros(const TCtsFreshness& fresh);
+
 void TargetLineLevel(TComPort& port, TTiming& timing, bool level);

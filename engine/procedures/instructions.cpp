@@ -62,14 +62,9 @@ void ChipErase(TBupdate& engine, TLink& link) {
   engine.Main.SetStatusText("");
 }
 
-TOutcome WriteAndVerify(TBupdate& engine, TLink& link) {
-  if (engine.Controller != nullptr && engine.Controller->Paged()) return WritePages(engine, link);
+std::vector<TByteWrite> FlashByteWrites(const TBupdate& engine) {
   const std::uint8_t pollValue = FlashPollValue(engine);
   const std::int32_t last = engine.HighestWordAddress;
-  // The maximum is the last word, not the count: the gauge is full as the
-  // last word begins.
-  engine.Main.SetGaugeMax(last);
-  engine.Main.SetStatusText("Writing program memory...");
   std::vector<TByteWrite> bytes;
   bytes.reserve(2 * static_cast<std::size_t>(last + 1));
   for (std::int32_t word = 0; word <= last; ++word) {
@@ -78,6 +73,16 @@ TOutcome WriteAndVerify(TBupdate& engine, TLink& link) {
       bytes.push_back(FlashByte(high ? 0x48 : 0x40, high ? 0x28 : 0x20, w,
                                 engine.FlashImage[2 * std::size_t{w} + (high ? 1 : 0)], pollValue));
   }
+  return bytes;
+}
+
+TOutcome WriteAndVerify(TBupdate& engine, TLink& link) {
+  if (engine.Controller != nullptr && engine.Controller->Paged()) return WritePages(engine, link);
+  // The maximum is the last word, not the count: the gauge is full as the
+  // last word begins.
+  engine.Main.SetGaugeMax(engine.HighestWordAddress);
+  engine.Main.SetStatusText("Writing program memory...");
+  const std::vector<TByteWrite> bytes = FlashByteWrites(engine);
   // Each word begins with its low byte.
   const std::size_t failed = link.WriteAll(bytes, [&engine](std::size_t index) {
     if (index % 2 != 0) return;

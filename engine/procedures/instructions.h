@@ -6,6 +6,7 @@
 #include "engine/outcome.h"
 
 #include <cstdint>
+#include <vector>
 
 class TBupdate;
 class TLink;
@@ -19,6 +20,9 @@ std::uint32_t ReadSignature(TLink& link);
 std::uint32_t QuickSignature(TLink& link);
 // Shows "Erasing Controller..." while the erase runs; 100 ms wait.
 void ChipErase(TBupdate& engine, TLink& link);
+// The byte writes of words 0..HighestWordAddress of a part written a byte
+// at a time, each word's low byte first.
+std::vector<TByteWrite> FlashByteWrites(const TBupdate& engine);
 // Writes and reads back every byte of words 0..HighestWordAddress: the
 // status text, then for each word the gauge and one message pump, then its
 // low byte and its high byte. A Mismatch at the first byte that reads back

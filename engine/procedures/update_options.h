@@ -40,4 +40,8 @@ struct TUpdateOptions {
   // a test). Empty: the waiting copies cannot be looked for, and an update
   // that keeps the EEPROM stops before the erase.
   std::string CopyIndex;
+  // How to choose a faster link for the adapter behind the port, in the
+  // front end's words; told after the expected time when the update is long.
+  // Empty: no faster link is known for it.
+  std::string FasterLinkAdvice;
 };

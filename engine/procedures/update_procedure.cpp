@@ -12,6 +12,7 @@
 #include "engine/procedures/instructions.h"
 #include "engine/procedures/lock_bits.h"
 #include "engine/procedures/session.h"
+#include "engine/procedures/update_estimate.h"
 #include "engine/procedures/update_options.h"
 #include "engine/reset_displays.h"
 #include "engine/window_services.h"
@@ -101,6 +102,7 @@ TOutcome ProgramController(TBupdate& engine, TLink& link, const TUpdateOptions& 
   if (keep)
     if (TOutcome savedOutcome = SaveEeprom(engine, link, cpu, options, saved, kept); !savedOutcome.Ok())
       return savedOutcome;
+  TellExpectedTime(engine, link, options.FasterLinkAdvice);
   TOutcome written = EraseAndWrite(engine, link, keep ? &saved : nullptr, kept);
   written.Words = words;
   if (!written.Ok()) return written;

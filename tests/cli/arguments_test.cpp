@@ -117,6 +117,24 @@ TEST_F(TCliTest, PortsListsWhatTheWindowWouldOneALine) {
   EXPECT_EQ(Out, "COM1\nCOM2\nCOM3\nCOM4\nCOM5\nCOM6\nCOM7\nCOM8\nCOM9\n");
 }
 
+// A person at a terminal sees the chip; a script still reads one name a line.
+TEST_F(TCliTest, PortsNamesTheChipBehindAPortAfterATabOnATerminalOnly) {
+  Environment.Chips["COM3"] = "FTDI FT232R (0403:6001)";
+  EXPECT_EQ(Run({"ports"}, true), 0);
+  EXPECT_EQ(Out, "COM1\nCOM2\nCOM3\tFTDI FT232R (0403:6001)\nCOM4\nCOM5\nCOM6\nCOM7\nCOM8\nCOM9\n");
+  EXPECT_EQ(Run({"ports"}), 0);
+  EXPECT_EQ(Out, "COM1\nCOM2\nCOM3\nCOM4\nCOM5\nCOM6\nCOM7\nCOM8\nCOM9\n");
+}
+
+// A short update over the FT232R is not worth the advice; the option itself
+// says nothing of the chip.
+TEST_F(TCliTest, AShortUpdateOverAnFt232rGivesNoAdviceOnTheLink) {
+  Environment.Chips["COM1"] = "FTDI FT232R (0403:6001)";
+  EXPECT_EQ(Run({"program", WriteFile("firmware.hex", ProgramHex(10)), "--port", "COM1"}), 0) << Err;
+  EXPECT_THAT(Out, ::testing::HasSubstr("COM1: Expected time: about"));
+  EXPECT_THAT(Out, ::testing::Not(::testing::HasSubstr("--ftdi")));
+}
+
 // As the system names its ports: Windows ignores case, Linux does not.
 TEST_F(TCliTest, APortNameInAnotherCaseIsTheSamePortOnlyWhereTheSystemSaysSo) {
 #ifdef _WIN32

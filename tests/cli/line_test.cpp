@@ -11,6 +11,7 @@
 #include <tuple>
 
 namespace {
+using ::testing::ContainsRegex;
 using ::testing::HasSubstr;
 
 TEST_F(TCliTest, TwoBoardsAreProgrammedAtTheSameTimeEachWithItsResult) {
@@ -90,11 +91,14 @@ TEST_F(TCliTest, EachStopRequestIsNamedInTheResultTheLogAndTheExitStatus) {
 TEST_F(TCliTest, PlainOutputHasALineAtEachStepAndEveryTenthOfTheWay) {
   ASSERT_EQ(Run({"program", WriteFile("firmware.hex", ProgramHex(101)), "--port", "COM1"}), 0);
   EXPECT_EQ(Out.find('\x1b'), std::string::npos);
-  EXPECT_THAT(Out, HasSubstr("COM1: Erasing Controller...\n"));
+  // What the write will take comes before the erase, while the user can
+  // still choose another link.
+  EXPECT_THAT(
+      Out, ContainsRegex("COM1: Expected time: about [0-9]+ seconds? over this port\nCOM1: Erasing Controller...\n"));
   EXPECT_THAT(Out, HasSubstr("COM1: Writing program memory...\nCOM1: Writing program memory... 10% (11/101 words)\n"));
   EXPECT_THAT(Out, HasSubstr("COM1: Writing program memory... 50% (51/101 words)\n"));
   EXPECT_THAT(Out, HasSubstr("COM1: Writing program memory... 100% (101/101 words)\nCOM1: OK\n"));
-  EXPECT_EQ(std::count(Out.begin(), Out.end(), '\n'), 1 + 1 + 10 + 1) << Out;
+  EXPECT_EQ(std::count(Out.begin(), Out.end(), '\n'), 1 + 1 + 1 + 10 + 1) << Out;
 }
 
 TEST_F(TCliTest, OnATerminalEachBoardHasABarRedrawnInPlace) {

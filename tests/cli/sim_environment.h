@@ -62,6 +62,12 @@ public:
   // Runs when the time is asked for: a way to act between a run's checks
   // and its boards.
   std::function<void()> BeforeBoards;
+  // The USB-serial chips the system names behind ports, by port.
+  std::map<std::string, std::string> Chips;
+  std::string AdapterChipOf(const std::string& port) override {
+    const auto chip = Chips.find(port);
+    return chip == Chips.end() ? std::string() : chip->second;
+  }
   // The system lists no port at all.
   bool NoPorts = false;
   std::string PortAccessHint() override { return NoPorts ? "serial ports belong to the group dialout" : ""; }

@@ -86,7 +86,12 @@ TEST(CliTerminal, TheBarsOfTwoBoardsLeaveNoStaleLinesOnAnEightyColumnTerminal) {
 
   TScreenModel screen(80);
   screen.Feed(cli.Output());
-  EXPECT_THAT(screen.Shown(), ElementsAre("COM1    90S8515  OK", "COM3    90S8535  OK")) << cli.Output();
+  // The expected times are notes: they stay above the bars.
+  EXPECT_THAT(screen.Shown(),
+              ElementsAre(::testing::MatchesRegex("COM1: Expected time: about [0-9]+ seconds? over this port"),
+                          ::testing::MatchesRegex("COM3: Expected time: about [0-9]+ seconds? over this port"),
+                          "COM1    90S8515  OK", "COM3    90S8535  OK"))
+      << cli.Output();
 }
 
 TEST(CliStandardInput, ADashProgramsWhatStandardInputGivesAndTheLogNamesIt) {

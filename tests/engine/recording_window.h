@@ -42,6 +42,7 @@ public:
   void SetCtypeText(const std::string& text) override;
   void SetFSizeText(const std::string& text) override;
   void AppendLog(const std::string& line) override;
+  void ShowExpectedTime(const std::string& line) override { ExpectedTimes.push_back(line); }
   std::string ProgFileName() const override { return FileName; }
   void ProcessMessages() override;
   void MessageBeep() override;
@@ -68,6 +69,7 @@ public:
   // pump finds them.
   std::vector<std::string> Shown() const;
   std::vector<std::string> StatusTexts;
+  std::vector<std::string> ExpectedTimes;
   std::vector<std::string> Memo1;  // starts with the line "Memo1"
   std::vector<int> GaugeMaxima;
   std::vector<int> GaugePositions;
