@@ -60,23 +60,28 @@ TOutcome UnlistedOutcome(int error, const std::string& folder) {
   return outcome;
 }
 
-// Takes a confirmed copy, or one no longer there, off the disk and the
-// list; returns what stops the update for a copy in the way, else Ok.
-TOutcome Judge(TBupdate& engine, const std::vector<std::uint8_t>& held, const TListedCopy& copy,
-               const std::string& port) {
-  // Out of reach is not gone: the copy may be the only one of an EEPROM.
-  if (CopyIsGone(copy.File) && !copy.Entry.empty() && !CopyFolderIsThere(copy.File)) {
+// A copy no longer there was set aside: its entry goes. One whose folder
+// is not there either (a USB stick or a share not connected) is out of
+// reach, not gone: it may be the only one of an EEPROM, so it stops the
+// update and stays listed.
+TOutcome JudgeMissing(TBupdate& engine, const TListedCopy& copy, const std::string& port) {
+  if (copy.Entry.empty()) return {};
+  if (!CopyFolderIsThere(copy.File)) {
     TOutcome outcome = CopyOutcome(TOutcomeKind::EepromCopyUnreadable, copy.File, port);
     outcome.Detail = "The folder it was saved in is not there (a USB stick or a network share that is not "
                      "connected?). Connect it; if the copy is not needed any more, delete " +
                      copy.Entry + " instead.";
     return outcome;
   }
-  if (CopyIsGone(copy.File)) {
-    if (!copy.Entry.empty() && UnlistCopy(copy.Entry))
-      TellEeprom(engine, "EEPROM copy no longer there, taken off the list: " + copy.File);
-    return {};
-  }
+  if (UnlistCopy(copy.Entry)) TellEeprom(engine, "EEPROM copy no longer there, taken off the list: " + copy.File);
+  return {};
+}
+
+// Takes a confirmed copy, or one no longer there, off the disk and the
+// list; returns what stops the update for a copy in the way, else Ok.
+TOutcome Judge(TBupdate& engine, const std::vector<std::uint8_t>& held, const TListedCopy& copy,
+               const std::string& port) {
+  if (CopyIsGone(copy.File)) return JudgeMissing(engine, copy, port);
   const TEepromFileResult loaded = LoadEepromFile(copy.File, LargestEeprom);
   if (!loaded.Ok()) {
     TOutcome outcome = CopyOutcome(TOutcomeKind::EepromCopyUnreadable, copy.File, port);
