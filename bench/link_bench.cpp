@@ -22,7 +22,7 @@
 
 #include "bench/bench_costs.h"
 #include "bench/bench_object_file.h"
-#include "bench/silent_window.h"
+#include "bench/silent_observer.h"
 #include "comport/com_port.h"
 #include "engine/bupdate.h"
 #include "engine/outcome_words.h"
@@ -89,14 +89,16 @@ TRunResult RunOnce(const std::filesystem::path& objectFile, TLinkKind kind, std:
   adapter.SetTransferCost([&clock, costMicros] { clock.Advance(costMicros); });
   TComPort port(backend);
   port.SetPort("COM1");
-  TSilentWindow window(port, objectFile.string());
-  TBupdate engine(window, clock);
+  TSilentObserver observer(port);
+  TBupdate engine(observer, clock);
   const std::unique_ptr<TLink> link = MakeLink(kind, port, clock, &adapter);
 
   TRunResult result;
   const auto started = std::chrono::steady_clock::now();
   const std::uint64_t callsBefore = backend.OperationCount();
-  const TOutcome outcome = RunUpdate(engine, *link);
+  TUpdateOptions options;
+  options.Program.Path = objectFile.string();
+  const TOutcome outcome = RunUpdate(engine, *link, options);
   result.WallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   result.ModelledMicros = clock.NowMicros();
   result.Transfers = kind == TLinkKind::BitBang ? adapter.Transfers() : backend.OperationCount() - callsBefore;

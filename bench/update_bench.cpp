@@ -12,12 +12,11 @@
 #include "bench/bench_costs.h"
 #include "bench/bench_object_file.h"
 #include "bench/counting_timing.h"
-#include "bench/silent_window.h"
+#include "bench/silent_observer.h"
 #include "comport/com_port.h"
 #include "engine/bupdate.h"
 #include "engine/links/make_link.h"
 #include "engine/procedures/update_procedure.h"
-#include "engine/window_services.h"
 #include "sim/avr_target.h"
 #include "sim/sim_backend.h"
 #include "sim/sim_board.h"
@@ -71,21 +70,23 @@ TRunResult RunOnce(const std::filesystem::path& objectFile, bool fastLink, std::
   backend.AddPort("COM1", std::make_shared<TTargetBoard>(target));
   TComPort port(backend);
   port.SetPort("COM1");
-  TSilentWindow window(port, objectFile.string());
-  TBupdate engine(window, timing);
+  TSilentObserver observer(port);
+  TBupdate engine(observer, timing);
   const std::unique_ptr<TLink> link = MakeLink(fastLink ? TLinkKind::Fast : TLinkKind::Default, port, timing);
 
   TRunResult result;
   const std::uint64_t opsBefore = backend.OperationCount();
   const auto started = std::chrono::steady_clock::now();
-  const TOutcome outcome = RunUpdate(engine, *link);
+  TUpdateOptions options;
+  options.Program.Path = objectFile.string();
+  const TOutcome outcome = RunUpdate(engine, *link, options);
   result.WallMicros =
       std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started).count();
   result.PortCalls = backend.OperationCount() - opsBefore;
   result.OwnWaitsMicros = timing.FloorMicros();
   const bool flashMatches = std::equal(target->Flash().begin(), target->Flash().end(), engine.FlashImage.begin());
   result.Succeeded = outcome.Ok() && flashMatches;
-  if (!window.Errors.empty()) result.Failure = window.Errors.front();
+  if (!observer.Errors.empty()) result.Failure = observer.Errors.front();
   else if (!flashMatches) result.Failure = "flash differs from the image";
   return result;
 }

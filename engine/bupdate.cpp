@@ -2,7 +2,9 @@
 
 #include <stdexcept>
 
-TBupdate::TBupdate(TWindowServices& main, TTiming& timing) : Main(main), Timing(timing) { FlashImage.fill(0xFF); }
+TBupdate::TBupdate(TRunObserver& observer, TTiming& timing) : Observer(observer), Timing(timing) {
+  FlashImage.fill(0xFF);
+}
 
 const TCpuType& TBupdate::Cpu() const {
   if (Controller == nullptr) throw std::logic_error("no controller identified");

@@ -1,34 +1,35 @@
 #pragma once
-// What the procedures work on, one for the whole run: the window's displays,
-// the clock of their waits, the flash image and what the controller
-// answered. The procedures (procedures/) take it together with the link
+// What the procedures work on, one for the whole run: the observer they
+// tell of it, the clock of their waits, the flash image and what the
+// controller answered. The procedures (procedures/) take it together with the link
 // that reaches the controller (links/); the link owns the port, this does
 // not.
 
 #include "engine/controller_table.h"
+#include "engine/files/flash_image.h"
 
 #include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
 
-class TWindowServices;
+class TRunObserver;
 class TTiming;
 
 class TBupdate {
 public:
-  static constexpr std::size_t FlashBytes = 65536;
-  static constexpr std::int32_t MaxWordAddress = 32767;
+  static constexpr std::size_t FlashBytes = FlashImageBytes;
+  static constexpr std::int32_t MaxWordAddress = MaxImageWordAddress;
   static constexpr std::uint32_t LockedSignature = 0x000102;
 
-  TBupdate(TWindowServices& main, TTiming& timing);
+  TBupdate(TRunObserver& observer, TTiming& timing);
   TBupdate(const TBupdate&) = delete;
   TBupdate& operator=(const TBupdate&) = delete;
 
-  TWindowServices& Main;
+  TRunObserver& Observer;
   TTiming& Timing;
 
-  std::array<std::uint8_t, FlashBytes> FlashImage{};  // word w: low byte at 2w, high byte at 2w+1
+  TFlashImage FlashImage{};  // word w: low byte at 2w, high byte at 2w+1
   std::int32_t HighestWordAddress = 0;
   std::uint32_t Signature = 0;
   std::uint32_t SignatureAgain = 0;  // the second read of the same attempt

@@ -1,5 +1,5 @@
 #pragma once
-// What an ATmega part's fuses come to, as the procedures tell the window:
+// What an ATmega part's fuses come to, as the procedures tell their observer:
 // the line that shows them, and the warning about the AT90S compatibility
 // fuse with the fuse's name when it is not programmed.
 

@@ -1,10 +1,8 @@
 #include "ui/outcome_hint.h"
 
-#include "engine/bupdate.h"
 #include "engine/controller_table.h"
 #include "engine/outcome.h"
 #include "engine/outcome_words.h"
-#include "engine/window_services.h"
 
 #include <QStringList>
 
@@ -30,11 +28,11 @@ QString WriteErrorHint(const TOutcome& outcome) {
 
 }  // namespace
 
-QString OutcomeHint(const TOutcome& outcome, const TBupdate& engine) {
+QString OutcomeHint(const TOutcome& outcome, const std::string& programFile) {
   switch (outcome.Kind) {
     case TOutcomeKind::FileNotFound:
       return QStringLiteral("No file \"%1\". Choose the program file with \"...\" or drop it on the window.")
-          .arg(FromStd(engine.Main.ProgFileName()));
+          .arg(FromStd(programFile));
     case TOutcomeKind::NoAnswer:
       return QStringLiteral(
           "The controller does not answer. Check the cable, the board's power and the port "

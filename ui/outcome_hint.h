@@ -4,8 +4,10 @@
 
 #include <QString>
 
-class TBupdate;
+#include <string>
+
 struct TOutcome;
 
-// Empty where the given text says all there is.
-QString OutcomeHint(const TOutcome& outcome, const TBupdate& engine);
+// Empty where the given text says all there is. `programFile`: the file
+// the update was to load, as the file box names it.
+QString OutcomeHint(const TOutcome& outcome, const std::string& programFile);

@@ -2,11 +2,13 @@
 
 #include "comport/ecomport.h"
 #include "engine/bupdate.h"
+#include "engine/controller_table.h"
 #include "engine/files/copy_index.h"
-#include "engine/reset_displays.h"
+#include "engine/outcome_words.h"
 #include "engine/links/make_link.h"
 #include "engine/procedures/eeprom_keep.h"
 #include "engine/procedures/session.h"
+#include "engine/procedures/update_estimate.h"
 #include "engine/procedures/update_procedure.h"
 #include "engine/stop_requested.h"
 #include "ftdi/bitbang_adapter.h"
@@ -353,7 +355,7 @@ void TMain::SetUpdateLock(bool locked) {
   if (!locked && FocusBeforeUpdate_) FocusBeforeUpdate_->setFocus();
 }
 
-// ---------------------------------------------------------------- window services
+// ---------------------------------------------------------------- what a run tells
 
 void TMain::SetStatusText(const std::string& text) {
   StatusPanel_->setText(FromStd(text));
@@ -361,50 +363,71 @@ void TMain::SetStatusText(const std::string& text) {
   StatusPanel_->repaint();
 }
 
-void TMain::SetGaugeMax(int maxValue) {
-  WrGauge->SetMaxValue(maxValue);
+void TMain::StepBegins(const std::string& step) {
+  // A step counts words unless it says otherwise.
+  GaugeUnit_ = TProgressUnit::Words;
+  SetStatusText(step);
+}
+
+void TMain::ProgressMaximum(int maximum) {
+  WrGauge->SetMaxValue(maximum);
   GaugeStartMicros_ = Timing_.NowMicros();
 }
+
+void TMain::ProgressAt(int position) { SetGaugeProgress(position); }
 
 void TMain::SetGaugeProgress(int position) {
   WrGauge->SetProgress(position);
   if (!WrGauge->isVisible()) return;
-  // The flash counts words, the EEPROM bytes; the gauge's maximum is the
-  // last of them.
-  const bool words = WrGauge->MaxValue() == Engine_->HighestWordAddress;
+  // The gauge's maximum is the last word or byte.
+  const bool words = GaugeUnit_ == TProgressUnit::Words;
   LabProgress->setText(ProgressLineText(position, WrGauge->MaxValue() + 1,
                                         words ? QStringLiteral("words") : QStringLiteral("bytes"),
                                         Timing_.NowMicros() - GaugeStartMicros_));
   LabProgress->repaint();
 }
 
+void TMain::ProgressBegins() { SetGaugeVisible(true); }
+
 void TMain::SetGaugeVisible(bool visible) {
   WrGauge->setVisible(visible);
   LabProgress->setVisible(visible);
   if (!visible) LabProgress->clear();
 }
+void TMain::ControllerIdentified(const TCpuType& cpu) { SetCtypeText(std::string(cpu.Name)); }
 void TMain::SetCtypeText(const std::string& text) {
   PanCtype->setText(FromStd(text));
   // The fuses shown there belong to the controller named there.
   if (text.empty()) PanCtype->setToolTip({});
 }
-void TMain::SetFSizeText(const std::string& text) { PanFSize->setText(FromStd(text)); }
-void TMain::AppendLog(const std::string& line) {
-  Memo1->appendPlainText(FromStd(line));
-  // The memo is hidden; what became of the EEPROM is shown over the gauge,
-  // the saved file's name once the progress has gone (ShowUpdateEnd).
-  if (line.rfind("EEPROM ", 0) == 0) ShowOverGauge(FromStd(line));
+void TMain::ProgramSize(std::int32_t words) { PanFSize->setText(QStringLiteral("%1 Words").arg(words)); }
+void TMain::ResetDisplays() {
+  SetCtypeText("");
+  SetGaugeVisible(false);
+  SetGaugeProgress(0);
+  PanFSize->setText({});
+}
+void TMain::Finished() { ResetDisplays(); }
+void TMain::LogLine(const std::string& line) { Memo1->appendPlainText(FromStd(line)); }
+// The memo is hidden; what became of the EEPROM is shown over the gauge,
+// the saved file's name once the progress has gone (ShowUpdateEnd).
+void TMain::EepromState(const std::string& line) {
+  LogLine(line);
+  ShowOverGauge(FromStd(line));
 }
 // On the gauge, where the technician looks while the update runs, without
 // taking the place of the EEPROM's state over it; not in the memo, which
-// holds what the controller answered.
-void TMain::ShowExpectedTime(const std::string& line) { WrGauge->setToolTip(FromStd(line)); }
+// holds what the controller answered. The advice on a faster link, when
+// there is one, is what the tooltip keeps.
+void TMain::ExpectedTime(const TExpectedTime& expected) {
+  WrGauge->setToolTip(FromStd(ExpectedTimeLines(expected).back()));
+}
 // The fuses go with the controller's name. A compatibility fuse that is
 // not programmed goes over the gauge too, where the technician looks while
 // the update runs, in words short enough to leave the progress beside them
 // (the EEPROM's lines go after them); the whole warning is its tooltip.
-void TMain::ShowFuses(const TFuseReport& fuses) {
-  TWindowServices::ShowFuses(fuses);
+void TMain::FusesRead(const TFuseReport& fuses) {
+  TRunObserver::FusesRead(fuses);
   PanCtype->setToolTip(FromStd(fuses.Warning.empty() ? fuses.Line : fuses.Line + "\n" + fuses.Warning));
   if (fuses.FuseOff.empty()) return;
   FuseOff_ = QStringLiteral("Fuse %1 off").arg(FromStd(fuses.FuseOff));
@@ -423,7 +446,7 @@ void TMain::ShowOverGauge(const QString& text, const QString& tip) {
   LabEeprom->setToolTip(joined(FuseWarning_, tip, QStringLiteral("\n")));
   LabEeprom->repaint();
 }
-std::string TMain::ProgFileName() const { return EdProgFile->text().toStdString(); }
+void TMain::Pump() { ProcessMessages(); }
 void TMain::ProcessMessages() {
   QCoreApplication::processEvents();
   // Not from inside an opening or closing of the port: the component is
@@ -433,15 +456,13 @@ void TMain::ProcessMessages() {
     throw TStopRequested{};
   }
 }
-void TMain::MessageBeep() { Presenter_.Beep(); }
 
-void TMain::ShowErrorMessage(const std::string& caption, const std::string& text) {
-  Presenter_.ErrorBox(this, FromStd(caption), FromStd(text), {});
-}
-
-void TMain::ShowOutcomeBox(const TOutcome& outcome) {
-  MessageBeep();
-  Presenter_.ErrorBox(this, QStringLiteral("Error"), FromStd(OutcomeMessage(outcome)), OutcomeHint(outcome, *Engine_));
+// The exclamation beep, then the modal box captioned "Error" with what to
+// check under the outcome's own text.
+void TMain::Failed(const TOutcome& outcome) {
+  Presenter_.Beep();
+  Presenter_.ErrorBox(this, QStringLiteral("Error"), FromStd(OutcomeMessage(outcome)),
+                      OutcomeHint(outcome, EdProgFile->text().toStdString()));
 }
 
 // ---------------------------------------------------------------- start-up and pages
@@ -485,7 +506,7 @@ void TMain::PgCtrlChange() {
     SetStatusText({});
     switch (ActivePageIndex()) {
       case PageIoTest: EnterIoTestPage(); break;
-      case PageBiosUpdate: ResetDisplays(*this); break;
+      case PageBiosUpdate: ResetDisplays(); break;
       default: break;
     }
   });
@@ -628,7 +649,7 @@ void TMain::RunUpdateGuarded() {
 TOutcome TMain::StoppedOutcome() {
   // As the command line ends a stopped run: lines to level 0, port closed.
   EndStepsQuietly(Cport_, Timing_);
-  ResetDisplays(*this);
+  ResetDisplays();
   return Outcome(TOutcomeKind::Stopped);
 }
 
@@ -695,6 +716,7 @@ TUpdateOptions TMain::UpdateOptions() const {
   TUpdateOptions options;
   options.KeepEeprom = KeepEepromSetting_;
   options.EepromLossAccepted = KeepEepromSetting_ && AcceptLossOnce_;
+  options.Program.Path = EdProgFile->text().toStdString();
   options.Port = PortBoxName().toStdString();
   options.Ports = Ports_;
   options.StartedUtc = QDateTime::currentDateTimeUtc().toString(Qt::ISODate).toStdString();

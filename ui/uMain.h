@@ -1,12 +1,12 @@
 #pragma once
 // TMain: the tool's only window. It owns every control and the serial port
-// component Cport, prepares the two pages, keeps the settings file, and is
-// the window services that the engine works through.
+// component Cport, prepares the two pages, keeps the settings file, and
+// shows what the engine tells of a run as that run's observer.
 
 #include "comport/com_port.h"
 #include "engine/links/link.h"
 #include "engine/procedures/update_options.h"
-#include "engine/window_services.h"
+#include "engine/run_observer.h"
 #include "ui/link_choice.h"
 
 #include <QPointer>
@@ -37,7 +37,7 @@ class TLed;
 class TSpeedButton;
 class TTiming;
 
-class TMain final : public QWidget, public TWindowServices {
+class TMain final : public QWidget, public TRunObserver {
   Q_OBJECT
 
 public:
@@ -82,21 +82,21 @@ public:
   bool Updating() const { return Updating_; }
   bool StartupDone() const { return StartupRan_; }
 
-  // TWindowServices
-  void SetStatusText(const std::string& text) override;
-  void SetGaugeMax(int maxValue) override;
-  void SetGaugeProgress(int position) override;
-  void SetGaugeVisible(bool visible) override;
-  void SetCtypeText(const std::string& text) override;
-  void SetFSizeText(const std::string& text) override;
-  void AppendLog(const std::string& line) override;
-  void ShowExpectedTime(const std::string& line) override;
-  void ShowFuses(const TFuseReport& fuses) override;
-  std::string ProgFileName() const override;
-  void ProcessMessages() override;
-  void MessageBeep() override;
-  void ShowErrorMessage(const std::string& caption, const std::string& text) override;
-  void ShowOutcomeBox(const TOutcome& outcome) override;
+  // TRunObserver
+  void ProgressBegins() override;
+  void StepBegins(const std::string& step) override;
+  void ProgressMaximum(int maximum) override;
+  void ProgressUnit(TProgressUnit unit) override { GaugeUnit_ = unit; }
+  void ProgressAt(int position) override;
+  void ControllerIdentified(const TCpuType& cpu) override;
+  void ProgramSize(std::int32_t words) override;
+  void LogLine(const std::string& line) override;
+  void FusesRead(const TFuseReport& fuses) override;
+  void EepromState(const std::string& line) override;
+  void ExpectedTime(const TExpectedTime& expected) override;
+  void Pump() override;
+  void Failed(const TOutcome& outcome) override;
+  void Finished() override;
 
   // Handlers, named after the control and the event they serve.
   void Startup();
@@ -163,6 +163,16 @@ protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+  void SetStatusText(const std::string& text);  // panel 0 of sBar
+  void SetGaugeVisible(bool visible);
+  void SetGaugeProgress(int position);
+  void SetCtypeText(const std::string& text);
+  // Empties PanCtype and PanFSize, hides the gauge and sets it to 0: the
+  // window as it stands before an update and after one it saw through.
+  void ResetDisplays();
+  // Pumps pending messages once; throws TStopRequested for a stop asked
+  // during the update.
+  void ProcessMessages();
   void FormCreate();
   void BuildWindow();
   void BuildIoTestPage();
@@ -203,6 +213,7 @@ private:
   bool Updating_ = false;
   bool StopAsked_ = false;  // Esc or Cancel during the update
   std::int64_t GaugeStartMicros_ = 0;
+  TProgressUnit GaugeUnit_ = TProgressUnit::Words;  // what the gauge counts in this step
   int PortBusy_ = 0;                // an opening or closing is pumping messages
   bool NoPage_ = false;             // stored page was neither 0 nor 1
   int ShownPage_ = PageBiosUpdate;  // to undo a page pick that must be ignored

@@ -1,6 +1,6 @@
 #include "app/cli/board_commands.h"
 
-#include "app/cli/board_window.h"
+#include "app/cli/board_observer.h"
 #include "app/cli/eeprom_commands.h"
 #include "app/cli/outcome_line.h"
 #include "app/cli/output_file.h"
@@ -15,7 +15,6 @@
 #include "engine/procedures/session.h"
 #include "engine/procedures/update_procedure.h"
 #include "engine/procedures/verify_procedure.h"
-#include "engine/reset_displays.h"
 
 #include <cstdio>
 
@@ -58,7 +57,7 @@ std::string DifferenceText(const TWordDifference& d) {
 
 TOutcome Verify(TBupdate& engine, TComPort& port, const TBoardJob& job, TBoardResult& result) {
   const std::unique_ptr<TLink> link = ReadingLink(port, job);
-  const TVerifyResult verified = RunVerify(engine, *link, job.Options.ProgramBytes, DifferencesShown);
+  const TVerifyResult verified = RunVerify(engine, *link, job.Options.Program, DifferencesShown);
   for (const TWordDifference& d : verified.Comparison.First) result.Report += DifferenceText(d);
   return verified.Outcome;
 }
@@ -81,8 +80,8 @@ bool ReadsProgramFile(const TBoardJob& job) {
 
 TOutcome RunCommand(TBupdate& engine, TComPort& port, const TBoardJob& job, TBoardResult& result) {
   if (job.Eeprom) return RunEepromJob(engine, port, job, result);
-  if (ReadsProgramFile(job) && ProgramFilePresent(engine, job.Options.ProgramBytes))
-    if (TOutcome loaded = LoadFile(engine, job.Options.ProgramBytes); !loaded.Ok()) return loaded;
+  if (ReadsProgramFile(job) && ProgramFilePresent(job.Options.Program))
+    if (TOutcome loaded = LoadFile(engine, job.Options.Program); !loaded.Ok()) return loaded;
   switch (job.Command) {
     case TCliCommand::Info: return Info(engine, port, job, result);
     case TCliCommand::Program: return Program(engine, port, job);
@@ -113,9 +112,8 @@ TBoardResult RunBoardJob(const TBoardJob& job) {
   TBoardResult result;
   TComPort port(*job.Backend);
   port.SetPort(job.Port);
-  TBoardWindow window(port, *job.Timing, *job.Display, job.Board, *job.Stop, job.File);
-  TBupdate engine(window, *job.Timing);
-  ResetDisplays(window);
+  TBoardObserver observer(port, *job.Timing, *job.Display, job.Board, *job.Stop);
+  TBupdate engine(observer, *job.Timing);
   try {
     const TOutcome outcome = CommandOutcome(engine, port, job, result);
     result.Code = ExitCodeOf(outcome.Kind);
@@ -128,7 +126,7 @@ TBoardResult RunBoardJob(const TBoardJob& job) {
     result.Message = error.what();
     EndStepsQuietly(port, *job.Timing);
   }
-  if (result.Controller.empty()) result.Controller = window.Controller();
-  result.Warnings.insert(result.Warnings.end(), window.Warnings().begin(), window.Warnings().end());
+  if (result.Controller.empty()) result.Controller = observer.Controller();
+  result.Warnings.insert(result.Warnings.end(), observer.Warnings().begin(), observer.Warnings().end());
   return result;
 }

@@ -118,7 +118,10 @@ TUpdateOptions UpdateOptionsFor(const TCliOptions& options, const std::string& p
                                 const std::shared_ptr<const std::string>& fileBytes, const std::string& started,
                                 TCliEnvironment& environment) {
   TUpdateOptions update;
-  update.ProgramBytes = fileBytes;
+  // Read once already where it could be; the name for the file that
+  // could not (its outcome) and beside which a kept EEPROM's copy lies.
+  if (options.Command == TCliCommand::Program || options.Command == TCliCommand::Verify)
+    update.Program = {fileBytes, options.File};
   update.KeepEeprom = options.KeepEeprom;
   update.EepromLossAccepted = options.LoseEeprom;
   update.LockAfterUpdate = options.Lock;

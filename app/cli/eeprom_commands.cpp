@@ -25,7 +25,7 @@ TOutcome ReadToFile(TBupdate& engine, TComPort& port, const TBoardJob& job, TBoa
 // standard input, read then and named so in the messages.
 TEepromInput InputOf(const TBoardJob& job) {
   return {IsStdStream(job.File) ? "standard input" : job.File,
-          job.Options.ProgramBytes ? std::string_view(*job.Options.ProgramBytes) : std::string_view()};
+          job.Options.Program.Bytes ? std::string_view(*job.Options.Program.Bytes) : std::string_view()};
 }
 
 TOutcome Program(TBupdate& engine, TComPort& port, const TBoardJob& job) {

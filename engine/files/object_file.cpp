@@ -1,8 +1,6 @@
 #include "engine/files/object_file.h"
 
-#include "engine/bupdate.h"
 #include "engine/files/object_file_opener.h"
-#include "engine/window_services.h"
 
 #include <array>
 #include <string>
@@ -28,7 +26,7 @@ int ReadExactly(TFileReader& file, std::uint8_t* buffer, std::size_t count) {
 
 // Reads the header and every record into the image; the first failure ends
 // the load with its number.
-std::int32_t ReadRecords(TBupdate& engine, TFileReader& file) {
+std::int32_t ReadRecords(TFileReader& file, TFlashImage& image, std::int32_t& highestWordAddress) {
   // Record lengths go up to 255; the buffer takes any of them whole, so a
   // long record never writes past it and the position moves by the full length.
   std::array<std::uint8_t, 256> buffer{};
@@ -52,27 +50,27 @@ std::int32_t ReadRecords(TBupdate& engine, TFileReader& file) {
     const std::int32_t address = (std::int32_t{buffer[0]} << 16) | (std::int32_t{buffer[1]} << 8) | buffer[2];
     // The image holds 32,768 words; a word beyond it cannot be programmed,
     // so the file is refused rather than cut short in silence.
-    if (address > TBupdate::MaxWordAddress) return ObjectFileError::AddressTooHigh;
+    if (address > MaxImageWordAddress) return ObjectFileError::AddressTooHigh;
     const std::size_t index = 2 * static_cast<std::size_t>(address);
-    engine.FlashImage[index + 1] = buffer[3];
-    engine.FlashImage[index] = buffer[4];
-    if (address > engine.HighestWordAddress) engine.HighestWordAddress = address;
+    image[index + 1] = buffer[3];
+    image[index] = buffer[4];
+    if (address > highestWordAddress) highestWordAddress = address;
   }
 }
 }  // namespace
 
-std::int32_t LoadObjectFileFrom(TBupdate& engine, const TFileOpener& open) {
-  engine.FlashImage.fill(0xFF);
-  engine.HighestWordAddress = 0;
-  const std::string name = engine.Main.ProgFileName();
+std::int32_t LoadObjectFileFrom(const std::string& utf8Name, const TFileOpener& open, TFlashImage& image,
+                                std::int32_t& highestWordAddress) {
+  image.fill(0xFF);
+  highestWordAddress = 0;
 
   int openError = 0;
-  std::unique_ptr<TFileReader> file = open(name, openError);
+  std::unique_ptr<TFileReader> file = open(utf8Name, openError);
   // A refused open that names no reason must still not pass for a complete
   // load of an empty file: that would program an erased image.
   if (!file) return openError != 0 ? openError : ObjectFileError::ShortRead;
 
-  const std::int32_t result = ReadRecords(engine, *file);
+  const std::int32_t result = ReadRecords(*file, image, highestWordAddress);
   const int closeError = file->Close();
   // After a complete read nothing else reports a failing close, so it must
   // not pass unseen; after a failed read the first failure is the one to show.
@@ -81,4 +79,6 @@ std::int32_t LoadObjectFileFrom(TBupdate& engine, const TFileOpener& open) {
   return result;
 }
 
-std::int32_t LoadObjectFile(TBupdate& engine) { return LoadObjectFileFrom(engine, OpenFileForReading); }
+std::int32_t LoadObjectFile(const std::string& utf8Name, TFlashImage& image, std::int32_t& highestWordAddress) {
+  return LoadObjectFileFrom(utf8Name, OpenFileForReading, image, highestWordAddress);
+}

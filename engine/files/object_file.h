@@ -1,9 +1,10 @@
 #pragma once
-// Reads the AVR assembler object file named in EdProgFile into the flash image.
+// Reads an AVR assembler object file into the flash image.
+
+#include "engine/files/flash_image.h"
 
 #include <cstdint>
-
-class TBupdate;
+#include <string>
 
 namespace ObjectFileError {
 inline constexpr std::int32_t ShortRead = 100;        // the file ends inside the header or a record
@@ -13,5 +14,6 @@ inline constexpr std::int32_t NoRecords = 103;        // the record area is empt
 }  // namespace ObjectFileError
 
 // Returns 0, the system's error number of a failed file call, or one of
-// ObjectFileError.
-std::int32_t LoadObjectFile(TBupdate& engine);
+// ObjectFileError. The image is erased first; `highestWordAddress` is the
+// highest word the file gives.
+std::int32_t LoadObjectFile(const std::string& utf8Name, TFlashImage& image, std::int32_t& highestWordAddress);

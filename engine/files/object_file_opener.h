@@ -4,14 +4,14 @@
 // can be exercised. LoadObjectFile uses OpenFileForReading.
 
 #include "engine/files/file_reader.h"
+#include "engine/files/flash_image.h"
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 
-class TBupdate;
-
 using TFileOpener = std::function<std::unique_ptr<TFileReader>(const std::string& utf8Name, int& error)>;
 
-std::int32_t LoadObjectFileFrom(TBupdate& engine, const TFileOpener& open);
+std::int32_t LoadObjectFileFrom(const std::string& utf8Name, const TFileOpener& open, TFlashImage& image,
+                                std::int32_t& highestWordAddress);

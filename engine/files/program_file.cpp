@@ -1,13 +1,11 @@
 #include "engine/files/program_file.h"
 
-#include "engine/bupdate.h"
 #include "engine/files/file_error_words.h"
 #include "engine/files/file_reader.h"
 #include "engine/files/intel_hex.h"
 #include "engine/files/memory_file_reader.h"
 #include "engine/files/object_file.h"
 #include "engine/files/object_file_opener.h"
-#include "engine/window_services.h"
 
 #include <algorithm>
 #include <memory>
@@ -26,22 +24,23 @@ TProgramFileResult IoError(std::int32_t error) {
   return {error, message};
 }
 
-TProgramFileResult LoadIntelHex(TBupdate& engine, std::string_view text) {
-  engine.FlashImage.fill(0xFF);
-  engine.HighestWordAddress = 0;
-  const THexParseResult parsed = ParseIntelHex(text, engine.FlashImage);
+TProgramFileResult LoadIntelHex(std::string_view text, TFlashImage& image, std::int32_t& highestWordAddress) {
+  image.fill(0xFF);
+  highestWordAddress = 0;
+  const THexParseResult parsed = ParseIntelHex(text, image);
   if (!parsed.Ok)
     return {HexFileError::BadContent, "HEX-Error line " + std::to_string(parsed.Line) + ":\r" + parsed.What};
   // A word of which only the high byte was given still counts as written.
-  engine.HighestWordAddress = parsed.HighestByte / 2;
+  highestWordAddress = parsed.HighestByte / 2;
   return {};
 }
 
-TProgramFileResult LoadObjectBytes(TBupdate& engine, const std::string& bytes) {
-  const std::int32_t error = LoadObjectFileFrom(engine, [&bytes](const std::string&, int& openError) {
+TProgramFileResult LoadObjectBytes(const std::string& bytes, TFlashImage& image, std::int32_t& highestWordAddress) {
+  const auto fromMemory = [&bytes](const std::string&, int& openError) {
     openError = 0;
     return OpenBytesForReading(bytes);
-  });
+  };
+  const std::int32_t error = LoadObjectFileFrom({}, fromMemory, image, highestWordAddress);
   return error == 0 ? TProgramFileResult{} : IoError(error);
 }
 }  // namespace
@@ -70,22 +69,20 @@ int ReadProgramFile(const std::string& utf8Name, std::string& bytes) {
   return error != 0 ? error : closeError;
 }
 
-TProgramFileResult LoadProgramBytes(TBupdate& engine, const std::string& bytes) {
+TProgramFileResult LoadProgramBytes(const std::string& bytes, TFlashImage& image, std::int32_t& highestWordAddress) {
   const bool hex = LooksLikeIntelHex(bytes);
   if (bytes.size() > MaxProgramFileBytes)
     return {HexFileError::TooLarge,
             hex ? "HEX-Error:\rthe file is larger than 8 MiB" : "I/O-Error:\rthe file is larger than 8 MiB"};
-  if (hex) return LoadIntelHex(engine, WithoutByteOrderMark(bytes));
-  return LoadObjectBytes(engine, bytes);
+  if (hex) return LoadIntelHex(WithoutByteOrderMark(bytes), image, highestWordAddress);
+  return LoadObjectBytes(bytes, image, highestWordAddress);
 }
 
-TProgramFileResult LoadProgramFile(TBupdate& engine, const TProgramBytes& given) {
-  if (given) return LoadProgramBytes(engine, *given);
+TProgramFileResult LoadProgramFile(const TProgramSource& source, TFlashImage& image, std::int32_t& highestWordAddress) {
+  if (source.Bytes) return LoadProgramBytes(*source.Bytes, image, highestWordAddress);
   std::string bytes;
-  if (const int error = ReadProgramFile(engine.Main.ProgFileName(), bytes)) return IoError(error);
-  return LoadProgramBytes(engine, bytes);
+  if (const int error = ReadProgramFile(source.Path, bytes)) return IoError(error);
+  return LoadProgramBytes(bytes, image, highestWordAddress);
 }
 
-bool ProgramFilePresent(const TBupdate& engine, const TProgramBytes& given) {
-  return given != nullptr || FileExists(engine.Main.ProgFileName());
-}
+bool ProgramFilePresent(const TProgramSource& source) { return source.Bytes != nullptr || FileExists(source.Path); }

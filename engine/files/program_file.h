@@ -4,13 +4,13 @@
 // checks after the load do not care which reader ran. The file is read
 // once, whole, and the image is filled from those bytes.
 
+#include "engine/files/flash_image.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
-
-class TBupdate;
 
 // A HEX file of 64 KiB in records of one byte is under a megabyte, and an
 // object file of 32,768 words under 300 KiB; anything far beyond that is
@@ -46,15 +46,19 @@ int ReadProgramFile(const std::string& utf8Name, std::string& bytes);
 
 // Fills the flash image and the highest word address from a program file's
 // bytes, whichever of the two formats they hold.
-TProgramFileResult LoadProgramBytes(TBupdate& engine, const std::string& bytes);
+TProgramFileResult LoadProgramBytes(const std::string& bytes, TFlashImage& image, std::int32_t& highestWordAddress);
 
-// The program file's bytes when the front end read them already; null: the
-// file named in EdProgFile is read.
-using TProgramBytes = std::shared_ptr<const std::string>;
+// The program as the front end hands it in: its bytes when it read them
+// already (the command line reads its file once, before any port is
+// opened), otherwise the file it names, read when the program is loaded. The name is the program's in the messages and
+// beside it lies a kept EEPROM's copy.
+struct TProgramSource {
+  std::shared_ptr<const std::string> Bytes;
+  std::string Path;
+};
 
-// Loads the program into the flash image: the bytes given when the caller
-// read the file already, otherwise the file named in EdProgFile.
-TProgramFileResult LoadProgramFile(TBupdate& engine, const TProgramBytes& given);
+// Loads the program into the flash image.
+TProgramFileResult LoadProgramFile(const TProgramSource& source, TFlashImage& image, std::int32_t& highestWordAddress);
 
 // Whether there is a program to load: bytes given, or an existing file.
-bool ProgramFilePresent(const TBupdate& engine, const TProgramBytes& given);
+bool ProgramFilePresent(const TProgramSource& source);

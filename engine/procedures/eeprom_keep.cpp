@@ -12,13 +12,13 @@
 #include "engine/procedures/lock_bits.h"
 #include "engine/procedures/steady_read.h"
 #include "engine/procedures/update_options.h"
-#include "engine/window_services.h"
+#include "engine/run_observer.h"
 
 #include <system_error>
 
 namespace {
-std::string CopyStem(const TBupdate& engine, const TUpdateOptions& options) {
-  return options.EepromStem.empty() ? engine.Main.ProgFileName() : options.EepromStem;
+std::string CopyStem(const TUpdateOptions& options) {
+  return options.EepromStem.empty() ? options.Program.Path : options.EepromStem;
 }
 
 TOutcome NotSaved(const std::system_error& error, const std::string& where) {
@@ -49,11 +49,11 @@ TOutcome StoreCopy(const std::string& stem, const TUpdateOptions& options, TSave
 
 bool MustNotEraseLocked(const TUpdateOptions& options) { return options.KeepEeprom && !options.EepromLossAccepted; }
 
-void TellEeprom(TBupdate& engine, const std::string& line) { engine.Main.AppendLog(line); }
+void TellEeprom(TBupdate& engine, const std::string& line) { engine.Observer.EepromState(line); }
 
 TOutcome SaveEeprom(TBupdate& engine, TLink& link, const TCpuType& cpu, const TUpdateOptions& options,
                     TSavedEeprom& saved, TEepromKept& kept) {
-  const std::string stem = CopyStem(engine, options);
+  const std::string stem = CopyStem(options);
   // The only copy once the erase has run: believed only when read alike twice.
   if (TOutcome read = ReadTwice([&] { return ReadEeprom(engine, link, cpu.EepromBytes); }, "EEPROM", saved.Bytes);
       !read.Ok())
@@ -99,6 +99,6 @@ TOutcome LockController(TBupdate& engine, TLink& link) {
   // The same part, asked again.
   engine.Controller = &cpu;
   if (!LockedNow(engine, link, cpu)) return AnswerOutcome(TOutcomeKind::NotLocked, engine.Signature);
-  engine.Main.AppendLog("Controller locked");
+  engine.Observer.LogLine("Controller locked");
   return {};
 }

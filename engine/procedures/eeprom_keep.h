@@ -44,7 +44,7 @@ TOutcome SaveEeprom(TBupdate& engine, TLink& link, const TCpuType& cpu, const TU
 // needed; `kept` says Restored then.
 TOutcome RestoreEeprom(TBupdate& engine, TLink& link, const TSavedEeprom& saved, TEepromKept& kept);
 
-// Logs a line of the EEPROM's keeping to Memo1.
+// Tells the observer a line of the EEPROM's keeping (TRunObserver::EepromState).
 void TellEeprom(TBupdate& engine, const std::string& line);
 
 // Programs both lock bits, then enters programming mode afresh to see the

@@ -8,7 +8,7 @@
 #include "engine/procedures/session.h"
 #include "engine/procedures/steady_read.h"
 #include "engine/procedures/update_options.h"
-#include "engine/window_services.h"
+#include "engine/run_observer.h"
 
 #include <functional>
 
@@ -24,7 +24,7 @@ TEepromResult OnIdentified(TBupdate& engine, TLink& link,
   if (!result.Outcome.Ok()) return result;
   result.Outcome = IdentifyWithoutErasing(engine, link);
   if (result.Outcome.Ok()) {
-    engine.Main.SetGaugeVisible(true);
+    engine.Observer.ProgressBegins();
     step(engine.Cpu(), result);
   }
   EndSteps(link);

@@ -2,7 +2,7 @@
 
 #include "engine/bupdate.h"
 #include "engine/links/link.h"
-#include "engine/window_services.h"
+#include "engine/run_observer.h"
 
 namespace {
 constexpr std::uint8_t ReadEepromOp = 0xA0;
@@ -10,16 +10,16 @@ constexpr std::uint8_t ReadEepromOp = 0xA0;
 // The gauge counts the bytes read, 0 to bytes - 1, so that it is full as
 // the last one begins, whichever addresses they have.
 void ShowReading(TBupdate& engine, int bytes) {
-  engine.Main.SetGaugeMax(bytes - 1);
-  engine.Main.SetStatusText("Reading EEPROM...");
-  engine.Main.SetGaugeUnit("bytes");
+  engine.Observer.ProgressMaximum(bytes - 1);
+  engine.Observer.StepBegins("Reading EEPROM...");
+  engine.Observer.ProgressUnit(TProgressUnit::Bytes);
 }
 
 // Moves the gauge and pumps first, so that a stop request is seen between
 // bytes.
 void NextByte(TBupdate& engine, int done) {
-  engine.Main.SetGaugeProgress(done);
-  engine.Main.ProcessMessages();
+  engine.Observer.ProgressAt(done);
+  engine.Observer.Pump();
 }
 }  // namespace
 

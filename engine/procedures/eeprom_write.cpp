@@ -4,7 +4,7 @@
 #include "engine/links/link.h"
 #include "engine/procedures/eeprom_read.h"
 #include "engine/procedures/eeprom_timing.h"
-#include "engine/window_services.h"
+#include "engine/run_observer.h"
 
 #include <utility>
 #include <vector>
@@ -40,12 +40,12 @@ TEepromWriteResult WriteEepromImage(TBupdate& engine, TLink& link, const TEeprom
   // The gauge counts the bytes to write, not their addresses: bytes left
   // out (erased already, or holding their value) would otherwise leave it
   // short of full at the end.
-  engine.Main.SetGaugeMax(static_cast<int>(bytes.size()) - 1);
-  engine.Main.SetStatusText("Writing EEPROM...");
-  engine.Main.SetGaugeUnit("bytes");
+  engine.Observer.ProgressMaximum(static_cast<int>(bytes.size()) - 1);
+  engine.Observer.StepBegins("Writing EEPROM...");
+  engine.Observer.ProgressUnit(TProgressUnit::Bytes);
   for (const auto& [address, value] : bytes) {
-    engine.Main.SetGaugeProgress(result.Written);
-    engine.Main.ProcessMessages();
+    engine.Observer.ProgressAt(result.Written);
+    engine.Observer.Pump();
     const TByteWrite write{Instruction(WriteEepromOp, address, value),
                            ReadEepromInstruction(static_cast<std::uint16_t>(address)),
                            cpu.EepromPoll[1],

@@ -2,7 +2,7 @@
 
 #include "engine/bupdate.h"
 #include "engine/links/link.h"
-#include "engine/window_services.h"
+#include "engine/run_observer.h"
 
 namespace {
 constexpr std::uint8_t ReadLowByte = 0x20;
@@ -12,11 +12,11 @@ constexpr std::uint8_t ReadHighByte = 0x28;
 // pumping first so that a stop request is seen between words.
 template <typename TEach>
 void ForEachWord(TBupdate& engine, TLink& link, std::int32_t words, TEach each) {
-  engine.Main.SetGaugeMax(words - 1);
-  engine.Main.SetStatusText("Reading program memory...");
+  engine.Observer.ProgressMaximum(words - 1);
+  engine.Observer.StepBegins("Reading program memory...");
   for (std::int32_t word = 0; word < words; ++word) {
-    engine.Main.SetGaugeProgress(word);
-    engine.Main.ProcessMessages();
+    engine.Observer.ProgressAt(word);
+    engine.Observer.Pump();
     const auto w = static_cast<std::uint16_t>(word);
     const std::uint8_t lo = ReadProgramByte(link, w, false);
     const std::uint8_t hi = ReadProgramByte(link, w, true);

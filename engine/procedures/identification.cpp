@@ -5,7 +5,7 @@
 #include "engine/procedures/instructions.h"
 #include "engine/links/link.h"
 #include "engine/outcome_words.h"
-#include "engine/window_services.h"
+#include "engine/run_observer.h"
 
 namespace {
 constexpr std::uint32_t InStepMask = 0xFF00;
@@ -27,9 +27,9 @@ void SyncAttempt(TBupdate& engine, TLink& link) {
   // One bit misread on CTS names another controller of the table; two reads
   // that agree make that unlikely enough.
   engine.SignatureAgain = ReadSignature(link);
-  engine.Main.AppendLog(HexText(engine.EnableResponse, 8));
-  engine.Main.AppendLog(HexText(engine.Signature, 8));
-  engine.Main.AppendLog(HexText(engine.SignatureAgain, 8));
+  engine.Observer.LogLine(HexText(engine.EnableResponse, 8));
+  engine.Observer.LogLine(HexText(engine.Signature, 8));
+  engine.Observer.LogLine(HexText(engine.SignatureAgain, 8));
 }
 
 bool InStep(std::uint32_t enableResponse) { return (enableResponse & InStepMask) == InStepEcho; }

@@ -9,7 +9,7 @@ class TBupdate;
 class TLink;
 
 // One attempt: level 0, level 1, Programming Enable and the signature read
-// twice, all stored in the engine object and logged to Memo1 as 8 hex digits.
+// twice, all stored in the engine object and logged as 8 hex digits.
 // The first attempt on a link learns the port's CTS wait (cts_wait.h)
 // after the levels; a port too late for any ends the attempt there
 // (CtsTooLate).

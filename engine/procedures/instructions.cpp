@@ -3,7 +3,7 @@
 #include "engine/bupdate.h"
 #include "engine/links/link.h"
 #include "engine/procedures/page_write.h"
-#include "engine/window_services.h"
+#include "engine/run_observer.h"
 #include "timing/timing.h"
 
 #include <vector>
@@ -51,15 +51,15 @@ std::uint32_t QuickSignature(TLink& link) {
 }
 
 void ChipErase(TBupdate& engine, TLink& link) {
-  engine.Main.SetStatusText("Erasing Controller...");
+  engine.Observer.StepBegins("Erasing Controller...");
   // Pumped once so that the text is on screen during the erase.
-  engine.Main.ProcessMessages();
+  engine.Observer.Pump();
   link.Exchange({0xAC, 0x80, 0x00, 0x00});
   // Told by the signature just read: the erase of a locked part comes
   // before the table is looked up.
   const TCpuType* cpu = FindCpu(engine.Signature);
   engine.Timing.SleepMs(cpu == nullptr ? EraseWaitMs : cpu->EraseWaitMs);
-  engine.Main.SetStatusText("");
+  engine.Observer.StepBegins("");
 }
 
 std::vector<TByteWrite> FlashByteWrites(const TBupdate& engine) {
@@ -80,14 +80,14 @@ TOutcome WriteAndVerify(TBupdate& engine, TLink& link) {
   if (engine.Controller != nullptr && engine.Controller->Paged()) return WritePages(engine, link);
   // The maximum is the last word, not the count: the gauge is full as the
   // last word begins.
-  engine.Main.SetGaugeMax(engine.HighestWordAddress);
-  engine.Main.SetStatusText("Writing program memory...");
+  engine.Observer.ProgressMaximum(engine.HighestWordAddress);
+  engine.Observer.StepBegins("Writing program memory...");
   const std::vector<TByteWrite> bytes = FlashByteWrites(engine);
   // Each word begins with its low byte.
   const std::size_t failed = link.WriteAll(bytes, [&engine](std::size_t index) {
     if (index % 2 != 0) return;
-    engine.Main.SetGaugeProgress(static_cast<int>(index / 2));
-    engine.Main.ProcessMessages();
+    engine.Observer.ProgressAt(static_cast<int>(index / 2));
+    engine.Observer.Pump();
   });
   if (failed == bytes.size()) return {};
   link.AfterWriteFailure();

@@ -2,7 +2,7 @@
 
 #include "engine/bupdate.h"
 #include "engine/links/link.h"
-#include "engine/window_services.h"
+#include "engine/run_observer.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -71,11 +71,11 @@ TOutcome WritePages(TBupdate& engine, TLink& link) {
   const int pageWords = engine.Cpu().PageWords;
   const std::int32_t last = engine.HighestWordAddress;
   // As for the byte-wise parts: the gauge is full as the last page begins.
-  engine.Main.SetGaugeMax(last);
-  engine.Main.SetStatusText("Writing program memory...");
+  engine.Observer.ProgressMaximum(last);
+  engine.Observer.StepBegins("Writing program memory...");
   for (int first = 0; first <= last; first += pageWords) {
-    engine.Main.SetGaugeProgress(first);
-    engine.Main.ProcessMessages();
+    engine.Observer.ProgressAt(first);
+    engine.Observer.Pump();
     const int pageLast = std::min(first + pageWords - 1, last);
     if (const std::optional<int> difference = WritePage(engine, link, first, pageLast)) {
       link.AfterWriteFailure();

@@ -4,7 +4,7 @@
 #include "engine/procedures/flash_read.h"
 #include "engine/procedures/session.h"
 #include "engine/procedures/steady_read.h"
-#include "engine/window_services.h"
+#include "engine/run_observer.h"
 
 TReadResult RunRead(TBupdate& engine, TLink& link) {
   TReadResult result;
@@ -13,7 +13,7 @@ TReadResult RunRead(TBupdate& engine, TLink& link) {
   result.Outcome = IdentifyWithoutErasing(engine, link);
   if (result.Outcome.Ok()) {
     const std::int32_t words = engine.Cpu().FlashWords;
-    engine.Main.SetGaugeVisible(true);
+    engine.Observer.ProgressBegins();
     result.Outcome = ReadTwice([&] { return ReadFlash(engine, link, words); }, "flash", result.Flash);
     result.Outcome.Words = words;
   }

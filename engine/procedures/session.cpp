@@ -9,7 +9,7 @@
 #include "engine/procedures/cts_wait.h"
 #include "engine/procedures/identification.h"
 #include "engine/procedures/lock_bits.h"
-#include "engine/window_services.h"
+#include "engine/run_observer.h"
 
 TOutcome OpenPort(TLink& link) { return link.Open(); }
 
@@ -55,7 +55,7 @@ TOutcome IdentifyWithoutErasing(TBupdate& engine, TLink& link) {
   if (TOutcome synced = SyncOutcome(engine); !synced.Ok()) return synced;
   if (engine.Signature == TBupdate::LockedSignature) return AnswerOutcome(TOutcomeKind::Locked, engine.Signature);
   if (TOutcome known = TableOutcome(engine); !known.Ok()) return known;
-  engine.Main.SetCtypeText(std::string(engine.Cpu().Name));
+  engine.Observer.ControllerIdentified(engine.Cpu());
   // An ATmega part answers its signature whatever its lock bits; locked
   // against reading, it answers its flash and EEPROM with nothing that was
   // stored there.
@@ -64,8 +64,8 @@ TOutcome IdentifyWithoutErasing(TBupdate& engine, TLink& link) {
   return {};
 }
 
-TOutcome LoadFile(TBupdate& engine, const TProgramBytes& given) {
-  const TProgramFileResult loaded = LoadProgramFile(engine, given);
+TOutcome LoadFile(TBupdate& engine, const TProgramSource& program) {
+  const TProgramFileResult loaded = LoadProgramFile(program, engine.FlashImage, engine.HighestWordAddress);
   if (loaded.Ok()) return {};
   return FileOutcome(loaded.Error, loaded.Message);
 }

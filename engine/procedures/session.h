@@ -1,7 +1,7 @@
 #pragma once
 // The steps that every procedure on a controller shares with the update:
 // the port opened at the update's rate, the controller brought into
-// programming mode and told, the program file loaded, and the end steps.
+// programming mode and told, the program loaded, and the end steps.
 
 #include "engine/files/program_file.h"
 #include "engine/outcome.h"
@@ -18,7 +18,7 @@ TOutcome OpenPort(TLink& link);
 // Level 0 over the link, then the port let go as far as it is held.
 void EndSteps(TLink& link);
 // After a stop or a failure the procedure did not see through (the command
-// line's Ctrl+C, the window's Esc): the lines go to level 0 and the port
+// line's Ctrl+C, Esc in the graphical front end): the lines go to level 0 and the port
 // closes; a port error on the way is left as it is. The run's own link is
 // gone by then (the bit-bang link put its adapter to level 0 as it went); a
 // serial port still open gets the default link's end steps.
@@ -37,9 +37,9 @@ TOutcome SyncOutcome(const TBupdate& engine);
 TOutcome TableOutcome(TBupdate& engine);
 // One sync attempt and the lookup, never an erase: a locked part is a
 // finding (Locked), since unlocking it would erase what is to be read. The
-// controller's name goes to PanCtype.
+// observer is told of the controller identified.
 TOutcome IdentifyWithoutErasing(TBupdate& engine, TLink& link);
 
-// The program (the bytes given, or the file named in EdProgFile) into the
-// flash image; FileError with the load's number and message.
-TOutcome LoadFile(TBupdate& engine, const TProgramBytes& given);
+// The program (the bytes given, or else the file named) into the flash
+// image; FileError with the load's number and message.
+TOutcome LoadFile(TBupdate& engine, const TProgramSource& program);

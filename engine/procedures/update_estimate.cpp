@@ -4,7 +4,7 @@
 #include "engine/controller_table.h"
 #include "engine/links/link.h"
 #include "engine/procedures/instructions.h"
-#include "engine/window_services.h"
+#include "engine/run_observer.h"
 
 namespace {
 constexpr std::int64_t MicrosPerSecond = 1'000'000;
@@ -34,6 +34,11 @@ std::string AboutWords(std::int64_t micros) {
 void TellExpectedTime(TBupdate& engine, const TLink& link, const std::string& fasterLinkAdvice) {
   const std::int64_t micros = ExpectedFlashMicros(engine, link);
   if (micros == 0) return;
-  engine.Main.ShowExpectedTime("Expected time: " + AboutWords(micros) + " over this port");
-  if (micros > LongUpdateMicros && !fasterLinkAdvice.empty()) engine.Main.ShowExpectedTime(fasterLinkAdvice);
+  engine.Observer.ExpectedTime({micros, micros > LongUpdateMicros ? fasterLinkAdvice : std::string()});
+}
+
+std::vector<std::string> ExpectedTimeLines(const TExpectedTime& expected) {
+  std::vector<std::string> lines{"Expected time: " + AboutWords(expected.Micros) + " over this port"};
+  if (!expected.FasterLinkAdvice.empty()) lines.push_back(expected.FasterLinkAdvice);
+  return lines;
 }

@@ -6,6 +6,9 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
+
+struct TExpectedTime;
 
 class TBupdate;
 class TLink;
@@ -18,6 +21,9 @@ std::string AboutWords(std::int64_t micros);
 // An update longer than this is worth the advice on a faster link.
 inline constexpr std::int64_t LongUpdateMicros = 60'000'000;
 
-// To the front end, when there is an estimate; the advice on a line of its
-// own when the update is long.
+// To the observer, when there is an estimate, with the advice when the
+// update is long.
 void TellExpectedTime(TBupdate& engine, const TLink& link, const std::string& fasterLinkAdvice);
+// What a front end shows of it: "Expected time: about 20 minutes over this
+// port", and the advice on a line of its own.
+std::vector<std::string> ExpectedTimeLines(const TExpectedTime& expected);

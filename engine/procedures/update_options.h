@@ -1,19 +1,19 @@
 #pragma once
-// What a front end asks of one update, as one value: the window builds it
-// from its settings and port box when the update starts, the command line
+// What a front end asks of one update, as one value: the graphical one
+// builds it from its settings, file box and port box when the update
+// starts, the command line
 // from its options for each board. Nothing of it stays on the engine, so
 // one run's choices can never leak into the next.
 
+#include "engine/files/program_file.h"
 #include "engine/outcome.h"
 
 #include <memory>
 #include <string>
 
 struct TUpdateOptions {
-  // The program file's bytes when the front end read them already (the
-  // command line reads its file once, before any port is opened); null: the
-  // file named in EdProgFile is read.
-  std::shared_ptr<const std::string> ProgramBytes;
+  // The program: its bytes, or the file that the front end names.
+  TProgramSource Program;
   // Keep the controller's EEPROM across the update: read and saved to a
   // file of its own before the erase, written back and verified after the
   // flash.
@@ -33,7 +33,7 @@ struct TUpdateOptions {
   // name carries it, so that each run's copy has a name of its own.
   std::string StartedUtc;
   // The saved EEPROM's name up to the port and the time; empty: the program
-  // file's name, so that the copy lies beside it.
+  // file's name (Program.Path), so that the copy lies beside it.
   std::string EepromStem;
   // The folder that lists the copies waiting on every port, whatever their
   // program file (UserCopyIndex() in the front ends, a folder of its own in

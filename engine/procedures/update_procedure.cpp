@@ -14,8 +14,7 @@
 #include "engine/procedures/session.h"
 #include "engine/procedures/update_estimate.h"
 #include "engine/procedures/update_options.h"
-#include "engine/reset_displays.h"
-#include "engine/window_services.h"
+#include "engine/run_observer.h"
 
 #include <string>
 
@@ -54,7 +53,7 @@ TOutcome LookAtFusedPart(TBupdate& engine, TLink& link, const TUpdateOptions& op
   const TCpuType& cpu = engine.Cpu();
   const std::optional<TFuses> fuses = ReadFuses(link, cpu);
   if (!fuses) return {};
-  engine.Main.ShowFuses(ReportFuses(cpu, *fuses));
+  engine.Observer.FusesRead(ReportFuses(cpu, *fuses));
   if (!options.KeepEeprom || lost || LockStateOf(engine, link, &cpu).Mode < 3) return {};
   if (MustNotEraseLocked(options)) return AnswerOutcome(TOutcomeKind::EepromLocked, engine.Signature);
   lost = true;
@@ -82,13 +81,13 @@ TOutcome EraseAndWrite(TBupdate& engine, TLink& link, const TSavedEeprom* saved,
 TOutcome ProgramController(TBupdate& engine, TLink& link, const TUpdateOptions& options, bool eepromLost,
                            TEepromKept& kept) {
   const TCpuType& cpu = engine.Cpu();
-  engine.Main.SetCtypeText(std::string(cpu.Name));
-  engine.Main.SetGaugeVisible(true);
-  engine.Main.ProcessMessages();
+  engine.Observer.ControllerIdentified(cpu);
+  engine.Observer.ProgressBegins();
+  engine.Observer.Pump();
 
-  if (TOutcome loaded = LoadFile(engine, options.ProgramBytes); !loaded.Ok()) return loaded;
+  if (TOutcome loaded = LoadFile(engine, options.Program); !loaded.Ok()) return loaded;
   const std::int32_t words = engine.WordCount();
-  engine.Main.SetFSizeText(std::to_string(words) + " Words");
+  engine.Observer.ProgramSize(words);
   // The controller ignores the address bits above its flash size: a larger
   // file would wrap around onto its first words, every verify would still
   // pass and the update would look like a success.
@@ -132,16 +131,16 @@ TOutcome ProgramKeepingTrack(TBupdate& engine, TLink& link, const TUpdateOptions
   }
 }
 
-// The finding's error box, shown before the end steps as the update has
-// always done.
+// The finding told to the observer, before the end steps: the window's
+// error box has always come up with the lines as the failure left them.
 TOutcome Reported(TBupdate& engine, TOutcome outcome) {
-  if (!outcome.Ok()) engine.Main.ShowOutcomeBox(outcome);
+  if (!outcome.Ok()) engine.Observer.Failed(outcome);
   return outcome;
 }
 }  // namespace
 
 TOutcome RunUpdate(TBupdate& engine, TLink& link, const TUpdateOptions& options) {
-  if (!ProgramFilePresent(engine, options.ProgramBytes)) return Reported(engine, Outcome(TOutcomeKind::FileNotFound));
+  if (!ProgramFilePresent(options.Program)) return Reported(engine, Outcome(TOutcomeKind::FileNotFound));
   if (TOutcome opened = OpenPort(link); !opened.Ok()) return Reported(engine, opened);
 
   bool eepromLost = SyncLoop(engine, link, options);
@@ -161,12 +160,7 @@ TOutcome RunUpdate(TBupdate& engine, TLink& link, const TUpdateOptions& options)
   outcome = Reported(engine, outcome);
   // A stop or a port failure has ended with the port already.
   if (outcome.Kind == TOutcomeKind::Stopped || outcome.Kind == TOutcomeKind::PortError) return outcome;
-  ResetDisplays(engine.Main);
+  engine.Observer.Finished();
   EndSteps(link);
   return outcome;
-}
-
-void ErrorBox(TBupdate& engine, const std::string& message) {
-  engine.Main.MessageBeep();
-  engine.Main.ShowErrorMessage("Error", message);
 }

@@ -3,14 +3,14 @@
 #include "engine/bupdate.h"
 #include "engine/files/program_file.h"
 #include "engine/procedures/session.h"
-#include "engine/window_services.h"
+#include "engine/run_observer.h"
 
 namespace {
-TOutcome LoadAndCompare(TBupdate& engine, TLink& link, const TProgramBytes& given, std::size_t keepFirst,
+TOutcome LoadAndCompare(TBupdate& engine, TLink& link, const TProgramSource& program, std::size_t keepFirst,
                         TFlashComparison& comparison) {
   if (TOutcome identified = IdentifyWithoutErasing(engine, link); !identified.Ok()) return identified;
-  engine.Main.SetGaugeVisible(true);
-  if (TOutcome loaded = LoadFile(engine, given); !loaded.Ok()) return loaded;
+  engine.Observer.ProgressBegins();
+  if (TOutcome loaded = LoadFile(engine, program); !loaded.Ok()) return loaded;
   const std::int32_t words = engine.WordCount();
   const std::int32_t flashWords = engine.Cpu().FlashWords;
   if (words > flashWords) return TooLargeOutcome(words, flashWords);
@@ -21,15 +21,15 @@ TOutcome LoadAndCompare(TBupdate& engine, TLink& link, const TProgramBytes& give
 }
 }  // namespace
 
-TVerifyResult RunVerify(TBupdate& engine, TLink& link, const TProgramBytes& given, std::size_t keepFirst) {
+TVerifyResult RunVerify(TBupdate& engine, TLink& link, const TProgramSource& program, std::size_t keepFirst) {
   TVerifyResult result;
-  if (!ProgramFilePresent(engine, given)) {
+  if (!ProgramFilePresent(program)) {
     result.Outcome = Outcome(TOutcomeKind::FileNotFound);
     return result;
   }
   result.Outcome = OpenPort(link);
   if (!result.Outcome.Ok()) return result;
-  result.Outcome = LoadAndCompare(engine, link, given, keepFirst, result.Comparison);
+  result.Outcome = LoadAndCompare(engine, link, program, keepFirst, result.Comparison);
   EndSteps(link);
   return result;
 }

@@ -17,6 +17,6 @@ struct TVerifyResult {
   TFlashComparison Comparison;  // with the first `keepFirst` differing words
 };
 
-// Over `link`, the bytes given or else the file named in EdProgFile;
-// errors of the serial port (EComPort) pass to the caller.
-TVerifyResult RunVerify(TBupdate& engine, TLink& link, const TProgramBytes& given, std::size_t keepFirst);
+// Over `link`, with the program handed in; errors of the serial port
+// (EComPort) pass to the caller.
+TVerifyResult RunVerify(TBupdate& engine, TLink& link, const TProgramSource& program, std::size_t keepFirst);

@@ -2,10 +2,9 @@
 // changes in the same order, the same sleeps and the same bit delays.
 
 #include "app/cli/cli_run.h"
-#include "engine/reset_displays.h"
 #include "engine/procedures/update_procedure.h"
 #include "tests/cli/sim_environment.h"
-#include "tests/engine/engine_fixture.h"
+#include "tests/support/engine_fixture.h"
 #include "tests/engine/hex_text.h"
 #include "tests/support/temp_folder.h"
 
@@ -45,11 +44,11 @@ TEST_F(SameAsWindowTest, ProgramMakesTheUpdatesLineCallsSleepsAndBitDelays) {
   std::ofstream(file, std::ios::binary) << hex;
 
   AttachTarget(TAvrPart::AT90S8515);
-  ResetDisplays(Window);
-  Window.FileName = file;
+  Observer.ResetDisplays();
+  ProgramFile = file;
   Backend.SetLogging(true);
-  Updated = RunUpdate(Engine, Link);
-  ASSERT_TRUE(Window.ErrorBoxes.empty());
+  Updated = RunUpdate(Engine, Link, Named());
+  ASSERT_TRUE(Observer.ErrorBoxes.empty());
 
   TSimEnvironment environment;
   TSimBackend& cliBackend = *environment.Rig("COM1").Ports.Backend;

@@ -12,9 +12,8 @@
 #include "engine/procedures/update_procedure.h"
 #include "engine/procedures/update_options.h"
 #include "engine/procedures/verify_procedure.h"
-#include "engine/reset_displays.h"
 #include "sim/sim_adapter.h"
-#include "tests/engine/engine_fixture.h"
+#include "tests/support/engine_fixture.h"
 #include "tests/engine/object_file_writer.h"
 #include "tests/support/temp_folder.h"
 
@@ -46,7 +45,7 @@ std::uint8_t OldEepromByte(std::size_t i) { return static_cast<std::uint8_t>(i %
 class AdapterTest : public TEngineTest, public ::testing::WithParamInterface<std::tuple<TAdapterCase, TJob>> {
 protected:
   AdapterTest() {
-    ResetDisplays(Window);
+    Observer.ResetDisplays();
     const TAdapterCase& adapter = std::get<0>(GetParam());
     Backend.SetAdapter(SimAdapter(adapter.Kind, adapter.ChangeMicros, adapter.ReportMicros), Clock);
     TAvrTarget& target = AttachTarget(TAvrPart::AT90S4414);
@@ -59,7 +58,7 @@ protected:
     TObjectFileWriter file;
     for (std::uint32_t w = 0; w < ProgramWords; ++w) file.Word(w, static_cast<std::uint16_t>(w * 0x0301 + 0x1234));
     file.WriteTo(Folder / "program.obj");
-    Window.FileName = (Folder / "program.obj").string();
+    ProgramFile = (Folder / "program.obj").string();
     Options.Port = PortName;
     Options.StartedUtc = "2026-12-13T12:34:56Z";
     Options.CopyIndex = (Folder / "waiting").string();
@@ -113,15 +112,15 @@ protected:
         break;
       }
       case TJob::Program:
-        if (Served(RunUpdate(Engine, *NewLink(), Options))) ExpectProgrammed(false);
+        if (Served(RunUpdate(Engine, *NewLink(), Named(Options)))) ExpectProgrammed(false);
         break;
       case TJob::ProgramFast:
-        if (Served(RunUpdate(Engine, *NewLink(TLinkKind::Fast), Options))) ExpectProgrammed(false);
+        if (Served(RunUpdate(Engine, *NewLink(TLinkKind::Fast), Named(Options)))) ExpectProgrammed(false);
         break;
       case TJob::Verify: {
         Target->SetFlash(ProgramImage());
         OldFlash = Target->Flash();
-        const TVerifyResult verified = RunVerify(Engine, *NewLink(), {}, 4);
+        const TVerifyResult verified = RunVerify(Engine, *NewLink(), {nullptr, ProgramFile}, 4);
         if (Served(verified.Outcome)) {
           EXPECT_EQ(verified.Outcome.Words, ProgramWords);
         }
@@ -143,7 +142,7 @@ protected:
       }
       case TJob::KeepUpdate:
         Options.KeepEeprom = true;
-        if (Served(RunUpdate(Engine, *NewLink(), Options))) ExpectProgrammed(true);
+        if (Served(RunUpdate(Engine, *NewLink(), Named(Options)))) ExpectProgrammed(true);
         break;
     }
   }

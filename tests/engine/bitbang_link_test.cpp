@@ -3,13 +3,12 @@
 // the other links, and the ways an update ends early.
 
 #include "comport/ecomport.h"
-#include "engine/reset_displays.h"
 #include "engine/links/bitbang_link.h"
 #include "engine/outcome_words.h"
 #include "engine/procedures/update_procedure.h"
 #include "ftdi/cable_pins.h"
 #include "sim/sim_ft232r.h"
-#include "tests/engine/engine_fixture.h"
+#include "tests/support/engine_fixture.h"
 #include "tests/engine/object_file_writer.h"
 #include "tests/support/temp_folder.h"
 
@@ -29,7 +28,7 @@ constexpr std::int64_t TransferCostMicros = 1000;
 
 class BitBangLinkTest : public TEngineTest {
 protected:
-  BitBangLinkTest() { ResetDisplays(Window); }
+  BitBangLinkTest() { Observer.ResetDisplays(); }
 
   // The board hangs on the simulated adapter as well as on the port.
   void AttachOnAdapter(std::shared_ptr<TSimBoard> board, const std::string& adapterPort = PortName) {
@@ -56,23 +55,23 @@ protected:
       file.Word(static_cast<std::uint32_t>(w),
                 static_cast<std::uint16_t>(HighBytes[w % 4] << 8 | ((w * 37 + 11) & 0xFF)));
     file.WriteTo(Folder / "program.obj");
-    Window.FileName = (Folder / "program.obj").string();
+    ProgramFile = (Folder / "program.obj").string();
   }
 
   TOutcome Update(std::size_t lag = 1, const TUpdateOptions& options = {}) {
     TBitBangLink link(Port, Adapter.get(), Clock, lag);
-    return RunUpdate(Engine, link, options);
+    return RunUpdate(Engine, link, Named(options));
   }
 
   // The serial port was never opened, and the adapter went back to it.
   void ExpectAdapterGivenBack() const {
-    EXPECT_EQ(std::count(Window.Trace.begin(), Window.Trace.end(), "open"), 0);
+    EXPECT_EQ(std::count(Observer.Trace.begin(), Observer.Trace.end(), "open"), 0);
     EXPECT_TRUE(Adapter->SerialDriverAttached());
   }
 
   std::vector<std::string> BoxTexts() const {
     std::vector<std::string> texts;
-    for (const TErrorBoxSeen& box : Window.ErrorBoxes) texts.push_back(box.Text);
+    for (const TErrorBoxSeen& box : Observer.ErrorBoxes) texts.push_back(box.Text);
     return texts;
   }
 
@@ -95,23 +94,23 @@ TEST_P(BitBangLinkProgramTest, ProgramsAndVerifiesEveryWordWithinTheEdgeTimes) {
   WriteProgram(c.Highest);
   const TOutcome outcome = Update();
   ASSERT_TRUE(outcome.Ok()) << OutcomeMessage(outcome);
-  EXPECT_TRUE(Window.ErrorBoxes.empty());
+  EXPECT_TRUE(Observer.ErrorBoxes.empty());
   ExpectFlashHoldsTheImage();
   EXPECT_EQ(Target->RefusedEdges(), 0);
   EXPECT_EQ(Target->EraseCount(), 1);
   // The texts and memo lines of the other links: the enable's echo and the
   // signature, read twice.
-  EXPECT_THAT(Window.StatusTexts, ElementsAre("Erasing Controller...", "", "Writing program memory..."));
+  EXPECT_THAT(Observer.StatusTexts, ElementsAre("Erasing Controller...", "", "Writing program memory..."));
   const auto& signature = AvrPartInfo(c.Part).Signature;
   const std::string signatureLine =
       "00" + HexText(static_cast<std::uint32_t>(signature[0] << 16 | signature[1] << 8 | signature[2]), 6);
-  EXPECT_THAT(Window.Memo1, ElementsAre("Memo1", "00AC5300", signatureLine, signatureLine));
-  EXPECT_EQ(Window.GaugeMaxima.back(), c.Highest);
+  EXPECT_THAT(Observer.Memo1, ElementsAre("Memo1", "00AC5300", signatureLine, signatureLine));
+  EXPECT_EQ(Observer.GaugeMaxima.back(), c.Highest);
   // The gauge at rest, every word on it in order, then the reset of the
   // displays.
   std::vector<int> words(static_cast<std::size_t>(c.Highest) + 3, 0);
   std::iota(words.begin() + 1, words.end() - 1, 0);
-  EXPECT_EQ(Window.GaugePositions, words);
+  EXPECT_EQ(Observer.GaugePositions, words);
   ExpectAdapterGivenBack();
 }
 
@@ -151,7 +150,7 @@ TEST_F(BitBangLinkTest, UnlocksALockedPartAsTheOtherLinksDo) {
   WriteProgram(300);
   ASSERT_TRUE(Update().Ok());
   ExpectFlashHoldsTheImage();
-  EXPECT_EQ(Window.Memo1.size(), 7u);  // two attempts, three lines each
+  EXPECT_EQ(Observer.Memo1.size(), 7u);  // two attempts, three lines each
   EXPECT_EQ(Target->EraseCount(), 2);
 }
 
@@ -228,7 +227,7 @@ TEST_F(BitBangLinkTest, AStopBetweenWordsLeavesTheControllerRunningAndTheAdapter
   WriteProgram(200);
   struct TStop {};
   int pumps = 0;
-  Window.OnProcessMessages = [&] {
+  Observer.OnProcessMessages = [&] {
     if (++pumps == 40) throw TStop{};
   };
   EXPECT_THROW(Updated = Update(), TStop);
@@ -243,9 +242,9 @@ TEST_F(BitBangLinkTest, APortThatIsNoFtdiAdapterIsRefusedBeforeAnyLineMoves) {
   WriteProgram(10);
   const TOutcome outcome = Update();
   EXPECT_EQ(outcome.Kind, TOutcomeKind::PortError);
-  ASSERT_EQ(Window.ErrorBoxes.size(), 1u);
-  EXPECT_THAT(Window.ErrorBoxes[0].Text, StartsWith("FTDI link not available!\r"));
-  EXPECT_THAT(Window.ErrorBoxes[0].Text, HasSubstr("FtdiLink"));
+  ASSERT_EQ(Observer.ErrorBoxes.size(), 1u);
+  EXPECT_THAT(Observer.ErrorBoxes[0].Text, StartsWith("FTDI link not available!\r"));
+  EXPECT_THAT(Observer.ErrorBoxes[0].Text, HasSubstr("FtdiLink"));
   EXPECT_EQ(Target->InstructionCount(), 0);
   EXPECT_EQ(Adapter->Transfers(), 0u);
 }
@@ -278,7 +277,7 @@ TEST_F(BitBangLinkTest, WithoutAnAdapterTheLinkSaysSo) {
   AttachStrictTarget(TAvrPart::AT90S8515);
   WriteProgram(10);
   TBitBangLink link(Port, nullptr, Clock);
-  EXPECT_EQ(RunUpdate(Engine, link).Kind, TOutcomeKind::PortError);
+  EXPECT_EQ(RunUpdate(Engine, link, Named()).Kind, TOutcomeKind::PortError);
   EXPECT_THAT(BoxTexts(), ElementsAre(StartsWith("FTDI link not available!\r")));
 }
 

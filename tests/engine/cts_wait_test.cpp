@@ -6,12 +6,11 @@
 #include "engine/procedures/cts_wait.h"
 #include "engine/procedures/info_procedure.h"
 #include "engine/procedures/steady_read.h"
-#include "engine/reset_displays.h"
 #include "sim/sim_adapter.h"
 #include "engine/procedures/eeprom_procedure.h"
 #include "engine/procedures/update_options.h"
 #include "engine/procedures/update_procedure.h"
-#include "tests/engine/engine_fixture.h"
+#include "tests/support/engine_fixture.h"
 #include "tests/engine/flipped_cts_board.h"
 #include "tests/engine/object_file_writer.h"
 #include "tests/support/saved_copies.h"
@@ -36,7 +35,7 @@ void PrintTo(const TLearnCase& c, std::ostream* os) { *os << c.Name; }
 
 class CtsWaitTest : public TEngineTest, public ::testing::WithParamInterface<TLearnCase> {
 protected:
-  CtsWaitTest() { ResetDisplays(Window); }
+  CtsWaitTest() { Observer.ResetDisplays(); }
 };
 
 TEST_P(CtsWaitTest, TheFirstSyncLearnsTheWaitThePortNeeds) {
@@ -55,7 +54,7 @@ TEST_P(CtsWaitTest, TheFirstSyncLearnsTheWaitThePortNeeds) {
     EXPECT_THAT(OutcomeMessage(info.Outcome), HasSubstr("USB-serial adapter"));
     // Only the line the reset left: no answer of such a port is logged as
     // the controller's.
-    EXPECT_THAT(Window.Memo1, ElementsAre("Memo1"));
+    EXPECT_THAT(Observer.Memo1, ElementsAre("Memo1"));
     return;
   }
   EXPECT_TRUE(info.Outcome.Ok()) << OutcomeMessage(info.Outcome);
@@ -117,12 +116,12 @@ constexpr std::size_t LastBitOfEepromByte0 = 224 + 32;
 class UnsteadyReadTest : public TEngineTest {
 protected:
   UnsteadyReadTest() {
-    ResetDisplays(Window);
+    Observer.ResetDisplays();
     Target = std::make_shared<TAvrTarget>(Clock, TAvrPart::AT90S8515);
     Target->SetEeprom(std::vector<std::uint8_t>(512, 0x5A));
     Attach(std::make_shared<TFlippedCtsBoard>(Target, LastBitOfEepromByte0));
     TObjectFileWriter().Word(0, 0xBEEF).WriteTo(Folder / "program.obj");
-    Window.FileName = (Folder / "program.obj").string();
+    ProgramFile = (Folder / "program.obj").string();
   }
 
   TTempFolder Folder;
@@ -142,7 +141,7 @@ TEST_F(UnsteadyReadTest, AKeepUpdateSavesNothingAndErasesNothing) {
   options.Port = PortName;
   options.StartedUtc = "2026-12-13T12:34:56Z";
 
-  const TOutcome outcome = RunUpdate(Engine, Link, options);
+  const TOutcome outcome = RunUpdate(Engine, Link, Named(options));
 
   EXPECT_EQ(outcome.Kind, TOutcomeKind::ReadUnsteady);
   EXPECT_EQ(Target->EraseCount(), 0);

@@ -9,7 +9,7 @@
 #include "engine/procedures/eeprom_write.h"
 #include "engine/procedures/instructions.h"
 #include "engine/procedures/lock_bits.h"
-#include "tests/engine/engine_fixture.h"
+#include "tests/support/engine_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -66,8 +66,8 @@ TEST_P(EepromOnEachPart, ReadsTheWholeEeprom) {
   Target->SetEeprom(Pattern(GetParam().Bytes));
   EnterProgrammingMode();
   EXPECT_EQ(ReadEeprom(Engine, *Used, GetParam().Bytes), Pattern(GetParam().Bytes));
-  EXPECT_EQ(Window.StatusTexts.back(), "Reading EEPROM...");
-  EXPECT_EQ(Window.GaugeMaxima.back(), GetParam().Bytes - 1);
+  EXPECT_EQ(Observer.StatusTexts.back(), "Reading EEPROM...");
+  EXPECT_EQ(Observer.GaugeMaxima.back(), GetParam().Bytes - 1);
 }
 
 TEST_P(EepromOnEachPart, WritesAnImageAfterTheEraseByteForByte) {

@@ -1,13 +1,12 @@
 // Updates that keep the controller's EEPROM, and lock it when asked, on the
 // simulated controllers over both links.
 
-#include "engine/reset_displays.h"
 #include "engine/files/eeprom_file.h"
 #include "engine/links/make_link.h"
 #include "engine/outcome_words.h"
 #include "engine/procedures/update_procedure.h"
-#include "engine/window_services.h"
-#include "tests/engine/engine_fixture.h"
+#include "engine/run_observer.h"
+#include "tests/support/engine_fixture.h"
 #include "tests/support/saved_copies.h"
 #include "tests/engine/object_file_writer.h"
 #include "tests/support/temp_folder.h"
@@ -27,7 +26,7 @@ using ::testing::Not;
 class EepromUpdateTest : public TEngineTest {
 protected:
   EepromUpdateTest() {
-    ResetDisplays(Window);
+    Observer.ResetDisplays();
     Options.KeepEeprom = true;
     Options.Port = PortName;
     Options.StartedUtc = "2026-12-13T12:34:56Z";
@@ -49,13 +48,13 @@ protected:
     TObjectFileWriter file;
     for (std::uint32_t w = 0; w < 40; ++w) file.Word(w, static_cast<std::uint16_t>(w * 0x0301 + 0x1234));
     file.WriteTo(ProgramFile);
-    Window.FileName = ProgramFile.string();
+    TEngineTest::ProgramFile = ProgramFile.string();
   }
 
   TOutcome Update(TLinkKind kind = TLinkKind::Default) {
     WriteProgram();
     const std::unique_ptr<TLink> link = MakeLink(kind, Port, Clock);
-    return RunUpdate(Engine, *link, Options);
+    return RunUpdate(Engine, *link, Named(Options));
   }
 
   void ExpectFlashHoldsTheProgram() const {
@@ -66,7 +65,7 @@ protected:
 
   // The copy of this run, by the name its rule gives.
   std::string CopyName(const char* suffix = "") const {
-    return Window.FileName + "." + PortName + ".20261213T123456Z" + suffix + ".eeprom.hex";
+    return ProgramFile.string() + "." + PortName + ".20261213T123456Z" + suffix + ".eeprom.hex";
   }
 
   std::vector<std::uint8_t> SavedFile(const std::string& name) const {
@@ -80,7 +79,7 @@ protected:
   // The saved copies in the test's folder, by name.
   std::vector<std::string> Copies() const { return SavedCopies(Folder.Path()); }
 
-  std::string BoxText() const { return Window.ErrorBoxes.empty() ? "" : Window.ErrorBoxes.front().Text; }
+  std::string BoxText() const { return Observer.ErrorBoxes.empty() ? "" : Observer.ErrorBoxes.front().Text; }
 
   // An update started at `startedUtc` and stopped in the flash write, after
   // the erase; the window is left as before it.
@@ -89,12 +88,12 @@ protected:
     // The status of the run before may still stand: the erase of this one
     // tells.
     const int erases = Target->EraseCount();
-    Window.OnProcessMessages = [this, erases] {
-      if (Target->EraseCount() > erases && Window.Status == "Writing program memory...") throw TStopRequested{};
+    Observer.OnProcessMessages = [this, erases] {
+      if (Target->EraseCount() > erases && Observer.Status == "Writing program memory...") throw TStopRequested{};
     };
     const TOutcome outcome = Update();
-    Window.OnProcessMessages = nullptr;
-    Window.ErrorBoxes.clear();
+    Observer.OnProcessMessages = nullptr;
+    Observer.ErrorBoxes.clear();
     return outcome;
   }
 
@@ -125,8 +124,8 @@ TEST_P(KeepAcrossTheUpdate, FlashAndEepromHoldWhatTheyShouldByteForByte) {
   EXPECT_EQ(outcome.Eeprom.Bytes, static_cast<int>(Stored.size()));
   // Confirmed written back: the copy has done its work and goes.
   EXPECT_FALSE(std::filesystem::exists(CopyName()));
-  EXPECT_THAT(Window.Memo1, Contains("EEPROM saved: " + std::to_string(Stored.size()) + " bytes"));
-  EXPECT_THAT(Window.Memo1, Contains("EEPROM restored"));
+  EXPECT_THAT(Observer.Memo1, Contains("EEPROM saved: " + std::to_string(Stored.size()) + " bytes"));
+  EXPECT_THAT(Observer.Memo1, Contains("EEPROM restored"));
   EXPECT_FALSE(Port.Connected());
 }
 
@@ -152,7 +151,7 @@ TEST_F(EepromUpdateTest, WithoutTheOptionTheEepromGoesWithTheErase) {
   EXPECT_EQ(outcome.Eeprom.Fate, TEepromFate::NotKept);
   EXPECT_EQ(Target->Eeprom(), std::vector<std::uint8_t>(512, 0xFF));
   EXPECT_THAT(Copies(), ::testing::IsEmpty());
-  EXPECT_THAT(Window.Memo1, Not(Contains("EEPROM restored")));
+  EXPECT_THAT(Observer.Memo1, Not(Contains("EEPROM restored")));
 }
 
 TEST_F(EepromUpdateTest, ALockedPartIsNotErasedAndTheMessageSaysWhy) {
@@ -174,15 +173,15 @@ TEST_F(EepromUpdateTest, ALockedPartIsErasedWhenLosingTheEepromWasAcceptedAndThe
   ExpectFlashHoldsTheProgram();
   EXPECT_EQ(outcome.Eeprom.Fate, TEepromFate::Lost);
   EXPECT_EQ(EepromFateText(outcome.Eeprom), "EEPROM lost: the controller was locked");
-  EXPECT_THAT(Window.Memo1, Contains("EEPROM lost: the controller was locked"));
-  EXPECT_THAT(Window.Memo1, Not(Contains("EEPROM restored")));
+  EXPECT_THAT(Observer.Memo1, Contains("EEPROM lost: the controller was locked"));
+  EXPECT_THAT(Observer.Memo1, Not(Contains("EEPROM restored")));
 }
 
 TEST_F(EepromUpdateTest, AFailedWriteBackNamesTheCopyAndTheCommandThatWritesItBack) {
   Controller(TAvrPart::AT90S8515);
   // A byte that wears out during the update: it no longer holds a 1 in bit 1.
-  Window.OnProcessMessages = [this] {
-    if (Window.Status == "Writing EEPROM...") Target->SetEepromStuckLow(0x101, 0x02);
+  Observer.OnProcessMessages = [this] {
+    if (Observer.Status == "Writing EEPROM...") Target->SetEepromStuckLow(0x101, 0x02);
   };
   const TOutcome outcome = Update(TLinkKind::Fast);
   EXPECT_EQ(outcome.Kind, TOutcomeKind::EepromNotRestored);
@@ -229,7 +228,7 @@ TEST_F(EepromUpdateTest, TheLockBitsAreSetAfterASuccessfulUpdateWhenAsked) {
   ASSERT_TRUE(Update(TLinkKind::Fast).Ok()) << BoxText();
   EXPECT_EQ(Target->LockMode(), 3);
   ExpectFlashHoldsTheProgram();
-  EXPECT_THAT(Window.Memo1, Contains("Controller locked"));
+  EXPECT_THAT(Observer.Memo1, Contains("Controller locked"));
 }
 
 // A port that fails, or a stop, while the EEPROM is only in its copy: the
@@ -247,8 +246,8 @@ class BrokenAfterTheErase : public EepromUpdateTest, public ::testing::WithParam
 TEST_P(BrokenAfterTheErase, NamesTheCopyAndTheCommandAndTheCopyHoldsTheEeprom) {
   Controller(TAvrPart::AT90S8515);
   int pumps = 0;
-  Window.OnProcessMessages = [&] {
-    if (Window.Status != GetParam().Status || ++pumps != 5) return;
+  Observer.OnProcessMessages = [&] {
+    if (Observer.Status != GetParam().Status || ++pumps != 5) return;
     if (GetParam().Kind == TOutcomeKind::Stopped) throw TStopRequested{};
     Backend.FailNth(1, 31, TSimOpKind::SetRTS);
   };
@@ -273,8 +272,8 @@ INSTANTIATE_TEST_SUITE_P(Phases, BrokenAfterTheErase, ::testing::ValuesIn(BreakC
 
 TEST_F(EepromUpdateTest, BeforeTheEraseAStopPassesOnAsItAlwaysHas) {
   Controller(TAvrPart::AT90S8515);
-  Window.OnProcessMessages = [this] {
-    if (Window.Status == "Reading EEPROM...") throw TStopRequested{};
+  Observer.OnProcessMessages = [this] {
+    if (Observer.Status == "Reading EEPROM...") throw TStopRequested{};
   };
   EXPECT_THROW(Update(), TStopRequested);
   EXPECT_EQ(Target->EraseCount(), 0);
@@ -289,8 +288,8 @@ TEST_F(EepromUpdateTest, TwoRunsInTheSameSecondOnTheSamePortEachKeepACopyOfTheir
   WriteProgram();
   const std::string another = EepromHexText(std::vector<std::uint8_t>(512, 0x42));
   std::ofstream(CopyName()) << another;
-  Window.OnProcessMessages = [this] {
-    if (Window.Status == "Writing program memory...") throw TStopRequested{};
+  Observer.OnProcessMessages = [this] {
+    if (Observer.Status == "Writing program memory...") throw TStopRequested{};
   };
   const TOutcome outcome = Update();
   EXPECT_EQ(outcome.Eeprom.File, CopyName("-2"));
@@ -303,15 +302,15 @@ TEST_F(EepromUpdateTest, TwoRunsInTheSameSecondOnTheSamePortEachKeepACopyOfTheir
 // and the copy of that update is still there.
 TEST_F(EepromUpdateTest, AnErasedEepromWithAWaitingCopyIsNotSavedOverItAndNothingIsErased) {
   Controller(TAvrPart::AT90S8515);
-  Window.OnProcessMessages = [this] {
-    if (Window.Status == "Writing program memory...") throw TStopRequested{};
+  Observer.OnProcessMessages = [this] {
+    if (Observer.Status == "Writing program memory...") throw TStopRequested{};
   };
   ASSERT_EQ(Update().Kind, TOutcomeKind::Stopped);
   ASSERT_EQ(Target->Eeprom(), std::vector<std::uint8_t>(512, 0xFF));
   const int erases = Target->EraseCount();
 
-  Window.OnProcessMessages = nullptr;
-  Window.ErrorBoxes.clear();
+  Observer.OnProcessMessages = nullptr;
+  Observer.ErrorBoxes.clear();
   Options.StartedUtc = "2026-12-13T12:40:00Z";
   const TOutcome retry = Update();
   EXPECT_EQ(retry.Kind, TOutcomeKind::EepromCopyWaiting);
@@ -328,19 +327,19 @@ TEST_F(EepromUpdateTest, OfSeveralWaitingCopiesTheNewestIsNamedAndOtherPortsAndF
   Target->SetEeprom({});
   WriteProgram();
   for (const std::string& name :
-       {Window.FileName + ".COM3.20261213T120000Z.eeprom.hex", Window.FileName + ".COM3.20261213T120000Z-3.eeprom.hex",
-        Window.FileName + ".COM3.20261213T120000Z-12.eeprom.hex",
-        Window.FileName + ".COM3.20261212T235959Z.eeprom.hex"})
+       {ProgramFile.string() + ".COM3.20261213T120000Z.eeprom.hex", ProgramFile.string() + ".COM3.20261213T120000Z-3.eeprom.hex",
+        ProgramFile.string() + ".COM3.20261213T120000Z-12.eeprom.hex",
+        ProgramFile.string() + ".COM3.20261212T235959Z.eeprom.hex"})
     std::ofstream(name) << "copy";
-  EXPECT_EQ(Update().Eeprom.File, Window.FileName + ".COM3.20261213T120000Z-12.eeprom.hex");
+  EXPECT_EQ(Update().Eeprom.File, ProgramFile.string() + ".COM3.20261213T120000Z-12.eeprom.hex");
 
   // Copies of another port, or another program file, or files that only
   // look alike, hold up nothing.
   for (const std::string& name : Copies()) std::filesystem::remove(name);
   for (const std::string& name :
-       {Window.FileName + ".COM4.20261213T120000Z.eeprom.hex",
-        (Folder / "other.obj.COM3.20261213T120000Z.eeprom.hex").string(), Window.FileName + ".COM3.eeprom.hex",
-        Window.FileName + ".eeprom.hex", Window.FileName + ".COM3.20261213T120000Z.eeprom.hex.bak"})
+       {ProgramFile.string() + ".COM4.20261213T120000Z.eeprom.hex",
+        (Folder / "other.obj.COM3.20261213T120000Z.eeprom.hex").string(), ProgramFile.string() + ".COM3.eeprom.hex",
+        ProgramFile.string() + ".eeprom.hex", ProgramFile.string() + ".COM3.20261213T120000Z.eeprom.hex.bak"})
     std::ofstream(name) << "copy";
   EXPECT_TRUE(Update().Ok()) << BoxText();
 }
@@ -361,11 +360,11 @@ TEST_F(EepromUpdateTest, ABlankBoardsCopyNeitherConfirmsNorHidesTheCopyOfTheBoar
   Controller(TAvrPart::AT90S8515);
   Target->SetEeprom({});
   ASSERT_EQ(StoppedAfterTheErase("2026-12-13T12:00:00Z").Kind, TOutcomeKind::Stopped);
-  const std::string blank = Window.FileName + ".COM3.20261213T120000Z.eeprom.hex";
+  const std::string blank = ProgramFile.string() + ".COM3.20261213T120000Z.eeprom.hex";
   ASSERT_TRUE(std::filesystem::exists(blank));
   Target->SetEeprom(Stored);
   const TOutcome second = StoppedAfterTheErase("2026-12-13T12:10:00Z");
-  const std::string copy = Window.FileName + ".COM3.20261213T121000Z.eeprom.hex";
+  const std::string copy = ProgramFile.string() + ".COM3.20261213T121000Z.eeprom.hex";
   ASSERT_EQ(second.Eeprom.File, copy);
   const int erases = Target->EraseCount();
 
@@ -376,7 +375,7 @@ TEST_F(EepromUpdateTest, ABlankBoardsCopyNeitherConfirmsNorHidesTheCopyOfTheBoar
   EXPECT_EQ(Target->EraseCount(), erases);
   EXPECT_THAT(BoxText(), HasSubstr("karven-cli program --eeprom " + copy + " --port COM3"));
   // The blank copy is held whole: it goes, and only itself.
-  EXPECT_THAT(Window.Memo1, Contains("EEPROM copy confirmed and removed: " + blank));
+  EXPECT_THAT(Observer.Memo1, Contains("EEPROM copy confirmed and removed: " + blank));
   EXPECT_THAT(Copies(), ElementsAre(copy));
   EXPECT_EQ(SavedFile(copy), Stored);
 }
@@ -403,10 +402,10 @@ TEST_F(EepromUpdateTest, ARetryWithAnotherProgramFileFindsTheCopyAndConfirmsItOn
 
   // Written back as the command would: the next update confirms the copy.
   Target->SetEeprom(Stored);
-  Window.ErrorBoxes.clear();
+  Observer.ErrorBoxes.clear();
   const TOutcome after = Update();
   ASSERT_TRUE(after.Ok()) << BoxText();
-  EXPECT_THAT(Window.Memo1, Contains("EEPROM copy confirmed and removed: " + copy));
+  EXPECT_THAT(Observer.Memo1, Contains("EEPROM copy confirmed and removed: " + copy));
   EXPECT_EQ(Target->Eeprom(), Stored);
   EXPECT_THAT(Copies(), ::testing::IsEmpty());
   EXPECT_TRUE(std::filesystem::is_empty(Folder / "waiting"));
@@ -419,7 +418,7 @@ TEST_F(EepromUpdateTest, ACopySetAsideIsTakenOffTheListAndHoldsUpNothing) {
   std::filesystem::rename(CopyName(), Folder / "set-aside" / "copy.hex");
   Options.StartedUtc = "2026-12-13T12:40:00Z";
   ASSERT_TRUE(Update().Ok()) << BoxText();
-  EXPECT_THAT(Window.Memo1, Contains("EEPROM copy no longer there, taken off the list: " + CopyName()));
+  EXPECT_THAT(Observer.Memo1, Contains("EEPROM copy no longer there, taken off the list: " + CopyName()));
   EXPECT_TRUE(std::filesystem::is_empty(Folder / "waiting"));
 }
 

@@ -2,14 +2,13 @@
 // controller, the calls that make up its bits, data polling and its ends.
 
 #include "engine/controller_table.h"
-#include "engine/reset_displays.h"
 #include "engine/links/fast_link.h"
 #include "engine/links/fast_spi_link.h"
 #include "engine/procedures/instructions.h"
 #include "engine/links/spi_link.h"
 #include "engine/procedures/update_procedure.h"
 #include "engine/links/write_timing.h"
-#include "tests/engine/engine_fixture.h"
+#include "tests/support/engine_fixture.h"
 #include "tests/engine/object_file_writer.h"
 #include "tests/support/temp_folder.h"
 
@@ -88,7 +87,7 @@ std::vector<TSentInstruction> SentInstructions(const std::vector<TSimOp>& log) {
 
 class FastLinkTest : public TEngineTest {
 protected:
-  FastLinkTest() { ResetDisplays(Window); }
+  FastLinkTest() { Observer.ResetDisplays(); }
 
   TFastLink Fast{Port, Clock};
 
@@ -116,7 +115,7 @@ protected:
 
   void WriteFile(const TObjectFileWriter& file) {
     file.WriteTo(Folder / "program.obj");
-    Window.FileName = (Folder / "program.obj").string();
+    ProgramFile = (Folder / "program.obj").string();
   }
 
   // Bytes of the loaded image that equal the controller's polling value:
@@ -168,9 +167,9 @@ TEST_P(FastLinkProgramTest, ProgramsAndVerifiesEveryWordWithoutFixedWaits) {
   if (c.CallCostMicros > 0) Backend.SetCallCost([this, cost = c.CallCostMicros] { Clock.Advance(cost); });
   WriteProgram(c.Highest);
 
-  Updated = RunUpdate(Engine, Fast);
+  Updated = RunUpdate(Engine, Fast, Named());
 
-  ASSERT_TRUE(Window.ErrorBoxes.empty()) << Window.ErrorBoxes.front().Text;
+  ASSERT_TRUE(Observer.ErrorBoxes.empty()) << Observer.ErrorBoxes.front().Text;
   ExpectFlashHoldsTheImage();
   EXPECT_EQ(Target->RefusedEdges(), 0) << "an edge came sooner than the bit delay";
   EXPECT_EQ(Target->EraseCount(), 1);
@@ -184,8 +183,8 @@ TEST_P(FastLinkProgramTest, ProgramsAndVerifiesEveryWordWithoutFixedWaits) {
     EXPECT_GE(Clock.SleptMicros(), fixedWaits);
     EXPECT_LE(Clock.SleptMicros(), fixedWaits + 3000 * PolledBytes(pollValue));
   }
-  EXPECT_THAT(Window.StatusTexts, ElementsAre("Erasing Controller...", "", "Writing program memory..."));
-  EXPECT_EQ(Window.GaugeMaxima.back(), c.Highest);
+  EXPECT_THAT(Observer.StatusTexts, ElementsAre("Erasing Controller...", "", "Writing program memory..."));
+  EXPECT_EQ(Observer.GaugeMaxima.back(), c.Highest);
   ExpectLevelZeroAndClosed();
 }
 
@@ -212,9 +211,9 @@ TEST_F(FastLinkTest, ProgramsWithOneLinePerCallWhereThePortHasNoCombinedCall) {
   Backend.OfferCombinedCall(false);
   WriteProgram(0x60);
 
-  Updated = RunUpdate(Engine, Fast);
+  Updated = RunUpdate(Engine, Fast, Named());
 
-  ASSERT_TRUE(Window.ErrorBoxes.empty()) << Window.ErrorBoxes.front().Text;
+  ASSERT_TRUE(Observer.ErrorBoxes.empty()) << Observer.ErrorBoxes.front().Text;
   ExpectFlashHoldsTheImage();
   EXPECT_EQ(Target->RefusedEdges(), 0);
 }
@@ -225,9 +224,9 @@ TEST_F(FastLinkTest, APartThatWritesSlowlyIsStillProgrammed) {
   AttachStrictTarget(TAvrPart::AT90S8535).SetWriteTime(9'000);
   WriteProgram(0x40);
 
-  Updated = RunUpdate(Engine, Fast);
+  Updated = RunUpdate(Engine, Fast, Named());
 
-  ASSERT_TRUE(Window.ErrorBoxes.empty()) << Window.ErrorBoxes.front().Text;
+  ASSERT_TRUE(Observer.ErrorBoxes.empty()) << Observer.ErrorBoxes.front().Text;
   ExpectFlashHoldsTheImage();
 }
 
@@ -299,7 +298,7 @@ protected:
     ChipErase(Engine, Fast);
     // No line notifications: their status reads would mix with the link's.
     Port.OnCTSChange = Port.OnDSRChange = Port.OnRLSDChange = nullptr;
-    Window.DrainQueue();
+    Observer.DrainQueue();
     Backend.SetLogging(true);
     Backend.ClearLog();
   }
@@ -398,16 +397,16 @@ TEST_P(FastLinkFailureTest, EndsInTheWriteErrorWithTheGaugeAtTheFailingWord) {
   WriteProgram(0x40);
   std::int64_t wordStarted = 0;
   std::int64_t boxShown = 0;
-  Window.OnProcessMessages = [&] { wordStarted = Clock.NowMicros(); };
-  Window.SnapshotMoment = [&, snapshot = Window.SnapshotMoment](TBoxMoment& moment) {
+  Observer.OnProcessMessages = [&] { wordStarted = Clock.NowMicros(); };
+  Observer.SnapshotMoment = [&, snapshot = Observer.SnapshotMoment](TBoxMoment& moment) {
     snapshot(moment);
     boxShown = Clock.NowMicros();
   };
 
-  Updated = RunUpdate(Engine, Fast);
+  Updated = RunUpdate(Engine, Fast, Named());
 
-  ASSERT_EQ(Window.ErrorBoxes.size(), 1u);
-  const TErrorBoxSeen& box = Window.ErrorBoxes[0];
+  ASSERT_EQ(Observer.ErrorBoxes.size(), 1u);
+  const TErrorBoxSeen& box = Observer.ErrorBoxes[0];
   EXPECT_EQ(box.Text, "Write Error!");
   EXPECT_EQ(box.Moment.GaugeProgress, c.FailingWord);
   EXPECT_TRUE(box.Moment.GaugeVisible);
@@ -455,19 +454,19 @@ class FastLinkLineFailureTest : public FastLinkTest, public ::testing::WithParam
 TEST_P(FastLinkLineFailureTest, ALineFailureLeavesTheUpdateWithTheComponentsError) {
   AttachTarget(TAvrPart::AT90S8515);
   WriteProgram(40);
-  Window.OnProcessMessages = [this] {
-    if (Window.GaugeVisible && Window.GaugeProgress == 10) Backend.FailNth(50, 31, GetParam().Kind);
+  Observer.OnProcessMessages = [this] {
+    if (Observer.GaugeVisible && Observer.GaugeProgress == 10) Backend.FailNth(50, 31, GetParam().Kind);
   };
 
   try {
-    Updated = RunUpdate(Engine, Fast);
+    Updated = RunUpdate(Engine, Fast, Named());
     FAIL() << "the line failure did not leave the update";
   } catch (const EComPort& error) {
     EXPECT_EQ(error.what(), std::string(GetParam().Message) + " (win error code: 31)");
   }
-  EXPECT_TRUE(Window.ErrorBoxes.empty());
+  EXPECT_TRUE(Observer.ErrorBoxes.empty());
   EXPECT_TRUE(Port.Connected());
-  EXPECT_EQ(Window.GaugeProgress, 10);
+  EXPECT_EQ(Observer.GaugeProgress, 10);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -486,9 +485,9 @@ TEST_F(FastLinkTest, SwitchedOffTheUpdateKeepsTheDefaultLinksCallsAndWaits) {
   WriteProgram(0x30);
   Backend.SetLogging(true);
 
-  Updated = RunUpdate(Engine, Link);
+  Updated = RunUpdate(Engine, Link, Named());
 
-  ASSERT_TRUE(Window.ErrorBoxes.empty()) << Window.ErrorBoxes.front().Text;
+  ASSERT_TRUE(Observer.ErrorBoxes.empty()) << Observer.ErrorBoxes.front().Text;
   ExpectFlashHoldsTheImage();
   EXPECT_TRUE(LoggedOps(TSimOpKind::SetDTRAndRTS).empty());
   const std::int64_t exchanges = Clock.BitDelays() / 16;

@@ -2,7 +2,7 @@
 
 #include "engine/procedures/flash_read.h"
 
-#include "tests/engine/engine_fixture.h"
+#include "tests/support/engine_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -43,7 +43,7 @@ TEST_F(FlashReadTest, TheComparisonCountsEveryDifferenceAndKeepsTheFirst) {
   EXPECT_EQ(comparison.First[1].Word, 0x0124);
   // No write and no erase on the way.
   EXPECT_EQ(Target->EraseCount(), 0);
-  EXPECT_EQ(Window.GaugeMaxima.back(), 0x0130);
+  EXPECT_EQ(Observer.GaugeMaxima.back(), 0x0130);
 }
 
 }  // namespace

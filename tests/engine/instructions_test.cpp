@@ -1,7 +1,7 @@
 #include "engine/procedures/instructions.h"
 #include "engine/links/spi_link.h"
 
-#include "tests/engine/engine_fixture.h"
+#include "tests/support/engine_fixture.h"
 
 #include <gmock/gmock.h>
 
@@ -74,21 +74,21 @@ TEST_F(InstructionsTest, ALockedControllerAnswersTheEchoSignature) {
 TEST_F(InstructionsTest, ChipEraseShowsItsTextAroundTheInstructionAndWaits) {
   TAvrTarget& target = AttachTarget(TAvrPart::AT90S8515, TAvrLock::UntilErase);
   EnterProgrammingMode();
-  Window.Trace.clear();
+  Observer.Trace.clear();
   std::uint64_t opsAtPump = 0;
-  Window.OnProcessMessages = [&] { opsAtPump = Backend.OperationCount(); };
+  Observer.OnProcessMessages = [&] { opsAtPump = Backend.OperationCount(); };
   const std::uint64_t opsBefore = Backend.OperationCount();
   const std::int64_t sleptBefore = Clock.SleptMicros();
 
   ChipErase(Engine, Link);
 
   EXPECT_THAT(SentBytes(), ElementsAre(0xAC, 0x80, 0x00, 0x00));
-  EXPECT_THAT(Window.Shown(), ElementsAre("status:Erasing Controller...", "pump", "status:"));
+  EXPECT_THAT(Observer.Shown(), ElementsAre("status:Erasing Controller...", "pump", "status:"));
   EXPECT_EQ(opsAtPump, opsBefore) << "the text is pumped onto the screen before the instruction";
   EXPECT_EQ(Clock.SleptMicros() - sleptBefore, 100'000);
   const std::vector<TSimOp> log = LinkOps();
   ASSERT_FALSE(log.empty());
-  EXPECT_GE(Window.StatusTimes.back() - log.back().TimeMicros, 100'000) << "the text stays for the whole wait";
+  EXPECT_GE(Observer.StatusTimes.back() - log.back().TimeMicros, 100'000) << "the text stays for the whole wait";
   EXPECT_EQ(target.EraseCount(), 1);
   EXPECT_FALSE(target.Locked());
 }
@@ -105,10 +105,10 @@ TEST_F(InstructionsTest, ASingleWordImageWritesAndReadsBackOneWord) {
 
   EXPECT_THAT(SentBytes(), ElementsAre(0x40, 0x00, 0x00, 0x12, 0x20, 0x00, 0x00, 0x00,  //
                                        0x48, 0x00, 0x00, 0xC0, 0x28, 0x00, 0x00, 0x00));
-  EXPECT_THAT(Window.GaugeMaxima, ElementsAre(0));
-  EXPECT_THAT(Window.GaugePositions, ElementsAre(0));
-  EXPECT_EQ(Window.Pumps, 1);
-  EXPECT_THAT(Window.StatusTexts, ElementsAre("Writing program memory..."));
+  EXPECT_THAT(Observer.GaugeMaxima, ElementsAre(0));
+  EXPECT_THAT(Observer.GaugePositions, ElementsAre(0));
+  EXPECT_EQ(Observer.Pumps, 1);
+  EXPECT_THAT(Observer.StatusTexts, ElementsAre("Writing program memory..."));
   EXPECT_EQ(Clock.SleptMicros() - sleptBefore, 10'000);
   EXPECT_EQ(target.Flash()[0], 0x12);
   EXPECT_EQ(target.Flash()[1], 0xC0);
@@ -150,8 +150,8 @@ TEST_F(InstructionsTest, TheGaugeRunsFromZeroToTheLastWordWithOnePumpBeforeEachW
   // Bytes sent before each pump: the line notifications that a pump runs
   // read the status as well, so the port calls are not counted directly.
   std::vector<std::size_t> bytesAtPumps;
-  Window.OnProcessMessages = [&] { bytesAtPumps.push_back(SentBytes().size()); };
-  Window.Trace.clear();
+  Observer.OnProcessMessages = [&] { bytesAtPumps.push_back(SentBytes().size()); };
+  Observer.Trace.clear();
 
   ASSERT_TRUE(WriteAndVerify(Engine, Link).Ok());
 
@@ -161,7 +161,7 @@ TEST_F(InstructionsTest, TheGaugeRunsFromZeroToTheLastWordWithOnePumpBeforeEachW
     expected.insert(expected.end(), {"gauge:" + std::to_string(w), "pump"});
     expectedBytes.push_back(static_cast<std::size_t>(w) * 16);
   }
-  EXPECT_THAT(Window.Shown(), ElementsAreArray(expected));
+  EXPECT_THAT(Observer.Shown(), ElementsAreArray(expected));
   EXPECT_THAT(bytesAtPumps, ElementsAreArray(expectedBytes));
   const std::vector<std::uint8_t>& flash = target.Flash();
   EXPECT_TRUE(std::equal(flash.begin(), flash.begin() + 2 * (last + 1), Engine.FlashImage.begin()));
@@ -206,8 +206,8 @@ TEST_P(WriteMismatchTest, StopsAtTheFirstByteThatReadsBackDifferent) {
 
   EXPECT_FALSE(WriteAndVerify(Engine, Link).Ok());
 
-  EXPECT_EQ(Window.GaugeProgress, static_cast<int>(failing));
-  EXPECT_EQ(Window.Status, "Writing program memory...");
+  EXPECT_EQ(Observer.GaugeProgress, static_cast<int>(failing));
+  EXPECT_EQ(Observer.Status, "Writing program memory...");
   EXPECT_THAT(LastSent(4), ElementsAreArray(GetParam().LastInstruction));
   const std::vector<std::uint8_t>& flash = target.Flash();
   if (GetParam().HighByte) {

@@ -3,10 +3,9 @@
 
 #include "engine/controller_table.h"
 #include "engine/outcome_words.h"
-#include "engine/reset_displays.h"
 #include "engine/procedures/info_procedure.h"
 #include "engine/procedures/update_procedure.h"
-#include "tests/engine/engine_fixture.h"
+#include "tests/support/engine_fixture.h"
 #include "tests/engine/flipped_cts_board.h"
 #include "tests/engine/object_file_writer.h"
 #include "tests/support/temp_folder.h"
@@ -25,17 +24,17 @@ constexpr std::size_t LastBitOfSignatureByte1 = 96;
 class NoisySignatureTest : public TEngineTest {
 protected:
   NoisySignatureTest() {
-    ResetDisplays(Window);
+    Observer.ResetDisplays();
     Target = std::make_shared<TAvrTarget>(Clock, TAvrPart::AT90S8515);
     Attach(std::make_shared<TFlippedCtsBoard>(Target, LastBitOfSignatureByte1));
     TObjectFileWriter().Word(0, 0xBEEF).Word(1, 0x1234).WriteTo(Folder / "program.obj");
-    Window.FileName = (Folder / "program.obj").string();
+    ProgramFile = (Folder / "program.obj").string();
   }
 
   void ExpectBothReadsInTheMemo() const {
-    ASSERT_EQ(Window.Memo1.size(), 4u);
-    EXPECT_EQ(Window.Memo1[2], "001E9201") << "the flip missed the first signature read";
-    EXPECT_EQ(Window.Memo1[3], "001E9301");
+    ASSERT_EQ(Observer.Memo1.size(), 4u);
+    EXPECT_EQ(Observer.Memo1[2], "001E9201") << "the flip missed the first signature read";
+    EXPECT_EQ(Observer.Memo1[3], "001E9301");
   }
 
   void ExpectUntouchedAndClosed() const {
@@ -48,11 +47,11 @@ protected:
 };
 
 TEST_F(NoisySignatureTest, TheUpdateEndsAsForAFailedSyncWithoutErasing) {
-  const TOutcome outcome = RunUpdate(Engine, Link);
+  const TOutcome outcome = RunUpdate(Engine, Link, Named());
 
   EXPECT_EQ(outcome.Kind, TOutcomeKind::NoAnswer);
-  ASSERT_EQ(Window.ErrorBoxes.size(), 1u);
-  EXPECT_EQ(Window.ErrorBoxes[0].Text.substr(0, 11), "Sync Error:");
+  ASSERT_EQ(Observer.ErrorBoxes.size(), 1u);
+  EXPECT_EQ(Observer.ErrorBoxes[0].Text.substr(0, 11), "Sync Error:");
   ExpectBothReadsInTheMemo();
   ExpectUntouchedAndClosed();
   EXPECT_EQ(Engine.Controller, nullptr);
@@ -70,12 +69,12 @@ TEST_F(NoisySignatureTest, InfoNamesNoControllerEither) {
 TEST_F(NoisySignatureTest, ANoisyBitOutsideTheSignatureReadsChangesNothing) {
   // The next attempt's reads agree, so the same board programs once the
   // noise has passed.
-  const TOutcome first = RunUpdate(Engine, Link);
+  const TOutcome first = RunUpdate(Engine, Link, Named());
   ASSERT_EQ(first.Kind, TOutcomeKind::NoAnswer);
-  const TOutcome second = RunUpdate(Engine, Link);
+  const TOutcome second = RunUpdate(Engine, Link, Named());
   EXPECT_TRUE(second.Ok()) << OutcomeMessage(second);
   EXPECT_EQ(Engine.Controller, &CpuTypes[2]);
-  EXPECT_THAT(std::vector<std::string>(Window.Memo1.end() - 2, Window.Memo1.end()),
+  EXPECT_THAT(std::vector<std::string>(Observer.Memo1.end() - 2, Observer.Memo1.end()),
               ElementsAre("001E9301", "001E9301"));
 }
 

@@ -5,7 +5,7 @@
 #include "engine/files/object_file_opener.h"
 #include "sim/virtual_clock.h"
 #include "tests/engine/object_file_writer.h"
-#include "tests/engine/recording_window.h"
+#include "tests/support/recording_observer.h"
 #include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -45,8 +45,7 @@ protected:
   std::int32_t LoadNamed(const std::filesystem::path& path) {
     Engine.FlashImage.fill(0x5A);
     Engine.HighestWordAddress = 1234;
-    Window.FileName = path.string();
-    return LoadObjectFile(Engine);
+    return LoadObjectFile(path.string(), Engine.FlashImage, Engine.HighestWordAddress);
   }
 
   // Every word of the image is the expected one or erased flash.
@@ -64,9 +63,9 @@ protected:
   }
 
   TTempFolder Folder;
-  TRecordingWindow Window;
+  TRecordingObserver Observer;
   TVirtualClock Clock;
-  TBupdate Engine{Window, Clock};
+  TBupdate Engine{Observer, Clock};
 };
 
 struct TLoadCase {
@@ -251,12 +250,12 @@ class ObjectFileLayerTest : public ObjectFileTest {
 protected:
   std::int32_t LoadWith(TFaultyReader::TFaults faults) {
     File().Word(1, 0x1111).Word(2, 0x2222).Word(3, 0x3333).WriteTo(Folder / "program.obj");
-    Window.FileName = (Folder / "program.obj").string();
-    return LoadObjectFileFrom(Engine, [&](const std::string& name, int& error) -> std::unique_ptr<TFileReader> {
+    const auto open = [&](const std::string& name, int& error) -> std::unique_ptr<TFileReader> {
       auto inner = OpenFileForReading(name, error);
       if (!inner) return nullptr;
       return std::make_unique<TFaultyReader>(std::move(inner), faults, Closes);
-    });
+    };
+    return LoadObjectFileFrom((Folder / "program.obj").string(), open, Engine.FlashImage, Engine.HighestWordAddress);
   }
   int Closes = 0;
 };

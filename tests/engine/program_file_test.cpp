@@ -4,9 +4,8 @@
 #include "engine/files/program_file.h"
 
 #include "engine/controller_table.h"
-#include "engine/reset_displays.h"
 #include "engine/procedures/update_procedure.h"
-#include "tests/engine/engine_fixture.h"
+#include "tests/support/engine_fixture.h"
 #include "tests/engine/hex_text.h"
 #include "tests/engine/object_file_writer.h"
 #include "tests/support/temp_folder.h"
@@ -25,16 +24,16 @@ using ::testing::ElementsAre;
 
 class HexUpdateTest : public TEngineTest {
 protected:
-  HexUpdateTest() { ResetDisplays(Window); }
+  HexUpdateTest() { Observer.ResetDisplays(); }
 
   void WriteText(const std::string& text, const char* name = "program.hex") {
     std::ofstream(Folder / name, std::ios::binary) << text;
-    Window.FileName = (Folder / name).string();
+    ProgramFile = (Folder / name).string();
   }
 
   std::vector<std::string> BoxTexts() const {
     std::vector<std::string> texts;
-    for (const TErrorBoxSeen& box : Window.ErrorBoxes) texts.push_back(box.Text);
+    for (const TErrorBoxSeen& box : Observer.ErrorBoxes) texts.push_back(box.Text);
     return texts;
   }
 
@@ -45,9 +44,9 @@ TEST_F(HexUpdateTest, ProgramsTheFlashAsTheFileGivesItWithGapsErased) {
   AttachTarget(TAvrPart::AT90S8515);
   // Word 0 and 1, nothing for word 2, only the low byte of word 3.
   WriteText(HexData(0x0000, {0x0C, 0x94, 0x2A, 0x00}) + HexData(0x0006, {0x55}) + HexEnd());
-  Updated = RunUpdate(Engine, Link);
+  Updated = RunUpdate(Engine, Link, Named());
 
-  EXPECT_TRUE(Window.ErrorBoxes.empty());
+  EXPECT_TRUE(Observer.ErrorBoxes.empty());
   const std::vector<std::uint8_t>& flash = Target->Flash();
   EXPECT_THAT(std::vector<std::uint8_t>(flash.begin(), flash.begin() + 10),
               ElementsAre(0x0C, 0x94, 0x2A, 0x00, 0xFF, 0xFF, 0x55, 0xFF, 0xFF, 0xFF));
@@ -58,13 +57,13 @@ TEST_F(HexUpdateTest, ProgramsTheFlashAsTheFileGivesItWithGapsErased) {
 TEST_F(HexUpdateTest, TheContentNotTheNameChoosesTheReader) {
   AttachTarget(TAvrPart::AT90S8515);
   WriteText(HexData(0x0000, {0x11, 0x22}) + HexEnd(), "named-like-an-object-file.obj");
-  Updated = RunUpdate(Engine, Link);
+  Updated = RunUpdate(Engine, Link, Named());
   EXPECT_EQ(Target->Flash()[1], 0x22);
 
   TObjectFileWriter().Word(0, 0x3344).WriteTo(Folder / "object.hex");
-  Window.FileName = (Folder / "object.hex").string();
-  Updated = RunUpdate(Engine, Link);
-  EXPECT_TRUE(Window.ErrorBoxes.empty());
+  ProgramFile = (Folder / "object.hex").string();
+  Updated = RunUpdate(Engine, Link, Named());
+  EXPECT_TRUE(Observer.ErrorBoxes.empty());
   EXPECT_EQ(Target->Flash()[0], 0x44);
   EXPECT_EQ(Target->Flash()[1], 0x33);
 }
@@ -72,18 +71,18 @@ TEST_F(HexUpdateTest, TheContentNotTheNameChoosesTheReader) {
 TEST_F(HexUpdateTest, AFileThatBreaksTheFormatIsShownWithItsLineAndNothingIsErased) {
   AttachTarget(TAvrPart::AT90S8515);
   WriteText(HexData(0x0000, {0x01, 0x02}) + ":0100000001FF\n" + HexEnd());
-  Updated = RunUpdate(Engine, Link);
+  Updated = RunUpdate(Engine, Link, Named());
 
   EXPECT_THAT(BoxTexts(), ElementsAre("HEX-Error line 2:\rchecksum FF should be FE"));
   EXPECT_EQ(Target->EraseCount(), 0);
-  EXPECT_TRUE(Window.ErrorBoxes[0].Moment.GaugeVisible);
+  EXPECT_TRUE(Observer.ErrorBoxes[0].Moment.GaugeVisible);
   EXPECT_FALSE(Port.Connected());
 }
 
 TEST_F(HexUpdateTest, DataPastTheControllersFlashIsTooLargeBeforeTheErase) {
   AttachTarget(TAvrPart::AT90S4414);
   WriteText(HexData(0x1000, {0x01, 0x02}) + HexEnd());
-  Updated = RunUpdate(Engine, Link);
+  Updated = RunUpdate(Engine, Link, Named());
 
   EXPECT_THAT(BoxTexts(), ElementsAre("File too large!\r2049 / 2048 Words"));
   EXPECT_EQ(Target->EraseCount(), 0);
@@ -114,10 +113,10 @@ TEST_F(HexUpdateTest, ALoadThatFailsSaysWhyUnderTheErrorNumber) {
   };
   for (const auto& c : cases) {
     WriteText(c.Bytes, "picked.bin");
-    EXPECT_EQ(LoadProgramFile(Engine, nullptr).Message, c.Message) << c.What;
+    EXPECT_EQ(LoadProgramFile({nullptr, ProgramFile}, Engine.FlashImage, Engine.HighestWordAddress).Message, c.Message) << c.What;
   }
-  Window.FileName = (Folder / "missing.obj").string();
-  const TProgramFileResult missing = LoadProgramFile(Engine, nullptr);
+  ProgramFile = (Folder / "missing.obj").string();
+  const TProgramFileResult missing = LoadProgramFile({nullptr, ProgramFile}, Engine.FlashImage, Engine.HighestWordAddress);
   EXPECT_EQ(missing.Message, "I/O-Error #" + std::to_string(missing.Error) + "\r" + SystemErrorText(missing.Error));
   EXPECT_FALSE(SystemErrorText(missing.Error).empty());
 }
@@ -140,19 +139,19 @@ TEST_F(HexUpdateTest, AByteOrderMarkOrLongBlanksBeforeTheFirstRecordStillProgram
   for (const std::string& start : {std::string("\xEF\xBB\xBF"), std::string(300, '\n'),
                                    std::string(200, ' ') + "\r\n\t  ", "\xEF\xBB\xBF" + std::string(257, '\n')}) {
     WriteText(start + records);
-    Updated = RunUpdate(Engine, Link);
+    Updated = RunUpdate(Engine, Link, Named());
     EXPECT_THAT(BoxTexts(), ElementsAre()) << start.size();
     EXPECT_EQ(Target->Flash()[1], 0x94) << start.size();
-    Window.ErrorBoxes.clear();
+    Observer.ErrorBoxes.clear();
   }
 }
 
 TEST_F(HexUpdateTest, TheBytesGivenAreProgrammedWithoutTheFileBeingRead) {
   AttachTarget(TAvrPart::AT90S8515);
-  Window.FileName = (Folder / "gone.hex").string();
+  ProgramFile = (Folder / "gone.hex").string();
   TUpdateOptions options;
-  options.ProgramBytes = std::make_shared<const std::string>(HexData(0x0000, {0x21, 0x43}) + HexEnd());
-  Updated = RunUpdate(Engine, Link, options);
+  options.Program.Bytes = std::make_shared<const std::string>(HexData(0x0000, {0x21, 0x43}) + HexEnd());
+  Updated = RunUpdate(Engine, Link, Named(options));
   EXPECT_THAT(BoxTexts(), ElementsAre());
   EXPECT_EQ(Target->Flash()[0], 0x21);
   EXPECT_EQ(Target->Flash()[1], 0x43);
@@ -161,9 +160,9 @@ TEST_F(HexUpdateTest, TheBytesGivenAreProgrammedWithoutTheFileBeingRead) {
   const std::filesystem::path object = Folder / "program.obj";
   TObjectFileWriter().Word(0, 0x6655).WriteTo(object);
   std::ifstream in(object, std::ios::binary);
-  options.ProgramBytes =
+  options.Program.Bytes =
       std::make_shared<const std::string>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  Updated = RunUpdate(Engine, Link, options);
+  Updated = RunUpdate(Engine, Link, Named(options));
   EXPECT_THAT(BoxTexts(), ElementsAre());
   EXPECT_EQ(Target->Flash()[0], 0x55);
   EXPECT_EQ(Target->Flash()[1], 0x66);
@@ -183,8 +182,8 @@ TEST_F(HexUpdateTest, AnEndlessFileIsReadOnlyUpToTheCapAndRefusedBeforeTheErase)
   EXPECT_EQ(bytes.size(), MaxProgramFileBytes + 1);
 
   AttachTarget(TAvrPart::AT90S8515);
-  Window.FileName = "/dev/zero";
-  Updated = RunUpdate(Engine, Link);
+  ProgramFile = "/dev/zero";
+  Updated = RunUpdate(Engine, Link, Named());
   EXPECT_THAT(BoxTexts(), ElementsAre("I/O-Error:\rthe file is larger than 8 MiB"));
   EXPECT_EQ(Target->EraseCount(), 0);
 }

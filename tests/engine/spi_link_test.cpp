@@ -1,7 +1,7 @@
 #include "engine/links/spi_link.h"
 
 #include "engine/procedures/instructions.h"
-#include "tests/engine/engine_fixture.h"
+#include "tests/support/engine_fixture.h"
 #include "tests/engine/scripted_cts_board.h"
 
 #include <gmock/gmock.h>

@@ -7,9 +7,8 @@
 #include "engine/outcome_words.h"
 #include "engine/procedures/info_procedure.h"
 #include "engine/procedures/update_procedure.h"
-#include "engine/reset_displays.h"
 #include "sim/sim_ft232r.h"
-#include "tests/engine/engine_fixture.h"
+#include "tests/support/engine_fixture.h"
 #include "tests/engine/object_file_writer.h"
 #include "tests/support/temp_folder.h"
 
@@ -32,7 +31,7 @@ protected:
     return text;
   }
 
-  SuccessorTest() { ResetDisplays(Window); }
+  SuccessorTest() { Observer.ResetDisplays(); }
 
   // The part on a board that hangs on a simulated FT232R as well as on the
   // port, so that every link reaches it; it refuses edges shorter than the
@@ -54,7 +53,7 @@ protected:
       for (std::int32_t w = from; w <= to; ++w)
         file.Word(static_cast<std::uint32_t>(w), static_cast<std::uint16_t>((w * 151 + 7) & 0xFFFF));
     file.WriteTo(Folder / "program.obj");
-    Window.FileName = (Folder / "program.obj").string();
+    ProgramFile = (Folder / "program.obj").string();
   }
 
   std::unique_ptr<TLink> LinkOf(TLinkKind kind) {
@@ -68,7 +67,7 @@ protected:
 
   TOutcome Update(TLinkKind kind, const TUpdateOptions& options = {}) {
     const std::unique_ptr<TLink> link = LinkOf(kind);
-    return RunUpdate(Engine, *link, options);
+    return RunUpdate(Engine, *link, Named(options));
   }
 
   // Nothing the part refuses, no fuse written. (The serial port's first
@@ -114,8 +113,8 @@ TEST_P(SuccessorOnLink, ProgramsAFullImageAndVerifiesIt) {
     EXPECT_EQ(Target->RefusedEdges(), 0);
   }
   EXPECT_EQ(Target->EraseCount(), 1);
-  EXPECT_THAT(Window.Trace, Contains("ctype:" + std::string(Engine.Cpu().Name)));
-  EXPECT_THAT(Window.Memo1, Contains(HasSubstr("Fuses: low ")));
+  EXPECT_THAT(Observer.Trace, Contains("ctype:" + std::string(Engine.Cpu().Name)));
+  EXPECT_THAT(Observer.Memo1, Contains(HasSubstr("Fuses: low ")));
 }
 
 TEST_P(SuccessorOnLink, ProgramsASparseImageWritingOnlyItsPages) {
@@ -216,14 +215,14 @@ TEST_P(SuccessorFuses, WarnsWhenTheCompatibilityFuseIsOffAndUpdatesAllTheSame) {
   AttachPart(c.Part).SetFuses(0xE1, c.High);
   WriteProgram({{0, 40}});
   ASSERT_TRUE(Update(TLinkKind::Default).Ok());
-  EXPECT_THAT(Window.Memo1, Contains("Fuses: low E1, high " + HexText(c.High, 2) + HexCalibration()));
-  const auto warning = std::find_if(Window.Memo1.begin(), Window.Memo1.end(),
+  EXPECT_THAT(Observer.Memo1, Contains("Fuses: low E1, high " + HexText(c.High, 2) + HexCalibration()));
+  const auto warning = std::find_if(Observer.Memo1.begin(), Observer.Memo1.end(),
                                     [](const std::string& line) { return line.rfind("Warning: ", 0) == 0; });
-  EXPECT_EQ(warning != Window.Memo1.end(), c.Warned);
+  EXPECT_EQ(warning != Observer.Memo1.end(), c.Warned);
   // Before the erase.
   if (c.Warned) {
-    const auto erasing = std::find(Window.Trace.begin(), Window.Trace.end(), "status:Erasing Controller...");
-    const auto warned = std::find(Window.Trace.begin(), Window.Trace.end(), "log:" + *warning);
+    const auto erasing = std::find(Observer.Trace.begin(), Observer.Trace.end(), "status:Erasing Controller...");
+    const auto warned = std::find(Observer.Trace.begin(), Observer.Trace.end(), "log:" + *warning);
     EXPECT_LT(warned, erasing);
   }
   EXPECT_EQ(Target->FuseWrites(), 0);
@@ -256,7 +255,7 @@ TEST_F(SuccessorTest, ALockedPartIsUpdatedWhenTheLossIsAccepted) {
   const TOutcome outcome = Update(TLinkKind::Fast, options);
   ASSERT_TRUE(outcome.Ok()) << OutcomeMessage(outcome);
   EXPECT_EQ(outcome.Eeprom.Fate, TEepromFate::Lost);
-  EXPECT_THAT(Window.Memo1, Contains("EEPROM lost: the controller was locked"));
+  EXPECT_THAT(Observer.Memo1, Contains("EEPROM lost: the controller was locked"));
   ExpectFlashHoldsTheImage();
   EXPECT_EQ(Target->LockMode(), 1);
 }

@@ -7,9 +7,8 @@
 #include "engine/procedures/update_estimate.h"
 #include "engine/procedures/update_options.h"
 #include "engine/procedures/update_procedure.h"
-#include "engine/reset_displays.h"
 #include "sim/sim_adapter.h"
-#include "tests/engine/engine_fixture.h"
+#include "tests/support/engine_fixture.h"
 #include "tests/engine/object_file_writer.h"
 #include "tests/support/temp_folder.h"
 
@@ -40,13 +39,13 @@ std::uint16_t ProgramWord(std::uint32_t w) {
 class UpdateEstimateTest : public TEngineTest, public ::testing::WithParamInterface<TEstimateCase> {
 protected:
   UpdateEstimateTest() {
-    ResetDisplays(Window);
+    Observer.ResetDisplays();
     Backend.SetAdapter(SimAdapter(GetParam().Kind, GetParam().ChangeMicros, GetParam().ReportMicros), Clock);
     AttachTarget(TAvrPart::AT90S4414);
     TObjectFileWriter file;
     for (std::uint32_t w = 0; w < ProgramWords; ++w) file.Word(w, ProgramWord(w));
     file.WriteTo(Folder / "program.obj");
-    Window.FileName = (Folder / "program.obj").string();
+    ProgramFile = (Folder / "program.obj").string();
     Options.Port = PortName;
     Options.FasterLinkAdvice = "Another link is faster";
   }
@@ -57,11 +56,11 @@ protected:
 
 TEST_P(UpdateEstimateTest, TheTimeToldBeforeTheEraseIsWithinAFifthOfTheTimeTaken) {
   const std::unique_ptr<TLink> link = MakeLink(GetParam().Link, Port, Clock);
-  ASSERT_TRUE(RunUpdate(Engine, *link, Options).Ok());
-  const auto erasing = std::find(Window.StatusTexts.begin(), Window.StatusTexts.end(), "Erasing Controller...");
-  ASSERT_NE(erasing, Window.StatusTexts.end());
+  ASSERT_TRUE(RunUpdate(Engine, *link, Named(Options)).Ok());
+  const auto erasing = std::find(Observer.StatusTexts.begin(), Observer.StatusTexts.end(), "Erasing Controller...");
+  ASSERT_NE(erasing, Observer.StatusTexts.end());
   const std::int64_t taken =
-      Clock.NowMicros() - Window.StatusTimes[static_cast<std::size_t>(erasing - Window.StatusTexts.begin())];
+      Clock.NowMicros() - Observer.StatusTimes[static_cast<std::size_t>(erasing - Observer.StatusTexts.begin())];
   // The link's costs stay as the sync measured them.
   const std::int64_t expected = ExpectedFlashMicros(Engine, *link);
   EXPECT_GT(expected, taken * 4 / 5) << "taken " << taken;
@@ -69,8 +68,8 @@ TEST_P(UpdateEstimateTest, TheTimeToldBeforeTheEraseIsWithinAFifthOfTheTimeTaken
   const std::string told = "Expected time: " + AboutWords(expected) + " over this port";
   // The advice only where it saves more than a minute or so.
   if (expected > LongUpdateMicros)
-    EXPECT_THAT(Window.ExpectedTimes, ::testing::ElementsAre(told, "Another link is faster"));
-  else EXPECT_THAT(Window.ExpectedTimes, ::testing::ElementsAre(told));
+    EXPECT_THAT(Observer.ExpectedTimes, ::testing::ElementsAre(told, "Another link is faster"));
+  else EXPECT_THAT(Observer.ExpectedTimes, ::testing::ElementsAre(told));
 }
 
 std::vector<TEstimateCase> Cases() {

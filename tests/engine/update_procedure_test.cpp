@@ -1,8 +1,7 @@
 #include "engine/procedures/update_procedure.h"
 
 #include "engine/controller_table.h"
-#include "engine/reset_displays.h"
-#include "tests/engine/engine_fixture.h"
+#include "tests/support/engine_fixture.h"
 #include "tests/engine/object_file_writer.h"
 #include "tests/support/temp_folder.h"
 #include "platform/system_error_text.h"
@@ -24,8 +23,8 @@ using ::testing::Not;
 class UpdateTest : public TEngineTest {
 protected:
   UpdateTest() {
-    ResetDisplays(Window);
-    Window.Trace.clear();
+    Observer.ResetDisplays();
+    Observer.Trace.clear();
   }
 
   // An object file with words 0..highest, every fifth left out so that the
@@ -40,7 +39,7 @@ protected:
 
   void WriteFile(const TObjectFileWriter& file) {
     file.WriteTo(Folder / "program.obj");
-    Window.FileName = (Folder / "program.obj").string();
+    ProgramFile = (Folder / "program.obj").string();
   }
 
   void ExpectLevelZeroAndClosed() const {
@@ -52,14 +51,14 @@ protected:
   }
 
   void ExpectDisplaysReset() const {
-    EXPECT_EQ(Window.Ctype, "");
-    EXPECT_EQ(Window.FSize, "");
-    EXPECT_FALSE(Window.GaugeVisible);
-    EXPECT_EQ(Window.GaugeProgress, 0);
+    EXPECT_EQ(Observer.Ctype, "");
+    EXPECT_EQ(Observer.FSize, "");
+    EXPECT_FALSE(Observer.GaugeVisible);
+    EXPECT_EQ(Observer.GaugeProgress, 0);
   }
 
   // Memo1 lines that this update added.
-  std::vector<std::string> NewMemoLines() const { return {Window.Memo1.begin() + 1, Window.Memo1.end()}; }
+  std::vector<std::string> NewMemoLines() const { return {Observer.Memo1.begin() + 1, Observer.Memo1.end()}; }
 
   TTempFolder Folder;
 };
@@ -98,22 +97,26 @@ TEST(ControllerTable, HoldsTheKnownControllersFoundByTheirSignatures) {
     EXPECT_EQ(FindCpu(none), nullptr) << none;
 }
 
-TEST_F(UpdateTest, ResettingTheDisplaysEmptiesThePanelsAndHidesTheGauge) {
-  Window.Trace.clear();
-  ResetDisplays(Window);
-  EXPECT_THAT(Window.Trace, ElementsAre("ctype:", "gauge:hidden", "gauge:0", "fsize:"));
+TEST_F(UpdateTest, AFinishedRunEmptiesThePanelsAndHidesTheGauge) {
+  Observer.Trace.clear();
+  Observer.Finished();
+  EXPECT_THAT(Observer.Trace, ElementsAre("ctype:", "gauge:hidden", "gauge:0", "fsize:"));
 }
 
 TEST_F(UpdateTest, NoControllerIsKnownBeforeOneAnswered) {
   EXPECT_THROW(static_cast<void>(Engine.Cpu()), std::logic_error);
 }
 
-TEST_F(UpdateTest, TheErrorBoxBeepsThenShowsTheMessageCaptionedError) {
-  Window.Trace.clear();
-  ErrorBox(Engine, "Write Error!");
-  EXPECT_THAT(Window.Trace, ElementsAre("beep", "box:Write Error!"));
-  ASSERT_EQ(Window.ErrorBoxes.size(), 1u);
-  EXPECT_EQ(Window.ErrorBoxes[0].Caption, "Error");
+// The engine neither beeps nor opens a box: it tells the failure once, as
+// its outcome, and the front end shows it (the window beeps, then its box
+// captioned "Error"; see the window's tests).
+TEST_F(UpdateTest, AFailureIsToldOnceAsTheOutcomeItReturns) {
+  ProgramFile = (Folder / "missing.obj").string();
+  Updated = RunUpdate(Engine, Link, Named());
+  ASSERT_EQ(Observer.Failures.size(), 1u);
+  EXPECT_EQ(Observer.Failures[0].Kind, TOutcomeKind::FileNotFound);
+  EXPECT_EQ(Observer.Failures[0].Kind, Updated.Kind);
+  EXPECT_THAT(Observer.Trace, ElementsAre("beep", "box:File not found!"));
 }
 
 struct TSuccessCase {
@@ -129,21 +132,21 @@ TEST_P(UpdateSuccessTest, ProgramsTheFileAndLeavesEverythingAsBefore) {
   AttachTarget(GetParam().Part);
   WriteProgram(GetParam().Highest);
 
-  Updated = RunUpdate(Engine, Link);
+  Updated = RunUpdate(Engine, Link, Named());
 
-  EXPECT_TRUE(Window.ErrorBoxes.empty()) << Window.ErrorBoxes.front().Text;
+  EXPECT_TRUE(Observer.ErrorBoxes.empty()) << Observer.ErrorBoxes.front().Text;
   EXPECT_EQ(Engine.Controller, &CpuTypes[static_cast<std::size_t>(GetParam().CpuIndex)]);
   EXPECT_EQ(Engine.Signature, CpuTypes[static_cast<std::size_t>(GetParam().CpuIndex)].Signature);
-  EXPECT_THAT(Window.Trace, Contains(std::string("ctype:") + GetParam().Name));
-  EXPECT_THAT(Window.Trace, Contains("fsize:" + std::to_string(GetParam().Highest + 1) + " Words"));
-  EXPECT_THAT(Window.StatusTexts, ElementsAre("Erasing Controller...", "", "Writing program memory..."));
+  EXPECT_THAT(Observer.Trace, Contains(std::string("ctype:") + GetParam().Name));
+  EXPECT_THAT(Observer.Trace, Contains("fsize:" + std::to_string(GetParam().Highest + 1) + " Words"));
+  EXPECT_THAT(Observer.StatusTexts, ElementsAre("Erasing Controller...", "", "Writing program memory..."));
   // The enable response and the signature read twice.
-  EXPECT_EQ(Window.Memo1.size(), 4u);
+  EXPECT_EQ(Observer.Memo1.size(), 4u);
   ExpectFlashHoldsTheImage();
   EXPECT_EQ(Target->EraseCount(), 1);
   ExpectDisplaysReset();
   ExpectLevelZeroAndClosed();
-  EXPECT_EQ(Window.Trace.back(), "close");
+  EXPECT_EQ(Observer.Trace.back(), "close");
 }
 
 INSTANTIATE_TEST_SUITE_P(Controllers, UpdateSuccessTest,
@@ -157,26 +160,26 @@ TEST_F(UpdateTest, AWholeFlashOfTheBiggestControllerIsProgrammedWithEveryWait) {
   AttachTarget(TAvrPart::AT90S8515);
   WriteProgram(4095);
 
-  Updated = RunUpdate(Engine, Link);
+  Updated = RunUpdate(Engine, Link, Named());
 
-  EXPECT_TRUE(Window.ErrorBoxes.empty());
+  EXPECT_TRUE(Observer.ErrorBoxes.empty());
   ExpectFlashHoldsTheImage();
-  EXPECT_THAT(Window.Trace, Contains("fsize:4096 Words"));
+  EXPECT_THAT(Observer.Trace, Contains("fsize:4096 Words"));
   // Two levels of sync, the erase, 10 ms per word and two final levels: the
   // controller model saw every one of them.
   EXPECT_EQ(Clock.SleptMicros(), (200 + 100 + 4096 * 10 + 200) * 1000);
-  EXPECT_EQ(Window.GaugeMaxima.back(), 4095);
+  EXPECT_EQ(Observer.GaugeMaxima.back(), 4095);
 }
 
 TEST_F(UpdateTest, AfterASuccessfulWriteTheLinesGoToLevelZeroTwiceBeforeTheClose) {
   AttachTarget(TAvrPart::AT90S8515);
   WriteProgram(2);
-  Window.OnProcessMessages = [this] {
+  Observer.OnProcessMessages = [this] {
     // From the pump of the last word on, every port call is logged.
-    if (Window.GaugeProgress == 2) Backend.SetLogging(true);
+    if (Observer.GaugeProgress == 2) Backend.SetLogging(true);
   };
 
-  Updated = RunUpdate(Engine, Link);
+  Updated = RunUpdate(Engine, Link, Named());
 
   const std::vector<TSimOp> tail = LinkOps();
   ASSERT_GE(tail.size(), 6u + 2u);
@@ -199,9 +202,9 @@ TEST_F(UpdateTest, ALockedControllerIsErasedOnceAndThenProgrammed) {
   AttachTarget(TAvrPart::AT90S8515, TAvrLock::UntilErase);
   WriteProgram(20);
 
-  Updated = RunUpdate(Engine, Link);
+  Updated = RunUpdate(Engine, Link, Named());
 
-  EXPECT_TRUE(Window.ErrorBoxes.empty());
+  EXPECT_TRUE(Observer.ErrorBoxes.empty());
   const std::vector<std::string> memo = NewMemoLines();
   ASSERT_EQ(memo.size(), 6u);
   EXPECT_EQ(memo[1], "00000102");
@@ -218,7 +221,7 @@ TEST_F(UpdateTest, AControllerLockedForGoodIsTriedFourTimesThenUnknown) {
   AttachTarget(TAvrPart::AT90S8515, TAvrLock::Forever);
   WriteProgram(20);
 
-  Updated = RunUpdate(Engine, Link);
+  Updated = RunUpdate(Engine, Link, Named());
 
   const std::vector<std::string> memo = NewMemoLines();
   ASSERT_EQ(memo.size(), 12u);
@@ -227,8 +230,8 @@ TEST_F(UpdateTest, AControllerLockedForGoodIsTriedFourTimesThenUnknown) {
       EXPECT_EQ(memo[i], "00000102") << "line " << i;
     }
   EXPECT_EQ(Target->EraseCount(), 4);
-  ASSERT_EQ(Window.ErrorBoxes.size(), 1u);
-  EXPECT_EQ(Window.ErrorBoxes[0].Text, "Unknown Controller!\r000102");
+  ASSERT_EQ(Observer.ErrorBoxes.size(), 1u);
+  EXPECT_EQ(Observer.ErrorBoxes[0].Text, "Unknown Controller!\r000102");
   // Four sync attempts of two levels and an erase each, then the last level.
   EXPECT_EQ(Clock.SleptMicros(), (4 * 300 + 100) * 1000);
 }
@@ -252,7 +255,8 @@ public:
   using UpdateTest::Attach;
   using UpdateTest::AttachTarget;
   using UpdateTest::Folder;
-  using UpdateTest::Window;
+  using UpdateTest::Observer;
+  using UpdateTest::ProgramFile;
   using UpdateTest::WriteFile;
   using UpdateTest::WriteProgram;
 };
@@ -261,10 +265,10 @@ TEST_P(UpdateFailureTest, ShowsOneErrorBoxThenPutsTheLinesToLevelZeroAndCloses) 
   const TFailureCase& c = GetParam();
   c.Arrange(*this);
 
-  Updated = RunUpdate(Engine, Link);
+  Updated = RunUpdate(Engine, Link, Named());
 
-  ASSERT_EQ(Window.ErrorBoxes.size(), 1u);
-  const TErrorBoxSeen& box = Window.ErrorBoxes[0];
+  ASSERT_EQ(Observer.ErrorBoxes.size(), 1u);
+  const TErrorBoxSeen& box = Observer.ErrorBoxes[0];
   EXPECT_EQ(box.Caption, "Error");
   EXPECT_EQ(box.Text, c.Message);
   EXPECT_TRUE(box.BeepedFirst);
@@ -276,10 +280,10 @@ TEST_P(UpdateFailureTest, ShowsOneErrorBoxThenPutsTheLinesToLevelZeroAndCloses) 
   }
 
   if (!c.PortOpened) {
-    EXPECT_THAT(Window.Trace, Not(Contains("open")));
+    EXPECT_THAT(Observer.Trace, Not(Contains("open")));
     EXPECT_TRUE(Backend.OpenPort().empty());
-    EXPECT_TRUE(Window.StatusTexts.empty());
-    EXPECT_EQ(Window.Memo1.size(), 1u);
+    EXPECT_TRUE(Observer.StatusTexts.empty());
+    EXPECT_EQ(Observer.Memo1.size(), 1u);
     return;
   }
   // The box comes up while the port is open at level 1; the end steps
@@ -294,7 +298,7 @@ TEST_P(UpdateFailureTest, ShowsOneErrorBoxThenPutsTheLinesToLevelZeroAndCloses) 
     EXPECT_TRUE(box.Moment.GaugeVisible);
     ExpectDisplaysReset();
   } else {
-    for (const std::string& call : Window.Trace)
+    for (const std::string& call : Observer.Trace)
       EXPECT_TRUE(call.rfind("ctype:", 0) != 0 && call.rfind("fsize:", 0) != 0 && call.rfind("gauge", 0) != 0)
           << "the displays were touched: " << call;
   }
@@ -307,13 +311,13 @@ INSTANTIATE_TEST_SUITE_P(
                       TFailureCase{"Folder",
                                    [](UpdateFailureTest& f) {
                                      f.AttachTarget(TAvrPart::AT90S8515);
-                                     f.Window.FileName = f.Folder.Path().string();
+                                     f.ProgramFile = f.Folder.Path().string();
                                    },
                                    "File not found!", std::nullopt, false, false},
                       TFailureCase{"MissingFile",
                                    [](UpdateFailureTest& f) {
                                      f.AttachTarget(TAvrPart::AT90S8515);
-                                     f.Window.FileName = (f.Folder / "missing.obj").string();
+                                     f.ProgramFile = (f.Folder / "missing.obj").string();
                                    },
                                    "File not found!", std::nullopt, false, false},
                       TFailureCase{"NoControllerCtsOff",
@@ -350,7 +354,7 @@ INSTANTIATE_TEST_SUITE_P(
                                      f.WriteProgram(5);
                                      // The pump that shows the controller's name lets
                                      // another program remove the file.
-                                     f.Window.OnProcessMessages = [&f] {
+                                     f.Observer.OnProcessMessages = [&f] {
                                        std::filesystem::remove(f.Folder / "program.obj");
                                      };
                                    },
@@ -403,7 +407,8 @@ struct TRefusedFileCase {
 class UpdateRefusedFileTest : public UpdateTest, public ::testing::WithParamInterface<TRefusedFileCase> {
 public:
   using UpdateTest::Folder;
-  using UpdateTest::Window;
+  using UpdateTest::Observer;
+  using UpdateTest::ProgramFile;
   using UpdateTest::WriteFile;
   using UpdateTest::WriteProgram;
 };
@@ -415,14 +420,14 @@ TEST_P(UpdateRefusedFileTest, LeavesTheControllerUntouched) {
   target.SetFlash(before);
   GetParam().Write(*this);
 
-  Updated = RunUpdate(Engine, Link);
+  Updated = RunUpdate(Engine, Link, Named());
 
-  ASSERT_EQ(Window.ErrorBoxes.size(), 1u);
-  EXPECT_EQ(Window.ErrorBoxes[0].Text, GetParam().Message);
-  EXPECT_EQ(Window.ErrorBoxes[0].Moment.FSize, GetParam().FSize);
+  ASSERT_EQ(Observer.ErrorBoxes.size(), 1u);
+  EXPECT_EQ(Observer.ErrorBoxes[0].Text, GetParam().Message);
+  EXPECT_EQ(Observer.ErrorBoxes[0].Moment.FSize, GetParam().FSize);
   EXPECT_EQ(Target->EraseCount(), 0);
   EXPECT_EQ(target.Flash(), before);
-  EXPECT_THAT(Window.StatusTexts, ElementsAre());
+  EXPECT_THAT(Observer.StatusTexts, ElementsAre());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -437,7 +442,7 @@ INSTANTIATE_TEST_SUITE_P(
         TRefusedFileCase{"TextFilePickedByMistake",
                          [](UpdateRefusedFileTest& f) {
                            std::ofstream(f.Folder / "notes.txt") << "Hello world: firmware notes\n";
-                           f.Window.FileName = (f.Folder / "notes.txt").string();
+                           f.ProgramFile = (f.Folder / "notes.txt").string();
                          },
                          "I/O-Error #103\rnot a program file: it holds no records", ""}),
     [](const auto& info) { return std::string(info.param.Name); });
@@ -446,12 +451,12 @@ TEST_F(UpdateTest, AnObjectFileThatFailsToLoadLeavesTheControllerUnerased) {
   AttachTarget(TAvrPart::AT90S8515);
   WriteFile(TObjectFileWriter().CutTo(3));
 
-  Updated = RunUpdate(Engine, Link);
+  Updated = RunUpdate(Engine, Link, Named());
 
   EXPECT_EQ(Target->EraseCount(), 0);
-  ASSERT_EQ(Window.ErrorBoxes.size(), 1u);
-  EXPECT_EQ(Window.ErrorBoxes[0].Moment.Ctype, "90S8515");
-  EXPECT_EQ(Window.ErrorBoxes[0].Moment.FSize, "");
+  ASSERT_EQ(Observer.ErrorBoxes.size(), 1u);
+  EXPECT_EQ(Observer.ErrorBoxes[0].Moment.Ctype, "90S8515");
+  EXPECT_EQ(Observer.ErrorBoxes[0].Moment.FSize, "");
 }
 
 TEST_F(UpdateTest, AWriteErrorShowsWithTheGaugeAtTheFailingWord) {
@@ -459,12 +464,12 @@ TEST_F(UpdateTest, AWriteErrorShowsWithTheGaugeAtTheFailingWord) {
   AttachTarget(TAvrPart::AT90S8515).SetStuckLow(2 * 300 + 1, 0x10);
   WriteProgram(400);
 
-  Updated = RunUpdate(Engine, Link);
+  Updated = RunUpdate(Engine, Link, Named());
 
-  ASSERT_EQ(Window.ErrorBoxes.size(), 1u);
-  EXPECT_EQ(Window.ErrorBoxes[0].Text, "Write Error!");
-  EXPECT_EQ(Window.ErrorBoxes[0].Moment.GaugeProgress, 300);
-  EXPECT_TRUE(Window.ErrorBoxes[0].Moment.GaugeVisible);
+  ASSERT_EQ(Observer.ErrorBoxes.size(), 1u);
+  EXPECT_EQ(Observer.ErrorBoxes[0].Text, "Write Error!");
+  EXPECT_EQ(Observer.ErrorBoxes[0].Moment.GaugeProgress, 300);
+  EXPECT_TRUE(Observer.ErrorBoxes[0].Moment.GaugeVisible);
   EXPECT_EQ(Target->Flash()[2 * 301], 0xFF) << "nothing after the failing word is written";
   ExpectDisplaysReset();
   ExpectLevelZeroAndClosed();
@@ -476,13 +481,13 @@ TEST_F(UpdateTest, APortThatCannotBeOpenedEndsTheUpdateWithTheComponentsError) {
   Port.SetPort("COM9");
 
   try {
-    Updated = RunUpdate(Engine, Link);
+    Updated = RunUpdate(Engine, Link, Named());
     FAIL() << "no error from the port";
   } catch (const EComPort& error) {
     EXPECT_STREQ(error.what(), "Unable to open com port (win error code: 2)");
   }
-  EXPECT_TRUE(Window.ErrorBoxes.empty());
-  EXPECT_EQ(Window.Memo1, std::vector<std::string>{"Memo1"});
+  EXPECT_TRUE(Observer.ErrorBoxes.empty());
+  EXPECT_EQ(Observer.Memo1, std::vector<std::string>{"Memo1"});
   EXPECT_FALSE(Port.Connected());
 }
 
@@ -495,19 +500,19 @@ TEST_F(UpdateTest, AnAdapterGoneAtTheCloseIsReleasedAndTheNextUpdateWorks) {
   Backend.FailNth(1, 22, TSimOpKind::Purge);  // the update's only purge is that of its close
 
   try {
-    Updated = RunUpdate(Engine, Link);
+    Updated = RunUpdate(Engine, Link, Named());
     FAIL() << "the refused purge went unseen";
   } catch (const EComPort& error) {
     EXPECT_STREQ(error.what(), "PurgeComm function failed (win error code: 22)");
   }
   EXPECT_FALSE(Port.Connected());
   EXPECT_TRUE(Backend.OpenPort().empty());
-  EXPECT_EQ(Window.Trace.back(), "close");
+  EXPECT_EQ(Observer.Trace.back(), "close");
 
-  Window.Trace.clear();
-  Updated = RunUpdate(Engine, Link);
-  EXPECT_TRUE(Window.ErrorBoxes.empty());
-  EXPECT_EQ(std::count(Window.Trace.begin(), Window.Trace.end(), "open"), 1);
+  Observer.Trace.clear();
+  Updated = RunUpdate(Engine, Link, Named());
+  EXPECT_TRUE(Observer.ErrorBoxes.empty());
+  EXPECT_EQ(std::count(Observer.Trace.begin(), Observer.Trace.end(), "open"), 1);
   ExpectFlashHoldsTheImage();
   ExpectLevelZeroAndClosed();
 }
@@ -515,22 +520,22 @@ TEST_F(UpdateTest, AnAdapterGoneAtTheCloseIsReleasedAndTheNextUpdateWorks) {
 TEST_F(UpdateTest, ALineFailureWhileWritingLeavesThePortOpenAndTheDisplaysAsTheyWere) {
   AttachTarget(TAvrPart::AT90S8515);
   WriteProgram(100);
-  Window.OnProcessMessages = [this] {
-    if (Window.GaugeVisible && Window.GaugeProgress == 10) Backend.FailNth(50, 31, TSimOpKind::SetRTS);
+  Observer.OnProcessMessages = [this] {
+    if (Observer.GaugeVisible && Observer.GaugeProgress == 10) Backend.FailNth(50, 31, TSimOpKind::SetRTS);
   };
 
   try {
-    Updated = RunUpdate(Engine, Link);
+    Updated = RunUpdate(Engine, Link, Named());
     FAIL() << "the line failure did not leave the update";
   } catch (const EComPort& error) {
     EXPECT_STREQ(error.what(), "EscapeCommFunction function failed (win error code: 31)");
   }
-  EXPECT_TRUE(Window.ErrorBoxes.empty());
+  EXPECT_TRUE(Observer.ErrorBoxes.empty());
   EXPECT_TRUE(Port.Connected());
-  EXPECT_EQ(Window.Ctype, "90S8515");
-  EXPECT_TRUE(Window.GaugeVisible);
-  EXPECT_EQ(Window.GaugeProgress, 10);
-  EXPECT_EQ(Window.Status, "Writing program memory...");
-  EXPECT_THAT(Window.Trace, Not(Contains("close")));
+  EXPECT_EQ(Observer.Ctype, "90S8515");
+  EXPECT_TRUE(Observer.GaugeVisible);
+  EXPECT_EQ(Observer.GaugeProgress, 10);
+  EXPECT_EQ(Observer.Status, "Writing program memory...");
+  EXPECT_THAT(Observer.Trace, Not(Contains("close")));
 }
 }  // namespace

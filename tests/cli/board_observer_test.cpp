@@ -1,6 +1,6 @@
-// The window services of one board: the stop between words.
+// The observer of one board: the stop between words.
 
-#include "app/cli/board_window.h"
+#include "app/cli/board_observer.h"
 #include "app/cli/outcome_line.h"
 
 #include "app/cli/progress_display.h"
@@ -14,7 +14,7 @@
 
 namespace {
 
-class BoardWindowTest : public ::testing::Test {
+class BoardObserverTest : public ::testing::Test {
 protected:
   TVirtualClock Clock;
   TSimBackend Backend{Clock};
@@ -22,13 +22,13 @@ protected:
   std::ostringstream Out;
   TProgressDisplay Display{Out, false, {"COM1"}};
   std::atomic<bool> Stop{false};
-  TBoardWindow Window{Port, Clock, Display, 0, Stop, "firmware.hex"};
+  TBoardObserver Observer{Port, Clock, Display, 0, Stop};
 };
 
-TEST_F(BoardWindowTest, ThePumpThrowsOnceAStopWasAskedFor) {
-  EXPECT_NO_THROW(Window.ProcessMessages());
+TEST_F(BoardObserverTest, ThePumpThrowsOnceAStopWasAskedFor) {
+  EXPECT_NO_THROW(Observer.Pump());
   Stop = true;
-  EXPECT_THROW(Window.ProcessMessages(), TStopRequested);
+  EXPECT_THROW(Observer.Pump(), TStopRequested);
 }
 
 TEST(UpdateMessage, OnOneLineWithoutDoubleBlanks) {

@@ -1,5 +1,5 @@
 #pragma once
-// The engine on a simulated port: a recording window, a virtual clock, the
+// The engine on a simulated port: a recording observer, a virtual clock, the
 // simulated backend with the boards a test puts on it, and the port component
 // between them with its notifications recorded.
 
@@ -10,7 +10,8 @@
 #include "sim/sim_backend.h"
 #include "sim/sim_board.h"
 #include "sim/virtual_clock.h"
-#include "tests/engine/recording_window.h"
+#include "engine/procedures/update_options.h"
+#include "tests/support/recording_observer.h"
 
 #include <gtest/gtest.h>
 
@@ -51,14 +52,20 @@ protected:
 
   TVirtualClock Clock;
   TSimBackend Backend{Clock};
-  TRecordingWindow Window;
+  TRecordingObserver Observer;
   TComPort Port{Backend};
   // The default link on the test's port, for what a test runs without
   // choosing one.
   TDefaultLink Link{Port, Clock};
-  TBupdate Engine{Window, Clock};
+  TBupdate Engine{Observer, Clock};
+  // `options` with the program named by ProgramFile, as the window hands in
+  // its file box's name; a program the options name already stays.
+  TUpdateOptions Named(TUpdateOptions options = {}) const;
+
+  // The program file a test's update names.
+  std::string ProgramFile;
   // What the last update a test ran came to, for the tests that read the
-  // window's record of it.
+  // observer's record of it.
   TOutcome Updated;
   std::shared_ptr<TAvrTarget> Target;
 };

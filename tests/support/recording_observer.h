@@ -1,9 +1,11 @@
 #pragma once
-// A stand-in for the main window that records everything the engine shows,
-// in order, and pumps a queue of notifications handed over by the port's
-// watcher thread, as the window's message loop would.
+// An observer of a run that records everything the engine tells it, in
+// order, as the window would show it (the controller's panel, the file
+// size's panel, the status bar, the gauge, the memo, the error box), and
+// pumps a queue of notifications handed over by the port's watcher thread,
+// as the window's message loop would.
 
-#include "engine/window_services.h"
+#include "engine/run_observer.h"
 
 #include <cstdint>
 #include <deque>
@@ -31,29 +33,33 @@ struct TErrorBoxSeen {
   TBoxMoment Moment;
 };
 
-class TRecordingWindow final : public TWindowServices {
+class TRecordingObserver final : public TRunObserver {
 public:
-  TRecordingWindow();
+  TRecordingObserver();
 
-  void SetStatusText(const std::string& text) override;
-  void SetGaugeMax(int maxValue) override;
-  void SetGaugeProgress(int position) override;
-  void SetGaugeVisible(bool visible) override;
-  void SetCtypeText(const std::string& text) override;
-  void SetFSizeText(const std::string& text) override;
-  void AppendLog(const std::string& line) override;
-  void ShowExpectedTime(const std::string& line) override { ExpectedTimes.push_back(line); }
-  std::string ProgFileName() const override { return FileName; }
-  void ProcessMessages() override;
-  void MessageBeep() override;
-  void ShowErrorMessage(const std::string& caption, const std::string& text) override;
+  void ProgressBegins() override;
+  void StepBegins(const std::string& step) override;
+  void ProgressMaximum(int maximum) override;
+  void ProgressUnit(TProgressUnit unit) override { Units.push_back(unit); }
+  void ProgressAt(int position) override;
+  void ControllerIdentified(const TCpuType& cpu) override;
+  void ProgramSize(std::int32_t words) override;
+  void LogLine(const std::string& line) override;
+  void EepromState(const std::string& line) override;
+  void ExpectedTime(const TExpectedTime& expected) override;
+  void Pump() override;
+  void Failed(const TOutcome& outcome) override;
+  void Finished() override;
+
+  // The displays as the window shows them before an update and after one
+  // that it saw through: panels empty, gauge hidden at 0.
+  void ResetDisplays();
 
   // The port's dispatcher: called on the watcher thread.
   void Post(std::function<void()> notification);
   // Runs what the watcher handed over so far, as the next pump would.
   void DrainQueue();
 
-  std::string FileName;
   // Fills the moment of an error box (the fixture knows the lines).
   std::function<void(TBoxMoment&)> SnapshotMoment;
   // The time of each status text, when a clock is given.
@@ -62,7 +68,7 @@ public:
   // Runs at the start of every pump, before the queue is drained.
   std::function<void()> OnProcessMessages;
 
-  // Every call in order, e.g. "status:Erasing Controller...", "pump",
+  // Every display in order, e.g. "status:Erasing Controller...", "pump",
   // "gauge:12", "beep", "box:Write Error!".
   std::vector<std::string> Trace;
   // The trace without the port's line notifications, which come whenever a
@@ -70,9 +76,12 @@ public:
   std::vector<std::string> Shown() const;
   std::vector<std::string> StatusTexts;
   std::vector<std::string> ExpectedTimes;
-  std::vector<std::string> Memo1;  // starts with the line "Memo1"
+  std::vector<std::string> Memo1;          // starts with the line "Memo1"
+  std::vector<std::string> EepromStates;   // also in Memo1
+  std::vector<TProgressUnit> Units;
   std::vector<int> GaugeMaxima;
   std::vector<int> GaugePositions;
+  std::vector<TOutcome> Failures;
   std::vector<TErrorBoxSeen> ErrorBoxes;
   std::string Status;
   std::string Ctype;
@@ -82,8 +91,14 @@ public:
   bool GaugeVisible = false;
   int Pumps = 0;
   int Beeps = 0;
+  int Finishes = 0;
 
 private:
+  void SetGaugeVisible(bool visible);
+  void SetGaugeProgress(int position);
+  void SetCtype(const std::string& text);
+  void SetFSize(const std::string& text);
+
   std::mutex QueueMutex_;
   std::deque<std::function<void()>> Queue_;
 };

@@ -1,4 +1,4 @@
-#include "tests/engine/engine_fixture.h"
+#include "tests/support/engine_fixture.h"
 
 #include "engine/procedures/instructions.h"
 #include "engine/links/spi_link.h"
@@ -7,14 +7,14 @@
 #include <utility>
 
 TEngineTest::TEngineTest() {
-  Window.Now = [this] { return Clock.NowMicros(); };
-  Port.SetDispatcher([this](std::function<void()> notification) { Window.Post(std::move(notification)); });
-  Port.OnAfterOpen = [this] { Window.Trace.push_back("open"); };
-  Port.OnAfterClose = [this] { Window.Trace.push_back("close"); };
-  Port.OnCTSChange = [this](bool on) { Window.Trace.push_back(on ? "cts:on" : "cts:off"); };
-  Port.OnDSRChange = [this](bool on) { Window.Trace.push_back(on ? "dsr:on" : "dsr:off"); };
-  Port.OnRLSDChange = [this](bool on) { Window.Trace.push_back(on ? "dcd:on" : "dcd:off"); };
-  Window.SnapshotMoment = [this](TBoxMoment& moment) {
+  Observer.Now = [this] { return Clock.NowMicros(); };
+  Port.SetDispatcher([this](std::function<void()> notification) { Observer.Post(std::move(notification)); });
+  Port.OnAfterOpen = [this] { Observer.Trace.push_back("open"); };
+  Port.OnAfterClose = [this] { Observer.Trace.push_back("close"); };
+  Port.OnCTSChange = [this](bool on) { Observer.Trace.push_back(on ? "cts:on" : "cts:off"); };
+  Port.OnDSRChange = [this](bool on) { Observer.Trace.push_back(on ? "dsr:on" : "dsr:off"); };
+  Port.OnRLSDChange = [this](bool on) { Observer.Trace.push_back(on ? "dcd:on" : "dcd:off"); };
+  Observer.SnapshotMoment = [this](TBoxMoment& moment) {
     moment.PortOpen = Port.Connected();
     const TSimOutputs lines = Backend.Outputs();
     moment.DTR = lines.DTR;
@@ -36,7 +36,7 @@ TAvrTarget& TEngineTest::AttachTarget(TAvrPart part, TAvrLock lock) {
 
 void TEngineTest::OpenPort() {
   Port.Open();
-  Window.DrainQueue();
+  Observer.DrainQueue();
 }
 
 std::vector<TSimOp> TEngineTest::LoggedOps(TSimOpKind kind) const {
@@ -94,4 +94,9 @@ void TEngineTest::ExpectFlashHoldsTheImage() const {
   ASSERT_LE(static_cast<std::size_t>(used), flash.size());
   EXPECT_TRUE(std::equal(flash.begin(), flash.begin() + used, Engine.FlashImage.begin()));
   EXPECT_TRUE(std::all_of(flash.begin() + used, flash.end(), [](std::uint8_t b) { return b == 0xFF; }));
+}
+
+TUpdateOptions TEngineTest::Named(TUpdateOptions options) const {
+  if (options.Program.Path.empty()) options.Program.Path = ProgramFile;
+  return options;
 }
