@@ -5,11 +5,8 @@
 #include "engine/controller_table.h"
 #include "engine/files/copy_index.h"
 #include "engine/outcome_words.h"
-#include "engine/links/make_link.h"
 #include "engine/procedures/eeprom_keep.h"
-#include "engine/procedures/session.h"
 #include "engine/procedures/update_estimate.h"
-#include "engine/procedures/update_procedure.h"
 #include "engine/stop_requested.h"
 #include "ftdi/bitbang_adapter.h"
 #include "timing/timing.h"
@@ -78,7 +75,7 @@ QString FromStd(const std::string& text) { return QString::fromStdString(text); 
 TMain::TMain(TDeviceBackend& backend, TTiming& timing, std::filesystem::path settingsPath, TDialogPresenter& presenter,
              QWidget* parent)
     : QWidget(parent),
-      Cport_(backend),
+      Session_(backend, timing, *this),
       Backend_(backend),
       Timing_(timing),
       SettingsPath_(std::move(settingsPath)),
@@ -87,8 +84,6 @@ TMain::TMain(TDeviceBackend& backend, TTiming& timing, std::filesystem::path set
   BuildWindow();
   WireCport();
   FormCreate();
-  // The window first, then the engine: it only keeps a reference to us.
-  Engine_ = std::make_unique<TBupdate>(*this, Timing_);
 }
 
 TMain::~TMain() { qApp->removeEventFilter(this); }
@@ -374,7 +369,10 @@ void TMain::ProgressMaximum(int maximum) {
   GaugeStartMicros_ = Timing_.NowMicros();
 }
 
-void TMain::ProgressAt(int position) { SetGaugeProgress(position); }
+void TMain::ProgressAt(int position) {
+  GaugeReached_ = position;
+  SetGaugeProgress(position);
+}
 
 void TMain::SetGaugeProgress(int position) {
   WrGauge->SetProgress(position);
@@ -491,7 +489,7 @@ void TMain::Startup() {
       EdProgFile->setText(FromStd(settings.CpuProgFile));
     }
     KeepEepromSetting_ = settings.KeepEeprom;
-    LinkSwitches_ = {settings.FastLink, settings.FtdiLink};
+    SetLinkSwitches({settings.FastLink, settings.FtdiLink});
     ShownPort_ = cbPort->currentIndex();
     ShownPage_ = PgCtrl->currentIndex();
     SettingsRead_ = true;
@@ -513,12 +511,7 @@ void TMain::PgCtrlChange() {
 }
 
 void TMain::EnterIoTestPage() {
-  // The same rate as an update's: the rate carries nothing the cable uses.
-  Cport_.SetBaudRate(LinkBaudRate);
-  Cport_.Open();
-  Cport_.SetDTR(true);
-  Cport_.SetRTS(true);
-  Cport_.SetBreak(true);
+  Session_.OpenWithLinesOn();
   // The lines are all on now, which the buttons show as 0 when up.
   for (TSpeedButton* button : {ButDTR, ButRTS, ButTX}) button->setChecked(false);
 }
@@ -627,36 +620,25 @@ void TMain::RunUpdateGuarded() {
   ForgetLastRun();
   SetUpdateLock(true);
   std::optional<TOutcome> outcome;
-  int wordsWritten = 0;
-  Guarded([this, &outcome, &wordsWritten] {
-    try {
-      const std::unique_ptr<TLink> link = MakeLink(LinkKind(), Cport_, Timing_, FtdiAdapter_);
-      outcome = RunUpdate(*Engine_, *link, UpdateOptions());
-      // A stop the engine caught itself (its EEPROM only in the copy) leaves
-      // the gauge where it stopped.
-      if (outcome->Kind == TOutcomeKind::Stopped) wordsWritten = WrGauge->Progress();
-    } catch (const TStopRequested&) {
-      wordsWritten = WrGauge->Progress();
-      outcome = StoppedOutcome();
-    }
-  });
+  // A stop says how far the gauge had come, before the end of the run
+  // empties it.
+  GaugeReached_ = WrGauge->Progress();
+  Guarded([this, &outcome] { outcome = Session_.Update(UpdateOptions()); });
   // Accepted for one update: the next locked part is asked about again.
   AcceptLossOnce_ = false;
   SetUpdateLock(false);
-  if (outcome) ShowUpdateEnd(*outcome, wordsWritten);
+  if (outcome) ShowUpdateEnd(*outcome, GaugeReached_);
 }
 
-TOutcome TMain::StoppedOutcome() {
-  // As the command line ends a stopped run: lines to level 0, port closed.
-  EndStepsQuietly(Cport_, Timing_);
-  ResetDisplays();
-  return Outcome(TOutcomeKind::Stopped);
+void TMain::SetLinkSwitches(TLinkSwitches switches) {
+  LinkSwitches_ = switches;
+  Session_.SetLinkKind(LinkOf(switches));
 }
 
 void TMain::ShowUpdateEnd(const TOutcome& outcome, int wordsWritten) {
   // After the closing notice: a success would otherwise end without a word.
   // Short enough for the 200-pixel panel.
-  if (outcome.Ok()) SetStatusText("Update OK: " + std::to_string(Engine_->WordCount()) + " words verified");
+  if (outcome.Ok()) SetStatusText("Update OK: " + std::to_string(Session_.Engine().WordCount()) + " words verified");
   if (outcome.Kind == TOutcomeKind::Stopped)
     SetStatusText("Update stopped: " + std::to_string(wordsWritten) + " words written");
   // Where the outcome says the EEPROM is now in its saved copy alone, the
@@ -684,12 +666,7 @@ void TMain::ButStopClick() {
 void TMain::ButOptionsClick() {
   if (InputIgnored()) return;
   TFtdiOffer offer;
-  const std::string port = PortBoxName().toStdString();
-  // Asking the adapter takes the chip from the serial driver for a moment;
-  // only while this window holds no port.
-  const TAdapterOpen probe =
-      FtdiAdapter_ && !port.empty() && !Cport_.Connected() ? FtdiAdapter_->Open(port) : TAdapterOpen::NotFtdi;
-  if (probe == TAdapterOpen::Opened) FtdiAdapter_->Close();
+  const TAdapterOpen probe = Session_.ProbeFtdi(PortBoxName().toStdString());
   offer.Offered = probe == TAdapterOpen::Opened;
   const QString name = PortBoxName().isEmpty() ? QStringLiteral("No port") : PortBoxName();
   switch (probe) {
@@ -707,7 +684,7 @@ void TMain::ButOptionsClick() {
   const TOptionsChoice before{LinkKind(), KeepEepromSetting_, AcceptLossOnce_};
   const auto chosen = Presenter_.EditOptions(this, before, offer);
   if (!chosen) return;
-  LinkSwitches_ = SwitchesFor(chosen->Link, LinkSwitches_);
+  SetLinkSwitches(SwitchesFor(chosen->Link, LinkSwitches_));
   KeepEepromSetting_ = chosen->KeepEeprom;
   AcceptLossOnce_ = chosen->KeepEeprom && chosen->AcceptLossOnce;
 }

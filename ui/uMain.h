@@ -1,12 +1,14 @@
 #pragma once
-// TMain: the tool's only window. It owns every control and the serial port
-// component Cport, prepares the two pages, keeps the settings file, and
-// shows what the engine tells of a run as that run's observer.
+// TMain: the tool's only window. It owns every control and the update
+// session (with the serial port component Cport), prepares the two pages,
+// keeps the settings file, and shows what the session tells of a run as its
+// observer.
 
 #include "comport/com_port.h"
 #include "engine/links/link.h"
 #include "engine/procedures/update_options.h"
 #include "engine/run_observer.h"
+#include "engine/session/update_session.h"
 #include "ui/link_choice.h"
 
 #include <QPointer>
@@ -48,8 +50,6 @@ public:
   static constexpr int PageIoTest = 0;
   static constexpr int PageBiosUpdate = 1;
 
-  // The engine object is created at the end of the constructor, once the
-  // window stands, and lives as long as the window.
   TMain(TDeviceBackend& backend, TTiming& timing, std::filesystem::path settingsPath, TDialogPresenter& presenter,
         QWidget* parent = nullptr);
   ~TMain() override;
@@ -58,12 +58,12 @@ public:
 
   static QString AppTitle();  // "KARVEN/2001 TOOL v1.1"
 
-  TBupdate& Engine() { return *Engine_; }
-  // The port the window owns; each update's link drives it.
+  TBupdate& Engine() { return Session_.Engine(); }
+  // The session's port; each update's link drives it.
   TComPort& Cport() { return Cport_; }
   // The FTDI adapter access the bit-bang link uses; none by default, and
   // then that link refuses every port.
-  void SetFtdiAdapter(TBitBangAdapter* adapter) { FtdiAdapter_ = adapter; }
+  void SetFtdiAdapter(TBitBangAdapter* adapter) { Session_.SetFtdiAdapter(adapter); }
   // Which ports the window's port box holds: the command that writes a kept
   // EEPROM back must reach the same board, or say that none does.
   void SetPortSet(TPortSet ports) { Ports_ = ports; }
@@ -71,7 +71,7 @@ public:
   // user's own (UserCopyIndex()) unless a test gives another.
   void SetCopyIndex(std::string folder) { CopyIndex_ = std::move(folder); }
   // The link the next update uses, from the settings file.
-  TLinkKind LinkKind() const { return LinkOf(LinkSwitches_); }
+  TLinkKind LinkKind() const { return Session_.LinkKind(); }
   // What the next update is asked for, from the settings, "Options..." and
   // the port box: built here, once per update, and passed to it.
   TUpdateOptions UpdateOptions() const;
@@ -184,7 +184,8 @@ private:
   void EnterIoTestPage();
   void SetUpdateLock(bool locked);
   void ShowUpdateEnd(const TOutcome& outcome, int wordsWritten);
-  TOutcome StoppedOutcome();
+  // The switches as read or chosen, and the session's link made from them.
+  void SetLinkSwitches(TLinkSwitches switches);
   void ForgetLastRun();
   void ShowOverGauge(const QString& text, const QString& tip = {});
   bool DropFile(QEvent* event);
@@ -201,7 +202,9 @@ private:
   void ShowNoPage(bool none);
   bool IsFirstKeyDelivery(QObject* watched, QEvent* event);
 
-  TComPort Cport_;
+  // Tells this window of its runs: it only keeps a reference to it.
+  TUpdateSession Session_;
+  TComPort& Cport_ = Session_.Port();
   TDeviceBackend& Backend_;
   TTiming& Timing_;
   std::filesystem::path SettingsPath_;
@@ -213,6 +216,7 @@ private:
   bool Updating_ = false;
   bool StopAsked_ = false;  // Esc or Cancel during the update
   std::int64_t GaugeStartMicros_ = 0;
+  int GaugeReached_ = 0;  // the gauge's last position of this update: the words written when it stops
   TProgressUnit GaugeUnit_ = TProgressUnit::Words;  // what the gauge counts in this step
   int PortBusy_ = 0;                // an opening or closing is pumping messages
   bool NoPage_ = false;             // stored page was neither 0 nor 1
@@ -228,7 +232,6 @@ private:
   const QEvent* LastKeyEvent_ = nullptr;
   QPointer<QObject> LastKeyReceiver_;
 
-  std::unique_ptr<TBupdate> Engine_;
   // The switches as read (or chosen under "Options..."), so that writing
   // the settings keeps them.
   bool KeepEepromSetting_ = false;
@@ -236,7 +239,6 @@ private:
   // "Options...": the loss of a locked controller's EEPROM accepted for the
   // next update only; never stored.
   bool AcceptLossOnce_ = false;
-  TBitBangAdapter* FtdiAdapter_ = nullptr;
   TPortSet Ports_ = TPortSet::System;
   std::string CopyIndex_;
 };

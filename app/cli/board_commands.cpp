@@ -12,9 +12,9 @@
 #include "engine/outcome_words.h"
 #include "engine/procedures/info_procedure.h"
 #include "engine/procedures/read_procedure.h"
-#include "engine/procedures/session.h"
-#include "engine/procedures/update_procedure.h"
+#include "engine/procedures/shared_steps.h"
 #include "engine/procedures/verify_procedure.h"
+#include "engine/session/update_session.h"
 
 #include <cstdio>
 
@@ -43,9 +43,10 @@ TOutcome Info(TBupdate& engine, TComPort& port, const TBoardJob& job, TBoardResu
   return info.Outcome;
 }
 
-TOutcome Program(TBupdate& engine, TComPort& port, const TBoardJob& job) {
-  const std::unique_ptr<TLink> link = MakeLink(job.Link, port, *job.Timing, job.Adapter, CliBitBangRemedy);
-  return RunUpdate(engine, *link, job.Options);
+TOutcome Program(TUpdateSession& session, const TBoardJob& job) {
+  session.SetLinkKind(job.Link);
+  session.SetFtdiAdapter(job.Adapter, CliBitBangRemedy);
+  return session.Update(job.Options);
 }
 
 std::string DifferenceText(const TWordDifference& d) {
@@ -78,13 +79,15 @@ bool ReadsProgramFile(const TBoardJob& job) {
   return !job.Eeprom && (job.Command == TCliCommand::Program || job.Command == TCliCommand::Verify);
 }
 
-TOutcome RunCommand(TBupdate& engine, TComPort& port, const TBoardJob& job, TBoardResult& result) {
+TOutcome RunCommand(TUpdateSession& session, const TBoardJob& job, TBoardResult& result) {
+  TBupdate& engine = session.Engine();
+  TComPort& port = session.Port();
   if (job.Eeprom) return RunEepromJob(engine, port, job, result);
   if (ReadsProgramFile(job) && ProgramFilePresent(job.Options.Program))
     if (TOutcome loaded = LoadFile(engine, job.Options.Program); !loaded.Ok()) return loaded;
   switch (job.Command) {
     case TCliCommand::Info: return Info(engine, port, job, result);
-    case TCliCommand::Program: return Program(engine, port, job);
+    case TCliCommand::Program: return Program(session, job);
     case TCliCommand::Verify: return Verify(engine, port, job, result);
     case TCliCommand::Read: return Read(engine, port, job, result);
     default: return {};
@@ -92,11 +95,11 @@ TOutcome RunCommand(TBupdate& engine, TComPort& port, const TBoardJob& job, TBoa
 }
 
 // The command's outcome, with a stop and the port's failures as outcomes too.
-TOutcome CommandOutcome(TBupdate& engine, TComPort& port, const TBoardJob& job, TBoardResult& result) {
+TOutcome CommandOutcome(TUpdateSession& session, const TBoardJob& job, TBoardResult& result) {
   try {
-    return RunCommand(engine, port, job, result);
+    return RunCommand(session, job, result);
   } catch (const TStopRequested&) {
-    EndStepsQuietly(port, *job.Timing);
+    EndStepsQuietly(session.Port(), *job.Timing);
     return Outcome(TOutcomeKind::Stopped);
   } catch (const EComPort& error) {
     return PortErrorOutcome(error);
@@ -110,12 +113,12 @@ std::unique_ptr<TLink> ReadingLink(TComPort& port, const TBoardJob& job) {
 
 TBoardResult RunBoardJob(const TBoardJob& job) {
   TBoardResult result;
-  TComPort port(*job.Backend);
-  port.SetPort(job.Port);
-  TBoardObserver observer(port, *job.Timing, *job.Display, job.Board, *job.Stop);
-  TBupdate engine(observer, *job.Timing);
+  TBoardObserver observer(*job.Timing, *job.Display, job.Board, *job.Stop);
+  TUpdateSession session(*job.Backend, *job.Timing, observer);
+  observer.QueueNotificationsOf(session.Port());
+  session.Port().SetPort(job.Port);
   try {
-    const TOutcome outcome = CommandOutcome(engine, port, job, result);
+    const TOutcome outcome = CommandOutcome(session, job, result);
     result.Code = ExitCodeOf(outcome.Kind);
     result.Message = OutcomeLine(outcome, job.Words);
     result.Eeprom = outcome.Eeprom.Fate;
@@ -124,7 +127,7 @@ TBoardResult RunBoardJob(const TBoardJob& job) {
   } catch (const std::exception& error) {
     result.Code = TExitCode::Internal;
     result.Message = error.what();
-    EndStepsQuietly(port, *job.Timing);
+    EndStepsQuietly(session.Port(), *job.Timing);
   }
   if (result.Controller.empty()) result.Controller = observer.Controller();
   result.Warnings.insert(result.Warnings.end(), observer.Warnings().begin(), observer.Warnings().end());

@@ -8,10 +8,12 @@
 
 #include <utility>
 
-TBoardObserver::TBoardObserver(TComPort& port, TTiming& clock, TProgressDisplay& display, std::size_t board,
+TBoardObserver::TBoardObserver(TTiming& clock, TProgressDisplay& display, std::size_t board,
                                const std::atomic<bool>& stop)
-    : Port_(port), Clock_(clock), Display_(display), Board_(board), Stop_(stop) {
-  Port_.SetDispatcher([pending = Pending_](std::function<void()> work) {
+    : Clock_(clock), Display_(display), Board_(board), Stop_(stop) {}
+
+void TBoardObserver::QueueNotificationsOf(TComPort& port) {
+  port.SetDispatcher([pending = Pending_](std::function<void()> work) {
     const std::lock_guard lock(pending->Lock);
     pending->Work.push_back(std::move(work));
   });

@@ -25,8 +25,10 @@ class TTiming;
 
 class TBoardObserver final : public TRunObserver {
 public:
-  TBoardObserver(TComPort& port, TTiming& clock, TProgressDisplay& display, std::size_t board,
-                 const std::atomic<bool>& stop);
+  TBoardObserver(TTiming& clock, TProgressDisplay& display, std::size_t board, const std::atomic<bool>& stop);
+
+  // The port's line notifications from here on wait for the next pump.
+  void QueueNotificationsOf(TComPort& port);
 
   void ProgressBegins() override { Progressing_ = true; }
   void StepBegins(const std::string& step) override;
@@ -55,7 +57,6 @@ private:
     std::deque<std::function<void()>> Work;
   };
 
-  TComPort& Port_;
   std::shared_ptr<TPending> Pending_ = std::make_shared<TPending>();
   TTiming& Clock_;
   TProgressDisplay& Display_;

@@ -5,7 +5,7 @@
 #include "engine/procedures/eeprom_keep.h"
 #include "engine/procedures/eeprom_write.h"
 #include "engine/procedures/lock_bits.h"
-#include "engine/procedures/session.h"
+#include "engine/procedures/shared_steps.h"
 #include "engine/procedures/steady_read.h"
 #include "engine/procedures/update_options.h"
 #include "engine/run_observer.h"

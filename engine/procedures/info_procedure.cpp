@@ -1,7 +1,7 @@
 #include "engine/procedures/info_procedure.h"
 
 #include "engine/bupdate.h"
-#include "engine/procedures/session.h"
+#include "engine/procedures/shared_steps.h"
 
 TInfoResult RunInfo(TBupdate& engine, TLink& link) {
   TInfoResult result;

@@ -2,7 +2,7 @@
 
 #include "engine/bupdate.h"
 #include "engine/procedures/flash_read.h"
-#include "engine/procedures/session.h"
+#include "engine/procedures/shared_steps.h"
 #include "engine/procedures/steady_read.h"
 #include "engine/run_observer.h"
 

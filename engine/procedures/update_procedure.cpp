@@ -11,7 +11,7 @@
 #include "engine/procedures/identification.h"
 #include "engine/procedures/instructions.h"
 #include "engine/procedures/lock_bits.h"
-#include "engine/procedures/session.h"
+#include "engine/procedures/shared_steps.h"
 #include "engine/procedures/update_estimate.h"
 #include "engine/procedures/update_options.h"
 #include "engine/run_observer.h"

@@ -2,7 +2,7 @@
 
 #include "engine/bupdate.h"
 #include "engine/files/program_file.h"
-#include "engine/procedures/session.h"
+#include "engine/procedures/shared_steps.h"
 #include "engine/run_observer.h"
 
 namespace {

@@ -4,8 +4,6 @@
 #include "app/cli/outcome_line.h"
 
 #include "app/cli/progress_display.h"
-#include "comport/com_port.h"
-#include "sim/sim_backend.h"
 #include "sim/virtual_clock.h"
 
 #include <gtest/gtest.h>
@@ -17,12 +15,10 @@ namespace {
 class BoardObserverTest : public ::testing::Test {
 protected:
   TVirtualClock Clock;
-  TSimBackend Backend{Clock};
-  TComPort Port{Backend};
   std::ostringstream Out;
   TProgressDisplay Display{Out, false, {"COM1"}};
   std::atomic<bool> Stop{false};
-  TBoardObserver Observer{Port, Clock, Display, 0, Stop};
+  TBoardObserver Observer{Clock, Display, 0, Stop};
 };
 
 TEST_F(BoardObserverTest, ThePumpThrowsOnceAStopWasAskedFor) {

@@ -1,4 +1,4 @@
-#include "engine/procedures/session.h"
+#include "engine/procedures/shared_steps.h"
 
 #include "comport/com_port.h"
 #include "comport/ecomport.h"
