@@ -34,9 +34,8 @@ std::string InfoReport(const TInfoResult& info) {
   return report;
 }
 
-TOutcome Info(TBupdate& engine, TComPort& port, const TBoardJob& job, TBoardResult& result) {
-  const std::unique_ptr<TLink> link = ReadingLink(port, job);
-  const TInfoResult info = RunInfo(engine, *link);
+TOutcome Info(TUpdateSession& session, TBoardResult& result) {
+  const TInfoResult info = session.Info();
   result.Controller = info.Controller;
   result.Report = InfoReport(info);
   if (!info.FuseReport.Warning.empty()) result.Warnings.push_back(info.FuseReport.Warning);
@@ -56,16 +55,14 @@ std::string DifferenceText(const TWordDifference& d) {
   return text;
 }
 
-TOutcome Verify(TBupdate& engine, TComPort& port, const TBoardJob& job, TBoardResult& result) {
-  const std::unique_ptr<TLink> link = ReadingLink(port, job);
-  const TVerifyResult verified = RunVerify(engine, *link, job.Options.Program, DifferencesShown);
+TOutcome Verify(TUpdateSession& session, const TBoardJob& job, TBoardResult& result) {
+  const TVerifyResult verified = session.Verify(job.Options.Program, DifferencesShown);
   for (const TWordDifference& d : verified.Comparison.First) result.Report += DifferenceText(d);
   return verified.Outcome;
 }
 
-TOutcome Read(TBupdate& engine, TComPort& port, const TBoardJob& job, TBoardResult& result) {
-  const std::unique_ptr<TLink> link = ReadingLink(port, job);
-  const TReadResult read = RunRead(engine, *link);
+TOutcome Read(TUpdateSession& session, const TBoardJob& job, TBoardResult& result) {
+  const TReadResult read = session.Read();
   if (!read.Outcome.Ok()) return read.Outcome;
   TOutcome written = WriteOutputFile(job.File, WriteIntelHex(read.Flash), result.Output);
   written.Words = read.Outcome.Words;
@@ -80,16 +77,14 @@ bool ReadsProgramFile(const TBoardJob& job) {
 }
 
 TOutcome RunCommand(TUpdateSession& session, const TBoardJob& job, TBoardResult& result) {
-  TBupdate& engine = session.Engine();
-  TComPort& port = session.Port();
-  if (job.Eeprom) return RunEepromJob(engine, port, job, result);
+  if (job.Eeprom) return RunEepromJob(session.Engine(), session.Port(), job, result);
   if (ReadsProgramFile(job) && ProgramFilePresent(job.Options.Program))
-    if (TOutcome loaded = LoadFile(engine, job.Options.Program); !loaded.Ok()) return loaded;
+    if (TOutcome loaded = LoadFile(session.Engine(), job.Options.Program); !loaded.Ok()) return loaded;
   switch (job.Command) {
-    case TCliCommand::Info: return Info(engine, port, job, result);
+    case TCliCommand::Info: return Info(session, result);
     case TCliCommand::Program: return Program(session, job);
-    case TCliCommand::Verify: return Verify(engine, port, job, result);
-    case TCliCommand::Read: return Read(engine, port, job, result);
+    case TCliCommand::Verify: return Verify(session, job, result);
+    case TCliCommand::Read: return Read(session, job, result);
     default: return {};
   }
 }

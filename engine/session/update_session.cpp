@@ -42,3 +42,11 @@ TOutcome TUpdateSession::Update(const TUpdateOptions& options) {
     return Outcome(TOutcomeKind::Stopped);
   }
 }
+
+TInfoResult TUpdateSession::Info() { return RunInfo(Engine_, *MakeLink(TLinkKind::Default, Port_, Timing_)); }
+
+TVerifyResult TUpdateSession::Verify(const TProgramSource& program, std::size_t keepFirst) {
+  return RunVerify(Engine_, *MakeLink(TLinkKind::Default, Port_, Timing_), program, keepFirst);
+}
+
+TReadResult TUpdateSession::Read() { return RunRead(Engine_, *MakeLink(TLinkKind::Default, Port_, Timing_)); }

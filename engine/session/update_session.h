@@ -12,7 +12,10 @@
 #include "engine/bupdate.h"
 #include "engine/links/link.h"
 #include "engine/outcome.h"
+#include "engine/procedures/info_procedure.h"
+#include "engine/procedures/read_procedure.h"
 #include "engine/procedures/update_options.h"
+#include "engine/procedures/verify_procedure.h"
 #include "ftdi/bitbang_adapter.h"
 
 #include <string>
@@ -57,6 +60,14 @@ public:
   // not finished: what it showed stays). Errors of the serial port
   // (EComPort) pass to the caller.
   [[nodiscard]] TOutcome Update(const TUpdateOptions& options);
+
+  // The commands that only read the controller, over the default link
+  // whatever the updates' choice: the link that makes exactly the line
+  // calls the tool has always made. A stop and the port's errors pass to
+  // the caller.
+  [[nodiscard]] TInfoResult Info();
+  [[nodiscard]] TVerifyResult Verify(const TProgramSource& program, std::size_t keepFirst);
+  [[nodiscard]] TReadResult Read();
 
 private:
   TComPort Port_;

@@ -149,6 +149,30 @@ TEST_F(UpdateSessionTest, TheFtdiProbeTakesTheChipOnlyWhileThePortIsFreeAndGives
   Session.Port().Close();
 }
 
+// The reading commands take the default link whatever the updates'
+// choice: the bit-bang link chosen without an adapter would refuse the port.
+TEST_F(UpdateSessionTest, TheReadingCommandsTakeTheDefaultLinkWhateverTheUpdatesChoice) {
+  Session.SetLinkKind(TLinkKind::BitBang);
+  ASSERT_TRUE(Session.Update(Options).Kind == TOutcomeKind::PortError);
+
+  const TInfoResult info = Session.Info();
+  EXPECT_TRUE(info.Outcome.Ok()) << OutcomeMessage(info.Outcome);
+  EXPECT_EQ(info.Controller, "90S8515");
+  EXPECT_EQ(Observer.Ctype, "90S8515");
+
+  Session.SetLinkKind(TLinkKind::Default);
+  ASSERT_TRUE(Session.Update(Options).Ok());
+  Session.SetLinkKind(TLinkKind::BitBang);
+  const TVerifyResult verified = Session.Verify(Options.Program, 4);
+  EXPECT_TRUE(verified.Outcome.Ok()) << OutcomeMessage(verified.Outcome);
+  EXPECT_EQ(verified.Outcome.Words, 1);
+  const TReadResult read = Session.Read();
+  ASSERT_TRUE(read.Outcome.Ok()) << OutcomeMessage(read.Outcome);
+  EXPECT_EQ(read.Flash[0], 0x21);
+  EXPECT_EQ(read.Flash[1], 0x43);
+  EXPECT_FALSE(Session.Port().Connected());
+}
+
 TEST_F(UpdateSessionTest, TheLineTestOpensThePortAtTheUpdatesRateWithEveryLineOn) {
   Session.OpenWithLinesOn();
   EXPECT_TRUE(Session.Port().Connected());
