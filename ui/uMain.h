@@ -216,8 +216,6 @@ private:
   bool Updating_ = false;
   bool StopAsked_ = false;  // Esc or Cancel during the update
   std::int64_t GaugeStartMicros_ = 0;
-  int GaugeReached_ = 0;  // the gauge's last position of this update: the words written when it stops
-  TProgressUnit GaugeUnit_ = TProgressUnit::Words;  // what the gauge counts in this step
   int PortBusy_ = 0;                // an opening or closing is pumping messages
   bool NoPage_ = false;             // stored page was neither 0 nor 1
   int ShownPage_ = PageBiosUpdate;  // to undo a page pick that must be ignored
@@ -226,6 +224,12 @@ private:
   QString FuseOff_;                 // "Fuse S8515C off" over the gauge for this run, or empty
   QString FuseWarning_;             // the whole warning behind it
   QPointer<QWidget> FocusBeforeUpdate_;
+
+  // What the gauge counts in this step.
+  TProgressUnit GaugeUnit_ = TProgressUnit::Words;
+  // The gauge's last position of this update: the words written when it
+  // stops.
+  int GaugeReached_ = 0;
 
   // A key event travels from the focused control up to the window; the
   // filter acts on its first stop only.

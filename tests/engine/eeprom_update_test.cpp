@@ -326,10 +326,10 @@ TEST_F(EepromUpdateTest, OfSeveralWaitingCopiesTheNewestIsNamedAndOtherPortsAndF
   Controller(TAvrPart::AT90S8515);
   Target->SetEeprom({});
   WriteProgram();
-  for (const std::string& name :
-       {ProgramFile.string() + ".COM3.20261213T120000Z.eeprom.hex", ProgramFile.string() + ".COM3.20261213T120000Z-3.eeprom.hex",
-        ProgramFile.string() + ".COM3.20261213T120000Z-12.eeprom.hex",
-        ProgramFile.string() + ".COM3.20261212T235959Z.eeprom.hex"})
+  for (const std::string& name : {ProgramFile.string() + ".COM3.20261213T120000Z.eeprom.hex",
+                                  ProgramFile.string() + ".COM3.20261213T120000Z-3.eeprom.hex",
+                                  ProgramFile.string() + ".COM3.20261213T120000Z-12.eeprom.hex",
+                                  ProgramFile.string() + ".COM3.20261212T235959Z.eeprom.hex"})
     std::ofstream(name) << "copy";
   EXPECT_EQ(Update().Eeprom.File, ProgramFile.string() + ".COM3.20261213T120000Z-12.eeprom.hex");
 

@@ -113,10 +113,12 @@ TEST_F(HexUpdateTest, ALoadThatFailsSaysWhyUnderTheErrorNumber) {
   };
   for (const auto& c : cases) {
     WriteText(c.Bytes, "picked.bin");
-    EXPECT_EQ(LoadProgramFile({nullptr, ProgramFile}, Engine.FlashImage, Engine.HighestWordAddress).Message, c.Message) << c.What;
+    EXPECT_EQ(LoadProgramFile({nullptr, ProgramFile}, Engine.FlashImage, Engine.HighestWordAddress).Message, c.Message)
+        << c.What;
   }
   ProgramFile = (Folder / "missing.obj").string();
-  const TProgramFileResult missing = LoadProgramFile({nullptr, ProgramFile}, Engine.FlashImage, Engine.HighestWordAddress);
+  const TProgramFileResult missing =
+      LoadProgramFile({nullptr, ProgramFile}, Engine.FlashImage, Engine.HighestWordAddress);
   EXPECT_EQ(missing.Message, "I/O-Error #" + std::to_string(missing.Error) + "\r" + SystemErrorText(missing.Error));
   EXPECT_FALSE(SystemErrorText(missing.Error).empty());
 }

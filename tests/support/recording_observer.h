@@ -76,8 +76,8 @@ public:
   std::vector<std::string> Shown() const;
   std::vector<std::string> StatusTexts;
   std::vector<std::string> ExpectedTimes;
-  std::vector<std::string> Memo1;          // starts with the line "Memo1"
-  std::vector<std::string> EepromStates;   // also in Memo1
+  std::vector<std::string> Memo1;         // starts with the line "Memo1"
+  std::vector<std::string> EepromStates;  // also in Memo1
   std::vector<TProgressUnit> Units;
   std::vector<int> GaugeMaxima;
   std::vector<int> GaugePositions;
