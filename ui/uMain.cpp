@@ -205,6 +205,8 @@ void TMain::BuildIoTestPage() {
   panDCD = inputRow("panDCD", "Label4", "DCD (Pin 1)", 32, Label4);
   panDSR = inputRow("panDSR", "Label5", "DSR (Pin 6)", 64, Label5);
   panCTS = inputRow("panCTS", "Label6", "CTS (Pin 8)", 96, Label6);
+  QWidget::setTabOrder(ButDTR, ButRTS);
+  QWidget::setTabOrder(ButRTS, ButTX);
 }
 
 void TMain::BuildBiosUpdatePage() {
