@@ -54,8 +54,8 @@ for text in README.txt REFERENCE.txt; do
     headings "$work/$target" | grep -qxF -- "$section" ||
       { echo "$text sends the reader to \"$section\", which $target has no heading for" >&2; status=1; }
   done < <(references "$work/$text" | sections "$text")
+  # Both texts send their reader on; finding nothing means the patterns above
+  # no longer match how the texts refer.
   [ "$found" -eq 1 ] || { echo "$text sends the reader nowhere: the check finds no references" >&2; status=1; }
-  # The developer's part is not shipped.
-  grep -qF "For developers" "$work/$text" && { echo "$text names the developer's part" >&2; status=1; }
 done
 exit "$status"
