@@ -5,7 +5,7 @@
 #include "engine/files/object_file_opener.h"
 #include "engine/files/object_file_writer.h"
 #include "sim/virtual_clock.h"
-#include "tests/engine/object_file_writer.h"
+#include "tests/support/object_file_writer.h"
 #include "tests/engine/recording_window.h"
 #include "tests/support/temp_folder.h"
 

@@ -1,4 +1,4 @@
-#include "tests/engine/object_file_writer.h"
+#include "tests/support/object_file_writer.h"
 
 #include "engine/files/object_file_writer.h"
 
