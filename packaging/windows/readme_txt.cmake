@@ -5,7 +5,7 @@
 # the marks of emphasis, code and links dropped, CRLF line ends.
 #
 # Included by package.cmake, or run on its own:
-#   cmake -DREADME=README.md -DOUT=README.txt -DVERSION=1.1 -P readme_txt.cmake
+#   cmake -DREADME=README.md -DOUT=README.txt -DVERSION=X.Y -P readme_txt.cmake
 
 function(karven_underlined title mark out)
   string(LENGTH "${title}" length)
