@@ -405,8 +405,9 @@ INSTANTIATE_TEST_SUITE_P(
         TRoundTripCase{"SourceFieldsSet", {.Records = AllSourceFieldsSet(RecordsFromAddressZero(SomeWords))}},
         TRoundTripCase{"ScatteredAndOutOfOrder", {.Records = {{0x7FFF, 0xAAAA}, {0x0100, 0x5555}, {0x0003, 0x0102}}}},
         TRoundTripCase{"ShortestRecords", {.Records = RecordsFromAddressZero(SomeWords), .RecordLength = 5}},
-        TRoundTripCase{"LongRecordsFilled",
-                       {.Records = AllSourceFieldsSet(RecordsFromAddressZero(SomeWords)), .RecordLength = 255, .Filler = 0xA5}},
+        TRoundTripCase{
+            "LongRecordsFilled",
+            {.Records = AllSourceFieldsSet(RecordsFromAddressZero(SomeWords)), .RecordLength = 255, .Filler = 0xA5}},
         TRoundTripCase{"HeaderCountOfManySources",
                        {.Records = RecordsFromAddressZero(SomeWords), .SourceFileCount = 7}}),
     [](const auto& info) { return std::string(info.param.Name); });
