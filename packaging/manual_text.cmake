@@ -7,7 +7,7 @@
 # Notepad; the Debian package's keep LF.
 #
 # Included by the packages' cmake files, or run on its own:
-#   cmake -DREADME=README.md -DOUT=README.txt -DVERSION=1.1 [-DPART=reference] [-DLINE_END=LF] -P manual_text.cmake
+#   cmake -DREADME=README.md -DOUT=README.txt -DVERSION=X.Y [-DPART=reference] [-DLINE_END=LF] -P manual_text.cmake
 
 function(karven_underlined title mark out)
   string(LENGTH "${title}" length)

@@ -21,6 +21,7 @@
 #include "ui/settings_file.h"
 #include "ui/speed_button.h"
 #include "ui/window_look.h"
+#include "karven_version.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -91,7 +92,7 @@ TMain::TMain(TDeviceBackend& backend, TTiming& timing, std::filesystem::path set
 
 TMain::~TMain() { qApp->removeEventFilter(this); }
 
-QString TMain::AppTitle() { return QStringLiteral("KARVEN/2001 TOOL v1.1"); }
+QString TMain::AppTitle() { return QStringLiteral("KARVEN/2001 TOOL v" KARVEN_VERSION); }
 
 void TMain::FormCreate() {
   // The title is the window's caption and the default report's; it is not

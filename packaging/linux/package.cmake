@@ -27,14 +27,15 @@ endfunction()
 set(man_dir ${CMAKE_CURRENT_BINARY_DIR}/man)
 file(MAKE_DIRECTORY ${man_dir})
 # karven-cli(1) is written from the command line's option table, so that it
-# names every option that --help does; the other pages are kept by hand.
+# names every option that --help does; the other pages are kept by hand. Each
+# takes the version from project() (@PROJECT_VERSION@ in its .TH line).
 add_custom_command(OUTPUT ${man_dir}/karven-cli.1
   COMMAND karven-cli-manual ${CMAKE_CURRENT_LIST_DIR}/man/karven-cli.1.in ${man_dir}/karven-cli.1
   DEPENDS karven-cli-manual ${CMAKE_CURRENT_LIST_DIR}/man/karven-cli.1.in VERBATIM)
 foreach(program IN LISTS programs)
-  set(page ${CMAKE_CURRENT_LIST_DIR}/man/${program}.1)
-  if(program STREQUAL "karven-cli")
-    set(page ${man_dir}/karven-cli.1)
+  set(page ${man_dir}/${program}.1)
+  if(NOT program STREQUAL "karven-cli")
+    configure_file(${CMAKE_CURRENT_LIST_DIR}/man/${program}.1 ${page} @ONLY)
   endif()
   karven_gzip(${page} ${man_dir}/${program}.1.gz)
   install(FILES ${man_dir}/${program}.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)

@@ -6,7 +6,7 @@
 #include "engine/procedures/update_procedure.h"
 #include "tests/cli/sim_environment.h"
 #include "tests/engine/engine_fixture.h"
-#include "tests/engine/hex_text.h"
+#include "tests/support/hex_text.h"
 #include "tests/support/temp_folder.h"
 
 #include <fstream>

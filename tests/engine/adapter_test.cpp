@@ -15,7 +15,7 @@
 #include "engine/reset_displays.h"
 #include "sim/sim_adapter.h"
 #include "tests/engine/engine_fixture.h"
-#include "tests/engine/object_file_writer.h"
+#include "tests/support/object_file_writer.h"
 #include "tests/support/temp_folder.h"
 
 #include <gmock/gmock.h>

@@ -9,7 +9,7 @@
 #include "engine/window_services.h"
 #include "tests/engine/engine_fixture.h"
 #include "tests/support/saved_copies.h"
-#include "tests/engine/object_file_writer.h"
+#include "tests/support/object_file_writer.h"
 #include "tests/support/temp_folder.h"
 
 #include <gmock/gmock.h>

@@ -10,7 +10,7 @@
 #include "engine/procedures/update_procedure.h"
 #include "engine/links/write_timing.h"
 #include "tests/engine/engine_fixture.h"
-#include "tests/engine/object_file_writer.h"
+#include "tests/support/object_file_writer.h"
 #include "tests/support/temp_folder.h"
 
 #include <gmock/gmock.h>

@@ -10,7 +10,7 @@
 #include "engine/reset_displays.h"
 #include "sim/sim_ft232r.h"
 #include "tests/engine/engine_fixture.h"
-#include "tests/engine/object_file_writer.h"
+#include "tests/support/object_file_writer.h"
 #include "tests/support/temp_folder.h"
 
 #include <gmock/gmock.h>

@@ -3,7 +3,7 @@
 #include "engine/controller_table.h"
 #include "engine/reset_displays.h"
 #include "tests/engine/engine_fixture.h"
-#include "tests/engine/object_file_writer.h"
+#include "tests/support/object_file_writer.h"
 #include "tests/support/temp_folder.h"
 #include "platform/system_error_text.h"
 
