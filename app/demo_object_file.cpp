@@ -2,21 +2,17 @@
 
 #include "engine/files/utf8_path.h"
 
-#include <fstream>
 #include <stdexcept>
-#include <string>
+#include <string_view>
 
 namespace {
 
-constexpr std::uint32_t HeaderSize = 10;
-constexpr std::uint8_t RecordSize = 9;
 constexpr int DemoWords = 512;
-const std::string Title = std::string("AVR Object File") + '\0';
-const std::string SourceName = std::string("demo.asm") + '\0';
+// Both with their terminating zero, as the assembler writes them.
+constexpr std::string_view Title("AVR Object File", 16);
+constexpr std::string_view SourceName("demo.asm", 9);
 
-void PutBigEndian32(std::vector<std::uint8_t>& out, std::uint32_t value) {
-  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(value >> shift));
-}
+std::vector<std::uint8_t> Bytes(std::string_view text) { return {text.begin(), text.end()}; }
 
 }  // namespace
 
@@ -30,37 +26,17 @@ std::vector<std::uint16_t> DemoProgram() {
   return words;
 }
 
-std::vector<std::uint8_t> ObjectFileBytes(const std::vector<std::uint16_t>& words) {
-  const auto recordStart = static_cast<std::uint32_t>(HeaderSize + Title.size());
-  const auto recordEnd = static_cast<std::uint32_t>(recordStart + words.size() * RecordSize);
-  std::vector<std::uint8_t> out;
-  PutBigEndian32(out, recordEnd);
-  PutBigEndian32(out, recordStart);
-  out.push_back(RecordSize);
-  out.push_back(1);  // one source file
-  out.insert(out.end(), Title.begin(), Title.end());
-  for (std::size_t address = 0; address < words.size(); ++address) {
-    out.push_back(static_cast<std::uint8_t>(address >> 16));
-    out.push_back(static_cast<std::uint8_t>(address >> 8));
-    out.push_back(static_cast<std::uint8_t>(address));
-    out.push_back(static_cast<std::uint8_t>(words[address] >> 8));
-    out.push_back(static_cast<std::uint8_t>(words[address]));
-    out.push_back(0);  // source file 0
-    const auto line = static_cast<std::uint16_t>(address + 1);
-    out.push_back(static_cast<std::uint8_t>(line >> 8));
-    out.push_back(static_cast<std::uint8_t>(line));
-    out.push_back(0);  // not from a macro
-  }
-  out.insert(out.end(), SourceName.begin(), SourceName.end());
-  return out;
+TObjectFileContent DemoObjectFile(const std::vector<std::uint16_t>& words) {
+  TObjectFileContent content{
+      .Title = Bytes(Title), .Records = RecordsFromAddressZero(words), .SourceNames = Bytes(SourceName)};
+  for (TObjectRecord& record : content.Records) record.Line = static_cast<std::uint16_t>(record.Address + 1);
+  return content;
 }
 
 std::filesystem::path WriteDemoObjectFile(const std::filesystem::path& folder) {
   std::filesystem::create_directories(folder);
   const auto path = folder / "demo.obj";
-  const auto bytes = ObjectFileBytes(DemoProgram());
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  if (!file) throw std::runtime_error("Cannot write the demo object file " + Utf8FromPath(path));
+  if (!WriteObjectFile(path, ObjectFileBytes(DemoObjectFile(DemoProgram()))))
+    throw std::runtime_error("Cannot write the demo object file " + Utf8FromPath(path));
   return path;
 }

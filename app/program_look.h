@@ -7,6 +7,6 @@
 
 class QWidget;
 
-QString DemoTitle();  // "KARVEN/2001 TOOL v1.1 - DEMO"
+QString DemoTitle();  // the window's own title and " - DEMO"
 void LookLikeTheTool(QWidget& window);
 void LookLikeTheDemo(QWidget& window);

@@ -191,7 +191,7 @@ int CompareAdapters(const std::filesystem::path& objectFile) {
 int main(int argc, char** argv) {
   const std::filesystem::path objectFile =
       std::filesystem::temp_directory_path() / ("link_bench_" + std::to_string(std::random_device()()) + ".obj");
-  WriteObjectFile(objectFile, ImageWords);
+  WriteBenchObjectFile(objectFile, ImageWords);
 
   std::printf("update of %d words (%lld bytes) on the simulated 90S8515, time modelled on the virtual clock\n",
               ImageWords, static_cast<long long>(ImageBytes));

@@ -107,7 +107,7 @@ void PrintRow(std::int64_t cost, const char* link, const TRunResult& r, const TR
 int main(int argc, char** argv) {
   const std::filesystem::path objectFile =
       std::filesystem::temp_directory_path() / ("update_bench_" + std::to_string(std::random_device()()) + ".obj");
-  WriteObjectFile(objectFile, ImageWords);
+  WriteBenchObjectFile(objectFile, ImageWords);
 
   std::printf("update of %d words (%lld bytes) on the simulated 90S8515\n", ImageWords,
               static_cast<long long>(ImageBytes));

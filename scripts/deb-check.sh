@@ -6,7 +6,8 @@
 # installed tool and demo offscreen (inside isolate-serial) and lets each run
 # for a few seconds, and asks the installed command-line programmer about a
 # simulated controller; checks that the package carries a manual page for
-# each program, the copyright and the changelog, that karven-cli(1) names
+# each program, the copyright, the changelog, the technician's manual and its
+# reference, that karven-cli(1) names
 # every option of karven-cli --help, and that its description
 # names the command-line programmer, and that lintian finds nothing to warn
 # about; then removes the package and checks that nothing of its
@@ -63,14 +64,19 @@ check_documents() {
   contents=$(dpkg-deb -c "$deb" | awk '{print $6}')
   for f in ./usr/share/man/man1/karven-cli.1.gz ./usr/share/man/man1/karven-tool.1.gz \
            ./usr/share/man/man1/karven-demo.1.gz ./usr/share/doc/karven-tool/copyright \
-           ./usr/share/doc/karven-tool/changelog.gz; do
+           ./usr/share/doc/karven-tool/changelog.gz ./usr/share/doc/karven-tool/README.txt.gz \
+           ./usr/share/doc/karven-tool/REFERENCE.txt.gz; do
     grep -qxF "$f" <<<"$contents" || { echo "deb-check: the package lacks $f" >&2; missing=1; }
   done
   dpkg-deb -f "$deb" Description | grep -q karven-cli ||
     { echo "deb-check: the description does not mention karven-cli" >&2; missing=1; }
   dpkg-deb --fsys-tarfile "$deb" | tar -xOf - ./usr/share/doc/karven-tool/changelog.gz | gzip -dc |
     head -n 1 | grep -q '^karven-tool (' || { echo "deb-check: changelog.gz is not a Debian changelog" >&2; missing=1; }
-  [ "$missing" -eq 0 ] && echo "deb-check: manual pages, copyright and changelog are in the package"
+  # The manual sends its reader to the reference, which must be there too.
+  local manual
+  manual=$(dpkg-deb --fsys-tarfile "$deb" | tar -xOf - ./usr/share/doc/karven-tool/README.txt.gz | gzip -dc) || true
+  grep -qF 'REFERENCE.txt' <<<"$manual" || { echo "deb-check: README.txt.gz is not the technician's manual" >&2; missing=1; }
+  [ "$missing" -eq 0 ] && echo "deb-check: manual pages, copyright, changelog, manual and reference are in the package"
   return "$missing"
 }
 

@@ -11,21 +11,15 @@
 using namespace avr_sim;
 
 namespace {
-constexpr std::uint8_t OpReadSignature = 0x30;
 constexpr std::uint8_t OpReadCalibration = 0x38;
-constexpr std::uint8_t OpReadProgram = 0x20;  // 0x28 for the high byte
-constexpr std::uint8_t OpLoadPage = 0x40;     // 0x48 for the high byte
+constexpr std::uint8_t OpLoadPage = 0x40;  // 0x48 for the high byte
 constexpr std::uint8_t OpWritePage = 0x4C;
-constexpr std::uint8_t HighByteBit = 0x08;
-constexpr std::uint8_t OpReadEeprom = 0xA0;
-constexpr std::uint8_t OpWriteEeprom = 0xC0;
 constexpr std::uint8_t OpReadFuses = 0x50;           // 0x50 0x00: low fuse byte
 constexpr std::uint8_t OpReadLockOrHighFuse = 0x58;  // 0x58 0x00: lock bits, 0x58 0x08: high fuse byte
 constexpr std::uint8_t HighFuseSecondByte = 0x08;
 constexpr std::uint8_t WriteLockSecondByte = 0xE0;  // 111x xxxx
 constexpr std::uint8_t WriteLowFuseSecondByte = 0xA0;
 constexpr std::uint8_t WriteHighFuseSecondByte = 0xA8;
-constexpr std::uint8_t EnableSecondByte = 0x53;
 constexpr std::uint8_t OpPollReadyBusy = 0xF0;
 // SPIEN, high fuse bit 5, "is not accessible in Serial Programming mode".
 constexpr std::uint8_t SpienBit = 0x20;

@@ -10,13 +10,7 @@ std::int64_t Since(std::int64_t at, std::int64_t now) { return at == Never ? For
 
 // First-byte patterns of the instructions, with the data sheet's don't-care
 // and high/low bits masked off.
-constexpr std::uint8_t OpReadSignature = 0x30;
 constexpr std::uint8_t OpWriteProgram = 0x40;
-constexpr std::uint8_t OpReadProgram = 0x20;
-constexpr std::uint8_t HighByteBit = 0x08;
-constexpr std::uint8_t EnableSecondByte = 0x53;
-constexpr std::uint8_t OpReadEeprom = 0xA0;
-constexpr std::uint8_t OpWriteEeprom = 0xC0;
 constexpr std::uint8_t OpReadLockAndFuses = 0x58;
 constexpr std::uint8_t LockBitsSecondByte = 0xE0;  // 111x x21x
 // Read Lock and Fuse Bits: SPIEN programmed (0), FSTRT and the don't-care

@@ -16,9 +16,17 @@ inline std::int64_t Later(std::int64_t now, std::int64_t micros) {
   return micros > Forever - now ? Forever : now + micros;
 }
 
+// The instructions both families answer alike: first-byte patterns with the
+// don't-care and high/low bits masked off.
 inline constexpr std::uint8_t OpEnableOrErase = 0xAC;
+inline constexpr std::uint8_t EnableSecondByte = 0x53;
 inline constexpr std::uint8_t EraseSecondByte = 0x80;  // 100x xxxx
 inline constexpr std::uint8_t EraseMask = 0xE0;
+inline constexpr std::uint8_t OpReadSignature = 0x30;
+inline constexpr std::uint8_t OpReadProgram = 0x20;  // 0x28 for the high byte
+inline constexpr std::uint8_t HighByteBit = 0x08;
+inline constexpr std::uint8_t OpReadEeprom = 0xA0;
+inline constexpr std::uint8_t OpWriteEeprom = 0xC0;
 }  // namespace avr_sim
 
 // What a write in progress is writing: its polling reads differ.

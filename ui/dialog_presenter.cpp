@@ -42,6 +42,9 @@ void ShowCritical(QWidget* parent, const QString& caption, const QString& text, 
   QMessageBox box(QMessageBox::Critical, caption, DisplayText(text), button, parent);
   if (!reason.isEmpty()) box.setInformativeText(DisplayText(reason));
   if (parent) box.setFont(parent->font());
+  // A message names files and commands that the user copies rather than
+  // types again.
+  box.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
   KeepWideEnough(box, caption);
   box.exec();
 }
@@ -70,9 +73,10 @@ std::optional<QString> TQtDialogPresenter::OpenObjectFile(QWidget* parent, const
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   // A typed name of a missing file is accepted: the update checks the name.
   dialog.setFileMode(QFileDialog::AnyFile);
-  // The update tells the two kinds apart by their content, not by the name.
-  dialog.setNameFilters({QStringLiteral("Object Files (*.obj)"), QStringLiteral("Intel HEX Files (*.hex *.ihx)"),
-                         QStringLiteral("All files (*.*)")});
+  // The update tells the two kinds apart by their content, not by the name,
+  // so the first filter shows both.
+  dialog.setNameFilters({QStringLiteral("Program Files (*.obj *.hex *.ihx)"), QStringLiteral("Object Files (*.obj)"),
+                         QStringLiteral("Intel HEX Files (*.hex *.ihx)"), QStringLiteral("All files (*.*)")});
   if (!initialName.isEmpty()) dialog.selectFile(initialName);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
   return QDir::toNativeSeparators(QFileInfo(dialog.selectedFiles().constFirst()).absoluteFilePath());

@@ -14,20 +14,22 @@ TOptionsDialog::TOptionsDialog(const TOptionsChoice& choice, const TFtdiOffer& o
   if (parent) setFont(parent->font());
 
   auto* links = new QGroupBox(QStringLiteral("Link"), this);
-  DefaultLink = new QRadioButton(QStringLiteral("Default (works on every serial port)"), links);
-  FastLink = new QRadioButton(QStringLiteral("Fast (fewer port calls; for USB adapters)"), links);
-  FtdiLink = new QRadioButton(QStringLiteral("FTDI bit-bang (FTDI adapters only; fastest)"), links);
+  DefaultLink = new QRadioButton(QStringLiteral("&Default (works on every serial port)"), links);
+  FastLink = new QRadioButton(QStringLiteral("&Fast (fewer port calls; for USB adapters)"), links);
+  FtdiLink = new QRadioButton(QStringLiteral("FTDI &bit-bang (FTDI adapters only; fastest)"), links);
   FtdiHint = new QLabel(offer.Hint, links);
   FtdiHint->setObjectName(QStringLiteral("FtdiHint"));
   FtdiHint->setWordWrap(true);
-  FtdiLink->setEnabled(offer.Offered);
+  // A stored FTDI choice stays open to change where this port cannot take
+  // it: greyed out and still chosen, it could be neither read nor left.
+  FtdiLink->setEnabled(offer.Offered || choice.Link == TLinkKind::BitBang);
   auto* linkRows = new QVBoxLayout(links);
   for (QWidget* row : std::initializer_list<QWidget*>{DefaultLink, FastLink, FtdiLink, FtdiHint})
     linkRows->addWidget(row);
 
-  KeepEeprom = new QCheckBox(QStringLiteral("Keep the EEPROM (saved beside the program file, written back)"), this);
+  KeepEeprom = new QCheckBox(QStringLiteral("&Keep the EEPROM (saved beside the program file, written back)"), this);
   AcceptLoss =
-      new QCheckBox(QStringLiteral("Locked controller: accept the loss of its EEPROM, next update only"), this);
+      new QCheckBox(QStringLiteral("Locked controller: &accept the loss of its EEPROM, next update only"), this);
   KeepEeprom->setChecked(choice.KeepEeprom);
   AcceptLoss->setChecked(choice.KeepEeprom && choice.AcceptLossOnce);
   connect(KeepEeprom, &QCheckBox::toggled, this, [this] { FollowKeep(); });

@@ -4,11 +4,13 @@
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QStyleOptionFocusRect>
 
 TSpeedButton::TSpeedButton(QWidget* parent) : QAbstractButton(parent) {
   setCheckable(true);
   setAutoExclusive(false);
-  setFocusPolicy(Qt::NoFocus);
+  // Tab reaches it and Space flips it; a click leaves the focus where it was.
+  setFocusPolicy(Qt::TabFocus);
   SetGlyph(OutputGlyph());
 }
 
@@ -45,4 +47,10 @@ void TSpeedButton::paintEvent(QPaintEvent*) {
   if (isChecked()) option.state |= QStyle::State_On;
   style()->drawPrimitive(QStyle::PE_PanelButtonBevel, &option, &painter, this);
   painter.drawPixmap(GlyphOrigin(), glyph_, GlyphImageRect(ShownImage()));
+  if (hasFocus()) {
+    QStyleOptionFocusRect focus;
+    focus.initFrom(this);
+    focus.rect = rect().adjusted(3, 3, -3, -3);
+    style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
+  }
 }

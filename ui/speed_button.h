@@ -6,9 +6,9 @@
 #include <QPixmap>
 #include <QPoint>
 
-// A flat toggle of the I/O page: a click flips it between up and down, and it
-// shows one image of its glyph for its state. It takes no keyboard focus, so
-// that clicking it leaves the focus where it was.
+// A flat toggle of the I/O page: a click (or Space) flips it between up and
+// down, and it shows one image of its glyph for its state. Tab reaches it;
+// a click leaves the keyboard focus where it was.
 class TSpeedButton : public QAbstractButton {
   Q_OBJECT
 

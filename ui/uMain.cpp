@@ -20,6 +20,7 @@
 #include "ui/settings_file.h"
 #include "ui/speed_button.h"
 #include "ui/window_look.h"
+#include "karven_version.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -88,7 +89,7 @@ TMain::TMain(TDeviceBackend& backend, TTiming& timing, std::filesystem::path set
 
 TMain::~TMain() { qApp->removeEventFilter(this); }
 
-QString TMain::AppTitle() { return QStringLiteral("KARVEN/2001 TOOL v1.1"); }
+QString TMain::AppTitle() { return QStringLiteral("KARVEN/2001 TOOL v" KARVEN_VERSION); }
 
 void TMain::FormCreate() {
   // The title is the window's caption and the default report's; it is not
@@ -202,6 +203,8 @@ void TMain::BuildIoTestPage() {
   panDCD = inputRow("panDCD", "Label4", "DCD (Pin 1)", 32, Label4);
   panDSR = inputRow("panDSR", "Label5", "DSR (Pin 6)", 64, Label5);
   panCTS = inputRow("panCTS", "Label6", "CTS (Pin 8)", 96, Label6);
+  QWidget::setTabOrder(ButDTR, ButRTS);
+  QWidget::setTabOrder(ButRTS, ButTX);
 }
 
 void TMain::BuildBiosUpdatePage() {

@@ -2,6 +2,7 @@
 
 #include "app/cli/cli_option_table.h"
 #include "engine/controller_names.h"
+#include "karven_version.h"
 
 #include <algorithm>
 #include <sstream>
@@ -131,10 +132,12 @@ std::string ManualExitStatus() {
 }
 
 // The template's prose names the controllers through @CONTROLLERS@ and
-// @FAMILIES@, wherever in a line they stand.
-std::string WithControllers(std::string line) {
+// @FAMILIES@ and the version through @PROJECT_VERSION@, wherever in a line
+// they stand.
+std::string WithMarksFilled(std::string line) {
   for (const auto& [mark, text] : {std::pair<std::string, std::string>{"@CONTROLLERS@", ControllerList()},
-                                   std::pair<std::string, std::string>{"@FAMILIES@", ControllerFamilies()}})
+                                   std::pair<std::string, std::string>{"@FAMILIES@", ControllerFamilies()},
+                                   std::pair<std::string, std::string>{"@PROJECT_VERSION@", KARVEN_VERSION}})
     for (std::size_t at = line.find(mark); at != std::string::npos; at = line.find(mark, at + text.size()))
       line.replace(at, mark.size(), text);
   return line;
@@ -165,7 +168,7 @@ std::string CliManualPage(const std::string& pageTemplate) {
   std::string page;
   std::string line;
   while (std::getline(lines, line)) {
-    line = WithControllers(line);
+    line = WithMarksFilled(line);
     if (line == "@SYNOPSIS@") page += ManualSynopsis();
     else if (line == "@COMMANDS@") page += ManualCommands();
     else if (line == "@OPTIONS@") page += ManualOptions();

@@ -16,6 +16,7 @@
 #include "engine/files/device_names.h"
 #include "engine/files/eeprom_file.h"
 #include "ftdi/platform_adapter.h"
+#include "karven_version.h"
 
 #include <algorithm>
 #include <fstream>
@@ -338,7 +339,7 @@ TExitCode RunCliArguments(const std::vector<std::string>& args, TCliIo& io, cons
     return io.Out.flush() ? TExitCode::Ok : Refuse(io, TExitCode::File, "cannot write to standard output");
   }
   if (parse.Options.Version) {
-    io.Out << ProgramName << " 1.1\n";
+    io.Out << ProgramName << " " KARVEN_VERSION "\n";
     return io.Out.flush() ? TExitCode::Ok : Refuse(io, TExitCode::File, "cannot write to standard output");
   }
   if (!parse.Error.empty()) return Refuse(io, TExitCode::Usage, parse.Error + " (see: " + ProgramName + " --help)");

@@ -34,7 +34,13 @@ std::optional<TUsbLocation> ReadLocation(const fs::path& device) {
   const auto product = ReadNumber(device / "idProduct", 16);
   const auto release = ReadNumber(device / "bcdDevice", 16);
   if (!bus || !address || !vendor || !product || !release) return std::nullopt;
-  return TUsbLocation{static_cast<int>(*bus), static_cast<int>(*address), *vendor, *product, *release};
+  TUsbLocation location;
+  location.Bus = static_cast<int>(*bus);
+  location.Address = static_cast<int>(*address);
+  location.Vendor = *vendor;
+  location.Product = *product;
+  location.Release = *release;
+  return location;
 }
 
 }  // namespace
@@ -48,5 +54,3 @@ std::optional<TUsbLocation> UsbLocationOf(const TLinuxPaths& paths, const std::s
     if (IsUsbDevice(folder)) return ReadLocation(folder);
   return std::nullopt;
 }
-
-bool HasSyncBitBang(const TUsbLocation& usb) { return usb.Vendor == FtdiVendor && usb.Release == Ft232rRelease; }

@@ -4,5 +4,4 @@
 
 std::unique_ptr<TBitBangAdapter> CreatePlatformAdapter() { return std::make_unique<TD2xxAdapter>(); }
 
-// The port's hardware ids (SetupAPI) are not read yet: no chip is named.
-std::string PortAdapterChip(const std::string& /*portName*/) { return {}; }
+// PortAdapterChip: adapter_chip.cpp, from the port's hardware ids.

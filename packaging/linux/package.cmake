@@ -1,6 +1,6 @@
 # The Debian package: the programs in /usr/bin, desktop entries with the icon,
-# a manual page for each program, the copyright and changelog in
-# /usr/share/doc/karven-tool, and Debian's own Qt 6 as its dependencies.
+# a manual page for each program, the copyright, changelog, manual and
+# reference in /usr/share/doc/karven-tool, and Debian's own Qt 6 as its dependencies.
 include(GNUInstallDirs)
 install(TARGETS ${programs} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 foreach(program IN LISTS programs)
@@ -27,14 +27,15 @@ endfunction()
 set(man_dir ${CMAKE_CURRENT_BINARY_DIR}/man)
 file(MAKE_DIRECTORY ${man_dir})
 # karven-cli(1) is written from the command line's option table, so that it
-# names every option that --help does; the other pages are kept by hand.
+# names every option that --help does; the other pages are kept by hand. Each
+# takes the version from project() (@PROJECT_VERSION@ in its .TH line).
 add_custom_command(OUTPUT ${man_dir}/karven-cli.1
   COMMAND karven-cli-manual ${CMAKE_CURRENT_LIST_DIR}/man/karven-cli.1.in ${man_dir}/karven-cli.1
   DEPENDS karven-cli-manual ${CMAKE_CURRENT_LIST_DIR}/man/karven-cli.1.in VERBATIM)
 foreach(program IN LISTS programs)
-  set(page ${CMAKE_CURRENT_LIST_DIR}/man/${program}.1)
-  if(program STREQUAL "karven-cli")
-    set(page ${man_dir}/karven-cli.1)
+  set(page ${man_dir}/${program}.1)
+  if(NOT program STREQUAL "karven-cli")
+    configure_file(${CMAKE_CURRENT_LIST_DIR}/man/${program}.1 ${page} @ONLY)
   endif()
   karven_gzip(${page} ${man_dir}/${program}.1.gz)
   install(FILES ${man_dir}/${program}.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
@@ -42,7 +43,23 @@ endforeach()
 
 set(doc_dir ${CMAKE_INSTALL_DATADIR}/doc/karven-tool)
 karven_gzip(${CMAKE_CURRENT_LIST_DIR}/doc/changelog ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz)
-install(FILES ${CMAKE_CURRENT_LIST_DIR}/doc/copyright ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz DESTINATION ${doc_dir})
+# The manual and its reference, the same texts as the zip's, which the
+# manual names; a change of README.md makes them again.
+include(${CMAKE_CURRENT_LIST_DIR}/../manual_text.cmake)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/README.md)
+set(manual_texts)
+foreach(part IN ITEMS technician reference)
+  set(name README)
+  if(part STREQUAL "reference")
+    set(name REFERENCE)
+  endif()
+  karven_manual_text(${PROJECT_SOURCE_DIR}/README.md ${part} ${CMAKE_CURRENT_BINARY_DIR}/${name}.txt
+                     ${PROJECT_VERSION} LF)
+  karven_gzip(${CMAKE_CURRENT_BINARY_DIR}/${name}.txt ${CMAKE_CURRENT_BINARY_DIR}/${name}.txt.gz)
+  list(APPEND manual_texts ${CMAKE_CURRENT_BINARY_DIR}/${name}.txt.gz)
+endforeach()
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/doc/copyright ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz ${manual_texts}
+        DESTINATION ${doc_dir})
 add_custom_target(package_documents ALL DEPENDS ${compressed})
 
 set(CPACK_GENERATOR DEB)

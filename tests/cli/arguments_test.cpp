@@ -90,6 +90,18 @@ TEST(CliHelp, NamesTheControllersOfTheTable) {
   EXPECT_EQ(page, "karven-cli \\- program " + ControllerFamilies() + " AVR controllers\n" + ControllerList() + "\n");
 }
 
+// The version is the one project() gives, in --version and in the manual
+// page's title line.
+TEST_F(TCliTest, VersionIsTheProjectsVersion) {
+  EXPECT_EQ(Run({"--version"}), 0);
+  EXPECT_EQ(Out, "karven-cli " KARVEN_PROJECT_VERSION "\n");
+}
+
+TEST(CliManual, TitleLineCarriesTheProjectsVersion) {
+  EXPECT_EQ(CliManualPage(".TH KARVEN-CLI 1 \"December 2026\" \"karven-tool @PROJECT_VERSION@\" \"User Commands\"\n"),
+            ".TH KARVEN-CLI 1 \"December 2026\" \"karven-tool " KARVEN_PROJECT_VERSION "\" \"User Commands\"\n");
+}
+
 // The options the help names, as "--port" and "-h".
 std::set<std::string> OptionsNamed(const std::string& text) {
   static const std::regex option("(^|[ ,(])(--?[a-z][a-z-]*)");

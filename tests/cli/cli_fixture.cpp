@@ -1,6 +1,6 @@
 #include "tests/cli/cli_fixture.h"
 
-#include "tests/engine/hex_text.h"
+#include "tests/support/hex_text.h"
 
 #include <algorithm>
 #include <fstream>

@@ -3,8 +3,8 @@
 
 #include "tests/cli/cli_fixture.h"
 
-#include "tests/engine/hex_text.h"
-#include "tests/engine/object_file_writer.h"
+#include "tests/support/hex_text.h"
+#include "tests/support/object_file_writer.h"
 
 #include <gmock/gmock.h>
 

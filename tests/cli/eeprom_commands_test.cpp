@@ -5,8 +5,8 @@
 #include "tests/cli/cli_fixture.h"
 
 #include "engine/files/eeprom_file.h"
-#include "tests/engine/hex_text.h"
-#include "tests/engine/object_file_writer.h"
+#include "tests/support/hex_text.h"
+#include "tests/support/object_file_writer.h"
 
 #include <gmock/gmock.h>
 

@@ -10,7 +10,7 @@
 #include "engine/files/eeprom_file.h"
 #include "engine/links/write_timing.h"
 #include "sim/sim_backend.h"
-#include "tests/engine/hex_text.h"
+#include "tests/support/hex_text.h"
 
 #include <gmock/gmock.h>
 

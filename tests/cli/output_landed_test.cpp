@@ -3,7 +3,7 @@
 // nothing read but the bytes that were used.
 
 #include "tests/cli/cli_process.h"
-#include "tests/engine/hex_text.h"
+#include "tests/support/hex_text.h"
 #include "tests/support/temp_folder.h"
 
 #include <gmock/gmock.h>

@@ -5,7 +5,7 @@
 #include "engine/procedures/update_procedure.h"
 #include "tests/cli/sim_environment.h"
 #include "tests/support/engine_fixture.h"
-#include "tests/engine/hex_text.h"
+#include "tests/support/hex_text.h"
 #include "tests/support/temp_folder.h"
 
 #include <fstream>

@@ -5,7 +5,7 @@
 #include "tests/cli/cli_fixture.h"
 
 #include "app/cli/json_result.h"
-#include "tests/engine/hex_text.h"
+#include "tests/support/hex_text.h"
 
 #include <gmock/gmock.h>
 

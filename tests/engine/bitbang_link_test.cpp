@@ -9,7 +9,7 @@
 #include "ftdi/cable_pins.h"
 #include "sim/sim_ft232r.h"
 #include "tests/support/engine_fixture.h"
-#include "tests/engine/object_file_writer.h"
+#include "tests/support/object_file_writer.h"
 #include "tests/support/temp_folder.h"
 
 #include <gmock/gmock.h>

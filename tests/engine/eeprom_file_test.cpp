@@ -3,8 +3,8 @@
 #include "engine/files/eeprom_file.h"
 
 #include "engine/files/intel_hex.h"
-#include "tests/engine/hex_text.h"
-#include "tests/engine/object_file_writer.h"
+#include "tests/support/hex_text.h"
+#include "tests/support/object_file_writer.h"
 #include "tests/support/temp_folder.h"
 
 #include <gmock/gmock.h>

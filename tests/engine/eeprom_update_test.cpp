@@ -8,7 +8,7 @@
 #include "engine/run_observer.h"
 #include "tests/support/engine_fixture.h"
 #include "tests/support/saved_copies.h"
-#include "tests/engine/object_file_writer.h"
+#include "tests/support/object_file_writer.h"
 #include "tests/support/temp_folder.h"
 
 #include <gmock/gmock.h>

@@ -4,7 +4,7 @@
 #include "engine/files/intel_hex.h"
 #include "engine/files/intel_hex_writer.h"
 
-#include "tests/engine/hex_text.h"
+#include "tests/support/hex_text.h"
 
 #include <gtest/gtest.h>
 

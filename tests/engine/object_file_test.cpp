@@ -3,19 +3,22 @@
 #include "engine/bupdate.h"
 #include "engine/files/file_reader.h"
 #include "engine/files/object_file_opener.h"
+#include "engine/files/object_file_writer.h"
 #include "sim/virtual_clock.h"
-#include "tests/engine/object_file_writer.h"
+#include "tests/support/object_file_writer.h"
 #include "tests/support/recording_observer.h"
 #include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <string_view>
 #include <system_error>
 
 #ifndef _WIN32
@@ -342,6 +345,71 @@ TEST_F(ObjectFileTest, AnObjectFileOfTheAssemblerLoadsToItsWords) {
                {0x20, 0x1234},
                {0x21, 0xABCD}});
 }
+
+std::vector<std::uint8_t> Bytes(std::string_view text) { return {text.begin(), text.end()}; }
+
+TEST(ObjectFileWriterTest, WritesTheAssemblersFileByteForByte) {
+  const std::vector<TObjectRecord> records{
+      {0x00, 0xC00F, 0, 0x08, 0}, {0x10, 0xEF0F, 0, 0x0B, 0}, {0x11, 0xBB07, 0, 0x0C, 0},
+      {0x12, 0xE515, 0, 0x0D, 0}, {0x13, 0xBB18, 0, 0x0F, 0}, {0x14, 0x9510, 0, 0x10, 0},
+      {0x15, 0xCFFD, 0, 0x11, 0}, {0x20, 0x1234, 0, 0x13, 0}, {0x21, 0xABCD, 0, 0x13, 0}};
+  // Each string with its zero, and the list of source names ends in one more.
+  const TObjectFileContent content{.Title = Bytes(std::string_view("AVR Object File", 16)),
+                                   .Records = records,
+                                   .SourceNames = Bytes(std::string_view("sample_program.asm\0", 20))};
+  const std::string expected = TTempFolder::Contents(DataFolder / "sample_program.obj");
+  EXPECT_EQ(ObjectFileBytes(content), Bytes(expected));
+}
+
+struct TRoundTripCase {
+  const char* Name;
+  TObjectFileContent Content;
+};
+
+class ObjectFileRoundTripTest : public ObjectFileTest, public ::testing::WithParamInterface<TRoundTripCase> {};
+
+TEST_P(ObjectFileRoundTripTest, TheReaderGetsBackEveryWordTheWriterWrote) {
+  const TObjectFileContent& content = GetParam().Content;
+  ASSERT_TRUE(WriteObjectFile(Folder / "written.obj", ObjectFileBytes(content)));
+  EXPECT_EQ(LoadNamed(Folder / "written.obj"), 0);
+  TWords words;
+  std::int32_t highest = 0;
+  for (const TObjectRecord& record : content.Records) {
+    words[record.Address] = record.Word;
+    highest = std::max(highest, static_cast<std::int32_t>(record.Address));
+  }
+  EXPECT_EQ(Engine.HighestWordAddress, highest);
+  ExpectImage(words);
+}
+
+std::vector<TObjectRecord> AllSourceFieldsSet(std::vector<TObjectRecord> records) {
+  for (TObjectRecord& record : records) {
+    record.SourceFile = 0xFF;
+    record.Line = 0xFFFF;
+    record.Macro = 0xFF;
+  }
+  return records;
+}
+
+const std::vector<std::uint16_t> SomeWords{0xEF0F, 0x0000, 0xFFFF, 0x1234, 0xFEDC};
+
+INSTANTIATE_TEST_SUITE_P(
+    Contents, ObjectFileRoundTripTest,
+    ::testing::Values(
+        TRoundTripCase{"FromAddressZero", {.Records = RecordsFromAddressZero(SomeWords)}},
+        TRoundTripCase{"TitleAndSourceNames",
+                       {.Title = Bytes("AVR Object File"),
+                        .Records = RecordsFromAddressZero(SomeWords),
+                        .SourceNames = Bytes("main.asm")}},
+        TRoundTripCase{"SourceFieldsSet", {.Records = AllSourceFieldsSet(RecordsFromAddressZero(SomeWords))}},
+        TRoundTripCase{"ScatteredAndOutOfOrder", {.Records = {{0x7FFF, 0xAAAA}, {0x0100, 0x5555}, {0x0003, 0x0102}}}},
+        TRoundTripCase{"ShortestRecords", {.Records = RecordsFromAddressZero(SomeWords), .RecordLength = 5}},
+        TRoundTripCase{
+            "LongRecordsFilled",
+            {.Records = AllSourceFieldsSet(RecordsFromAddressZero(SomeWords)), .RecordLength = 255, .Filler = 0xA5}},
+        TRoundTripCase{"HeaderCountOfManySources",
+                       {.Records = RecordsFromAddressZero(SomeWords), .SourceFileCount = 7}}),
+    [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(AssemblerOutputTest, AvraStillMakesTheSameObjectFile) {
 #ifdef _WIN32

@@ -6,8 +6,8 @@
 #include "engine/controller_table.h"
 #include "engine/procedures/update_procedure.h"
 #include "tests/support/engine_fixture.h"
-#include "tests/engine/hex_text.h"
-#include "tests/engine/object_file_writer.h"
+#include "tests/support/hex_text.h"
+#include "tests/support/object_file_writer.h"
 #include "tests/support/temp_folder.h"
 #include "platform/system_error_text.h"
 

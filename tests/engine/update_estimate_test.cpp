@@ -9,7 +9,7 @@
 #include "engine/procedures/update_procedure.h"
 #include "sim/sim_adapter.h"
 #include "tests/support/engine_fixture.h"
-#include "tests/engine/object_file_writer.h"
+#include "tests/support/object_file_writer.h"
 #include "tests/support/temp_folder.h"
 
 #include <gmock/gmock.h>

@@ -2,7 +2,7 @@
 
 #include "engine/controller_table.h"
 #include "tests/support/engine_fixture.h"
-#include "tests/engine/object_file_writer.h"
+#include "tests/support/object_file_writer.h"
 #include "tests/support/temp_folder.h"
 #include "platform/system_error_text.h"
 

@@ -1,21 +1,32 @@
 #!/usr/bin/env bash
-# The zip's README.txt, made from README.md as the Windows build makes it,
-# names what a technician meets first: the command line's own port error,
-# --ftdi, and the messages of a failed update.
+# The zip's README.txt and REFERENCE.txt, made from README.md as the Windows
+# build makes them, name what a technician meets first: the manual the
+# messages of a failed update, the reference the command line's own port
+# error, --ftdi, the settings keys and the exit codes.
 # Usage: zip_readme_test.sh SOURCE_DIR WORK_DIR
 set -euo pipefail
 source_dir=$1
-out=$2/README.txt
-cmake -DREADME="$source_dir/README.md" -DOUT="$out" -DVERSION=test -P "$source_dir/packaging/windows/readme_txt.cmake"
-grep -q $'\r$' "$out" || { echo "README.txt has no CRLF line ends" >&2; exit 1; }
-text=$(tr -d '\r' <"$out")
 status=0
-for phrase in "Unable to open com port (error N): reason" "--ftdi" "Locked controller!" "Unknown Controller!" \
-              "Write Error!" "File too large!" "HEX-Error line N:" "Sync Error:" "FTDI link not available!" \
-              "KeepEeprom" "FtdiLink" "FastLink" "exit code 143"; do
-  grep -qF -- "$phrase" <<<"$text" || { echo "README.txt does not name: $phrase" >&2; status=1; }
+
+# Each text with the phrases it must hold.
+declare -A phrases=(
+  [technician]="Unable to open com port|Locked controller!|Unknown Controller!|Write Error!|File too large!|HEX-Error line N:|Sync Error:|FTDI link not available!"
+  [reference]="Unable to open com port (error N): reason|--ftdi|Locked controller!|KeepEeprom|FtdiLink|FastLink|exit code 143"
+)
+declare -A names=([technician]=README.txt [reference]=REFERENCE.txt)
+
+for part in technician reference; do
+  out=$2/${names[$part]}
+  cmake -DREADME="$source_dir/README.md" -DOUT="$out" -DPART="$part" -DVERSION=test \
+    -P "$source_dir/packaging/manual_text.cmake"
+  grep -q $'\r$' "$out" || { echo "${names[$part]} has no CRLF line ends" >&2; status=1; }
+  text=$(tr -d '\r' <"$out")
+  IFS='|' read -ra wanted <<<"${phrases[$part]}"
+  for phrase in "${wanted[@]}"; do
+    grep -qF -- "$phrase" <<<"$text" || { echo "${names[$part]} does not name: $phrase" >&2; status=1; }
+  done
+  # Nothing of the developer's part, and no Markdown marks left.
+  grep -qF "For developers" <<<"$text" && { echo "${names[$part]} holds the developer's part" >&2; status=1; }
+  grep -qE '\*\*|`|^\|' <<<"$text" && { echo "${names[$part]} keeps Markdown marks" >&2; status=1; }
 done
-# Nothing of the developer's part, and no Markdown marks left.
-grep -qF "For developers" <<<"$text" && { echo "README.txt holds the developer's part" >&2; status=1; }
-grep -qE '\*\*|`|^\|' <<<"$text" && { echo "README.txt keeps Markdown marks" >&2; status=1; }
 exit "$status"

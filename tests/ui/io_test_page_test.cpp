@@ -27,6 +27,26 @@ private slots:
     QCOMPARE(w.panDCD->text(), QStringLiteral("0"));
   }
 
+  // The outputs without a mouse: Tab walks DTR, RTS, TX in that order and
+  // Space flips the one that has the focus.
+  void tabReachesTheOutputsAndSpaceFlipsThem() {
+    F->StoreSettings(TWindowFixture::Com2, TMain::PageIoTest);
+    TMain& w = F->Open();
+    w.activateWindow();
+    w.ButDTR->setFocus(Qt::TabFocusReason);
+    QCOMPARE(w.focusWidget(), w.ButDTR);
+    QTest::keyClick(w.ButDTR, Qt::Key_Tab);
+    QCOMPARE(w.focusWidget(), w.ButRTS);
+    QTest::keyClick(w.ButRTS, Qt::Key_Tab);
+    QCOMPARE(w.focusWidget(), w.ButTX);
+    w.ButDTR->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(w.ButDTR, Qt::Key_Space);
+    QVERIFY(w.ButDTR->isChecked());
+    QVERIFY(!F->Backend.Outputs().DTR);
+    QTest::keyClick(w.ButDTR, Qt::Key_Space);
+    QVERIFY(F->Backend.Outputs().DTR);
+  }
+
   void inputChangesReachThePanelsThroughTheQueue() {
     F->StoreSettings(TWindowFixture::Com3, TMain::PageIoTest);
     TMain& w = F->Open();

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSet>
 #include <QTest>
 
 class TOptionsDialogTest : public QObject {
@@ -29,14 +30,28 @@ private slots:
   }
 
   // A stored FTDI choice stays chosen where the port cannot take it, so that
-  // OK without a change keeps it.
+  // OK without a change keeps it, and stays enabled: a greyed choice that is
+  // still the chosen one reads as neither.
   void aStoredChoiceIsShownAsItWas() {
     TOptionsDialog dialog({TLinkKind::BitBang, true, false}, {false, {}});
     QVERIFY(dialog.FtdiLink->isChecked());
+    QVERIFY(dialog.FtdiLink->isEnabled());
     QVERIFY(dialog.KeepEeprom->isChecked());
     const TOptionsChoice choice = dialog.Choice();
     QCOMPARE(choice.Link, TLinkKind::BitBang);
     QVERIFY(choice.KeepEeprom);
+  }
+
+  void everyChoiceHasItsOwnMnemonic() {
+    TOptionsDialog dialog({}, {true, {}});
+    QSet<QChar> keys;
+    for (const QAbstractButton* button : std::initializer_list<const QAbstractButton*>{
+             dialog.DefaultLink, dialog.FastLink, dialog.FtdiLink, dialog.KeepEeprom, dialog.AcceptLoss}) {
+      const qsizetype amp = button->text().indexOf(QLatin1Char('&'));
+      QVERIFY2(amp >= 0 && amp + 1 < button->text().size(), qPrintable(button->text()));
+      keys.insert(button->text().at(amp + 1).toLower());
+    }
+    QCOMPARE(keys.size(), 5);
   }
 
   void theLossCanBeAcceptedOnlyWhileTheEepromIsKept() {

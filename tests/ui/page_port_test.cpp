@@ -155,7 +155,7 @@ private slots:
     TMain& w = F->Open();
     F->ChoosePort(TWindowFixture::Com4);
     QCOMPARE(F->Presenter.Reports.size(), std::size_t(1));
-    QCOMPARE(F->Presenter.Reports[0].Caption, QStringLiteral("KARVEN/2001 TOOL v1.1"));
+    QCOMPARE(F->Presenter.Reports[0].Caption, QStringLiteral("KARVEN/2001 TOOL v" KARVEN_PROJECT_VERSION));
     QCOMPARE(F->Presenter.Reports[0].Text,
              PortText("Unable to open com port (win error code: 5)", "Unable to open com port (error 5)"));
     // The given text stays; the system's words for the number go under it.

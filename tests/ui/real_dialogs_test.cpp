@@ -23,6 +23,7 @@ struct TSeenBox {
   QString InformativeText;
   bool Modal = false;
   int Width = 0;
+  bool Selectable = false;
 };
 
 // Looks at the modal box as soon as it is up, then closes it with its only
@@ -42,6 +43,7 @@ void InspectNextModalBox(TSeenBox& seen) {
     seen.InformativeText = box->informativeText();
     seen.Modal = box->isModal();
     seen.Width = box->width();
+    seen.Selectable = (box->textInteractionFlags() & Qt::TextSelectableByMouse) != 0;
     for (QAbstractButton* button : box->buttons()) seen.Buttons << button->text();
     if (!box->buttons().isEmpty()) box->buttons().constFirst()->click();
   });
@@ -73,6 +75,7 @@ private slots:
     QCOMPARE(seen.InformativeText, QStringLiteral("Check the cable."));
     QVERIFY(seen.Modal);
     QVERIFY2(seen.Width >= 280, qPrintable(QString::number(seen.Width)));
+    QVERIFY(seen.Selectable);
   }
 
   void aShortErrorBoxIsStillWideEnoughForItsCaption() {
@@ -104,9 +107,10 @@ private slots:
     QCOMPARE(seen.Text, QStringLiteral("Unable to open com port (win error code: 16)"));
     QCOMPARE(seen.InformativeText, QStringLiteral("Device or resource busy; the port is in use by another program"));
     QVERIFY(seen.Modal);
+    QVERIFY(seen.Selectable);
   }
 
-  void fileDialogOffersObjectFilesFirstThenHexFilesThenAllFiles() {
+  void fileDialogOffersEveryProgramFileFirstThenEachKindThenAllFiles() {
     QWidget owner;
     owner.show();
     TQtDialogPresenter presenter;
@@ -125,7 +129,8 @@ private slots:
     poll->start();
     QVERIFY(!presenter.OpenObjectFile(&owner, QString()));
     QCOMPARE(filters,
-             (QStringList{QStringLiteral("Object Files (*.obj)"), QStringLiteral("Object Files (*.obj)"),
+             (QStringList{QStringLiteral("Program Files (*.obj *.hex *.ihx)"),
+                          QStringLiteral("Program Files (*.obj *.hex *.ihx)"), QStringLiteral("Object Files (*.obj)"),
                           QStringLiteral("Intel HEX Files (*.hex *.ihx)"), QStringLiteral("All files (*.*)")}));
   }
 

@@ -28,7 +28,7 @@ private slots:
 
   void windowShowsItsFormStateUntilTheTimerFires() {
     TMain& w = F->Open(false);
-    QCOMPARE(w.windowTitle(), QStringLiteral("KARVEN/2001 TOOL v1.1"));
+    QCOMPARE(w.windowTitle(), QStringLiteral("KARVEN/2001 TOOL v" KARVEN_PROJECT_VERSION));
     QCOMPARE(w.size(), QSize(336, 231));
     QCOMPARE(w.minimumSize(), w.maximumSize());
     QVERIFY(!(w.windowFlags() & Qt::WindowMaximizeButtonHint));
@@ -130,7 +130,7 @@ private slots:
     F->Backend.FailEnumeration(1722);
     TMain& w = F->Open();
     QCOMPARE(F->Presenter.Reports.size(), std::size_t(1));
-    QCOMPARE(F->Presenter.Reports[0].Caption, QStringLiteral("KARVEN/2001 TOOL v1.1"));
+    QCOMPARE(F->Presenter.Reports[0].Caption, QStringLiteral("KARVEN/2001 TOOL v" KARVEN_PROJECT_VERSION));
     QCOMPARE(F->Presenter.Reports[0].Text,
              PortText("EnumPorts function failed (win error code: 1722)", "Cannot list the serial ports (error 1722)"));
     QCOMPARE(w.cbPort->count(), 0);
@@ -147,7 +147,7 @@ private slots:
     QVERIFY(w.close());
     QVERIFY(!w.isVisible());
     QCOMPARE(F->Presenter.Reports.size(), std::size_t(1));
-    QCOMPARE(F->Presenter.Reports[0].Caption, QStringLiteral("KARVEN/2001 TOOL v1.1"));
+    QCOMPARE(F->Presenter.Reports[0].Caption, QStringLiteral("KARVEN/2001 TOOL v" KARVEN_PROJECT_VERSION));
     QVERIFY(!F->Presenter.Reports[0].Text.isEmpty());
     QCOMPARE(F->Backend.OpenPort(), std::string());
   }

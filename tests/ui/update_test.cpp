@@ -2,7 +2,7 @@
 // 90S8515, every error box as the window shows it, and what the window
 // refuses while an update runs.
 
-#include "tests/engine/hex_text.h"
+#include "tests/support/hex_text.h"
 #include "tests/ui/window_fixture.h"
 #include "tests/ui/window_tests.h"
 

@@ -77,7 +77,7 @@ void TWindowFixture::Settle() {
 }
 
 std::string TWindowFixture::WriteObjectFile(const std::vector<std::uint16_t>& words, const char* name) {
-  const auto bytes = ObjectFileBytes(words);
+  const auto bytes = ObjectFileBytes(DemoObjectFile(words));
   return WriteRawFile(std::string(bytes.begin(), bytes.end()), name);
 }
 

@@ -1,5 +1,7 @@
 // The D2XX adapter where FTDI's DLL is missing (as under wine, and on a
 // machine without FTDI's driver): a clear answer, no crash, nothing to close.
+// And the chip behind a port, from the system's device list.
+#include "ftdi/platform_adapter.h"
 #include "ftdi/windows/adapter.h"
 
 #include <gtest/gtest.h>
@@ -23,3 +25,9 @@ TEST(D2xxAdapter, RefusesANameThatIsNoComPortBeforeLoadingAnything) {
 }
 
 }  // namespace
+
+// The system's device list asked for real: wine has no USB adapter, so no
+// port names a chip, and a name no port has is no error.
+TEST(PortAdapterChip, NamesNoChipWhereTheSystemListsNoUsbPort) {
+  for (const char* name : {"COM1", "COM99", "", "LPT1"}) EXPECT_EQ(PortAdapterChip(name), "") << name;
+}

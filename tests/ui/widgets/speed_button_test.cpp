@@ -42,10 +42,11 @@ protected:
   TSpeedButton button_;
 };
 
-TEST_F(SpeedButton, IsAnUnfocusedToggleOfTheUsualSize) {
+// Tab reaches it, a click does not take the focus from where it was.
+TEST_F(SpeedButton, IsAToggleOfTheUsualSizeThatTabReaches) {
   EXPECT_TRUE(button_.isCheckable());
   EXPECT_FALSE(button_.autoExclusive());
-  EXPECT_EQ(button_.focusPolicy(), Qt::NoFocus);
+  EXPECT_EQ(button_.focusPolicy(), Qt::TabFocus);
   EXPECT_EQ(button_.sizeHint(), QSize(23, 22));
   EXPECT_FALSE(button_.isChecked());
 }

@@ -1,8 +1,10 @@
 #pragma once
-// Builds the bytes of an AVR assembler object file for tests: a 10-byte
-// header with big-endian offsets, an optional gap, fixed-length records of a
-// 3-byte word address and the word high byte first, and optional trailing
-// bytes. Offsets that a test does not set follow from the records.
+// An AVR assembler object file for tests, as the engine's writer makes it
+// (engine/files/object_file_writer.h) from a gap of zeros, the records and
+// trailing bytes, with the faults a reader must catch on top: header offsets
+// that lie and a file cut short. Offsets that a test does not set follow
+// from the records; record bytes past the address and the word are 0xEE, so
+// that a reader taking them for the word shows.
 
 #include <cstdint>
 #include <filesystem>

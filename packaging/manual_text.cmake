@@ -1,11 +1,13 @@
-# The zip's README.txt, made from the technician's part of README.md (from
-# "# For technicians" to the end marker) so that the two cannot tell the
-# technician different things. Markdown becomes plain text for Notepad:
-# headings underlined, code indented, each table row a block of its own,
-# the marks of emphasis, code and links dropped, CRLF line ends.
+# The shipped texts of the manual, made from README.md so that they cannot
+# tell the technician different things: README.txt from the technician's part
+# ("# For technicians" to its end marker), REFERENCE.txt from the reference
+# ("# Reference" to its end marker). Markdown becomes plain text: headings
+# underlined, code indented, each table row a block of its own, the marks of
+# emphasis, code and links dropped. The zip's copies have CRLF line ends for
+# Notepad; the Debian package's keep LF.
 #
-# Included by package.cmake, or run on its own:
-#   cmake -DREADME=README.md -DOUT=README.txt -DVERSION=1.1 -P readme_txt.cmake
+# Included by the packages' cmake files, or run on its own:
+#   cmake -DREADME=README.md -DOUT=README.txt -DVERSION=X.Y [-DPART=reference] [-DLINE_END=LF] -P manual_text.cmake
 
 function(karven_underlined title mark out)
   string(LENGTH "${title}" length)
@@ -29,12 +31,23 @@ function(karven_table_cells row out)
   set(${out} "${cells}" PARENT_SCOPE)
 endfunction()
 
-function(karven_readme_txt readme out version)
+# Each part: the heading it starts at, the marker it ends at, and the line
+# that tells the reader what the text is.
+set(karven_technician_part "# For technicians" "<!-- end of the technician part -->"
+    "This is the technician's part of the project's README. REFERENCE.txt holds the detail.")
+set(karven_reference_part "# Reference" "<!-- end of the reference -->"
+    "This is the reference part of the project's README. README.txt is the manual.")
+
+# PART is technician or reference; LINE_END is CRLF or LF.
+function(karven_manual_text readme part out version line_end)
+  list(GET karven_${part}_part 0 first)
+  list(GET karven_${part}_part 1 marker)
+  list(GET karven_${part}_part 2 intro)
   file(READ "${readme}" text)
-  string(FIND "${text}" "# For technicians" begin)
-  string(FIND "${text}" "<!-- end of the technician part -->" end)
+  string(FIND "${text}" "${first}" begin)
+  string(FIND "${text}" "${marker}" end)
   if(begin EQUAL -1 OR end EQUAL -1)
-    message(FATAL_ERROR "${readme} has no technician part to make README.txt of")
+    message(FATAL_ERROR "${readme} has no ${part} part to make ${out} of")
   endif()
   math(EXPR length "${end} - ${begin}")
   string(SUBSTRING "${text}" ${begin} ${length} text)
@@ -126,12 +139,20 @@ function(karven_readme_txt readme out version)
   string(REPLACE "<RSQ>" "]" result "${result}")
   string(REGEX REPLACE "\n\n\n+" "\n\n" result "${result}")
   karven_underlined("KARVEN TOOL ${version}" "=" title)
-  set(result "${title}\nThis is the technician's part of the project's README.\n\n${result}")
+  set(result "${title}\n${intro}\n\n${result}")
   # Notepad and every Windows editor show CRLF text as it is meant.
-  string(REPLACE "\n" "\r\n" result "${result}")
+  if(line_end STREQUAL "CRLF")
+    string(REPLACE "\n" "\r\n" result "${result}")
+  endif()
   file(WRITE "${out}" "${result}")
 endfunction()
 
 if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
-  karven_readme_txt("${README}" "${OUT}" "${VERSION}")
+  if(NOT DEFINED PART)
+    set(PART technician)
+  endif()
+  if(NOT DEFINED LINE_END)
+    set(LINE_END CRLF)
+  endif()
+  karven_manual_text("${README}" "${PART}" "${OUT}" "${VERSION}" "${LINE_END}")
 endif()
