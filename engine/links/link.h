@@ -6,13 +6,11 @@
 // ports and must leave the controller in the same state.
 
 #include "engine/outcome.h"
+#include "engine/protocol/instruction_table.h"
 
-#include <array>
 #include <cstdint>
 #include <functional>
 #include <vector>
-
-using TInstruction = std::array<std::uint8_t, 4>;
 
 // The serial port's rate while a link holds it. The lines are all the cable
 // uses, so the rate only has to be one that every port accepts.

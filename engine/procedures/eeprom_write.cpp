@@ -4,6 +4,7 @@
 #include "engine/links/link.h"
 #include "engine/procedures/eeprom_read.h"
 #include "engine/procedures/eeprom_timing.h"
+#include "engine/protocol/instruction_table.h"
 #include "engine/window_services.h"
 
 #include <utility>
@@ -11,11 +12,6 @@
 
 namespace {
 constexpr std::uint8_t ErasedByte = 0xFF;
-constexpr std::uint8_t WriteEepromOp = 0xC0;
-
-TInstruction Instruction(std::uint8_t op, int address, std::uint8_t data) {
-  return {op, static_cast<std::uint8_t>(address >> 8), static_cast<std::uint8_t>(address & 0xFF), data};
-}
 
 // The bytes to write, with their addresses: after an erase those that are
 // not 0xFF; in place those that the controller does not hold yet, all read
@@ -46,8 +42,9 @@ TEepromWriteResult WriteEepromImage(TBupdate& engine, TLink& link, const TEeprom
   for (const auto& [address, value] : bytes) {
     engine.Main.SetGaugeProgress(result.Written);
     engine.Main.ProcessMessages();
-    const TByteWrite write{Instruction(WriteEepromOp, address, value),
-                           ReadEepromInstruction(static_cast<std::uint16_t>(address)),
+    const auto cell = static_cast<std::uint16_t>(address);
+    const TByteWrite write{Instruction(TOp::WriteEeprom, cell, value),
+                           ReadEepromInstruction(cell),
                            cpu.EepromPoll[1],
                            EepromWriteWaitMs,
                            cpu.EepromPoll[0],
