@@ -5,7 +5,7 @@
 // until they read back as written instead of waiting a fixed time.
 
 #include "engine/links/default_link.h"
-#include "engine/links/write_timing.h"
+#include "engine/protocol/write_timing.h"
 
 #include <cstdint>
 

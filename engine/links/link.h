@@ -7,6 +7,7 @@
 
 #include "engine/outcome.h"
 #include "engine/protocol/instruction_table.h"
+#include "engine/protocol/write_policy.h"
 
 #include <cstdint>
 #include <functional>
@@ -18,23 +19,6 @@ inline constexpr int LinkBaudRate = 115200;
 // The wait after each change of the target level, every link alike, before
 // the controller is spoken to.
 inline constexpr int TargetLevelSettleMs = 100;
-
-// One byte of a memory written and confirmed: the write instruction with
-// its value in the last byte, the read instruction whose last byte answers,
-// what the cell reads while the part is still writing, and the fixed wait
-// that covers the write where the link does not poll. An EEPROM byte is
-// erased before it is written and reads as another value meanwhile; and
-// written in place, its cell need not hold 0xFF before.
-struct TByteWrite {
-  TInstruction Write{};
-  TInstruction Read{};
-  std::uint8_t PollValue = 0xFF;
-  int WriteTimeMs = 0;
-  std::uint8_t AutoErasePollValue = 0xFF;  // an EEPROM byte's first polling value; the flash has one
-  bool CellErased = true;                  // the cell holds 0xFF: right after the chip erase
-
-  std::uint8_t Value() const { return Write[3]; }
-};
 
 // One flash page of a part that writes its flash a page at a time: the Load
 // Program Memory Page instructions, the Write Program Memory Page

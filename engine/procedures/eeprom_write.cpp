@@ -4,6 +4,7 @@
 #include "engine/links/link.h"
 #include "engine/procedures/eeprom_read.h"
 #include "engine/procedures/eeprom_timing.h"
+#include "engine/protocol/write_policy.h"
 #include "engine/protocol/instruction_table.h"
 #include "engine/window_services.h"
 
@@ -11,8 +12,6 @@
 #include <vector>
 
 namespace {
-constexpr std::uint8_t ErasedByte = 0xFF;
-
 // The bytes to write, with their addresses: after an erase those that are
 // not 0xFF; in place those that the controller does not hold yet, all read
 // before the first write so that the link's writes follow one another.

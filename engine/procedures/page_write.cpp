@@ -3,6 +3,7 @@
 #include "engine/bupdate.h"
 #include "engine/links/link.h"
 #include "engine/protocol/instruction_table.h"
+#include "engine/protocol/write_policy.h"
 #include "engine/window_services.h"
 
 #include <algorithm>
@@ -10,7 +11,6 @@
 #include <optional>
 
 namespace {
-constexpr std::uint8_t ErasedByte = 0xFF;
 // A page that does not read back after the data sheet's page time is loaded
 // and written once more with twice the wait: a part slower than the data
 // sheet (a low supply) may have lost the loads while it was still busy.
