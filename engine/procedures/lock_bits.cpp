@@ -3,7 +3,9 @@
 #include "engine/bupdate.h"
 #include "engine/links/link.h"
 #include "engine/procedures/eeprom_timing.h"
+#include "engine/procedures/identification.h"
 #include "engine/protocol/instruction_table.h"
+#include "engine/window_services.h"
 #include "timing/timing.h"
 
 #include <array>
@@ -44,4 +46,25 @@ TLockState LockStateOf(const TBupdate& engine, TLink& link, const TCpuType* cpu)
   const bool lock1 = (bits & places.LockBit1) == 0;
   const bool lock2 = (bits & places.LockBit2) == 0;
   return {lock1 && lock2 ? 3 : lock1 || lock2 ? 2 : 1, true};
+}
+
+namespace {
+// Locked, an AT90S part answers with the locked signature; an ATmega part
+// answers its own and tells its lock bits.
+bool LockedNow(TBupdate& engine, TLink& link, const TCpuType& cpu) {
+  if (cpu.Family != TCpuFamily::ATmega) return engine.Signature == TBupdate::LockedSignature;
+  return engine.Signature == cpu.Signature && LockStateOf(engine, link, &cpu).Mode == 3;
+}
+}  // namespace
+
+TOutcome LockController(TBupdate& engine, TLink& link) {
+  const TCpuType& cpu = engine.Cpu();
+  link.AfterWrites();
+  WriteLockBits(engine, link);
+  SyncAttempt(engine, link);
+  // The same part, asked again.
+  engine.Controller = &cpu;
+  if (!LockedNow(engine, link, cpu)) return AnswerOutcome(TOutcomeKind::NotLocked, engine.Signature);
+  engine.Main.AppendLog("Controller locked");
+  return {};
 }
