@@ -65,7 +65,7 @@ std::int64_t TFastLink::ByteWriteMicros(const TByteWrite& write) const {
   return send + std::max(TypicalWriteMicros + query / 2, query);
 }
 
-bool TFastLink::WriteByte(const TByteWrite& write) {
+bool TFastLink::WriteOneByte(const TByteWrite& write) {
   switch (KindOf(write)) {
     case TByteWriteKind::ReadOnly: return FastQuery(Port_, Timing_, write.Read, Cts_) == ErasedByte;
     case TByteWriteKind::FixedWait: return WriteUnpollable(write);

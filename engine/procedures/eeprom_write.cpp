@@ -32,6 +32,7 @@ TEepromWriteResult WriteEepromImage(TBupdate& engine, TLink& link, const TEeprom
   const TCpuType& cpu = engine.Cpu();
   const std::vector<std::pair<int, std::uint8_t>> bytes = BytesToWrite(link, image, afterErase);
   TEepromWriteResult result;
+  const TLink::TWrites writes = link.Writes();
   // The gauge counts the bytes to write, not their addresses: bytes left
   // out (erased already, or holding their value) would otherwise leave it
   // short of full at the end.
@@ -49,12 +50,10 @@ TEepromWriteResult WriteEepromImage(TBupdate& engine, TLink& link, const TEeprom
                            cpu.EepromPoll[0],
                            afterErase};
     if (!link.WriteByte(write)) {
-      link.AfterWriteFailure();
       result.FailedAddress = address;
       return result;
     }
     ++result.Written;
   }
-  link.AfterWrites();
   return result;
 }

@@ -88,6 +88,5 @@ TOutcome WriteAndVerify(TBupdate& engine, TLink& link) {
     engine.Main.ProcessMessages();
   });
   if (failed == bytes.size()) return {};
-  link.AfterWriteFailure();
   return MismatchOutcome(static_cast<std::int32_t>(failed));
 }

@@ -11,12 +11,6 @@
 #include <optional>
 
 namespace {
-// A page that does not read back after the data sheet's page time is loaded
-// and written once more with twice the wait: a part slower than the data
-// sheet (a low supply) may have lost the loads while it was still busy.
-// Writing the same data twice changes nothing.
-constexpr int Attempts = 2;
-
 std::uint16_t Address(int word) { return static_cast<std::uint16_t>(word); }
 
 // Words first..last of the image as one page's instructions. The load
@@ -46,22 +40,10 @@ bool AllErased(const TBupdate& engine, int first, int last) {
 
 // The first byte of the page, counted from its first word's low byte, that
 // did not read back as the image holds it.
-std::optional<int> FirstDifference(const TBupdate& engine, int first, const std::vector<std::uint8_t>& read) {
-  for (std::size_t i = 0; i < read.size(); ++i)
-    if (read[i] != engine.FlashImage[2 * static_cast<std::size_t>(first) + i]) return static_cast<int>(i);
-  return std::nullopt;
-}
-
-std::optional<int> WritePage(TBupdate& engine, TLink& link, int first, int last) {
-  const bool write = !AllErased(engine, first, last);
-  TPageWrite page = PageOf(engine, first, last, write);
-  std::optional<int> difference;
-  for (int attempt = 0; attempt < (write ? Attempts : 1); ++attempt) {
-    difference = FirstDifference(engine, first, link.WritePage(page));
-    if (!difference) break;
-    page.WaitMs *= 2;
-  }
-  return difference;
+std::optional<std::size_t> WritePage(TBupdate& engine, TLink& link, int first, int last) {
+  const auto begin = engine.FlashImage.begin() + 2 * first;
+  const std::vector<std::uint8_t> expected(begin, begin + 2 * (last - first + 1));
+  return link.WriteCheckedPage(PageOf(engine, first, last, !AllErased(engine, first, last)), expected);
 }
 }  // namespace
 
@@ -75,10 +57,8 @@ TOutcome WritePages(TBupdate& engine, TLink& link) {
     engine.Main.SetGaugeProgress(first);
     engine.Main.ProcessMessages();
     const int pageLast = std::min(first + pageWords - 1, last);
-    if (const std::optional<int> difference = WritePage(engine, link, first, pageLast)) {
-      link.AfterWriteFailure();
-      return MismatchOutcome(2 * first + *difference);
-    }
+    if (const std::optional<std::size_t> difference = WritePage(engine, link, first, pageLast))
+      return MismatchOutcome(2 * first + static_cast<int>(*difference));
   }
   return {};
 }

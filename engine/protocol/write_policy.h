@@ -57,3 +57,9 @@ constexpr TByteWriteKind KindOf(const TByteWrite& write) {
 // A byte that polling cannot tell waits the longest write time the data
 // sheets allow, never less than its own fixed wait.
 constexpr int UnpolledWaitMs(const TByteWrite& write) { return std::max(write.WriteTimeMs, LongestWriteMs); }
+
+// A flash page that does not read back after the data sheet's page time is
+// loaded and written once more with twice the wait: a part slower than the
+// data sheet (a low supply) may have lost the loads while it was still
+// busy. Writing the same data twice changes nothing.
+inline constexpr int PageWriteAttempts = 2;
