@@ -98,11 +98,11 @@ std::uint32_t TBitBangLink::Exchange(const TInstruction& bytes) {
   return received;
 }
 
-bool TBitBangLink::WriteByte(const TByteWrite& write) {
-  return WriteAll({write}, [](std::size_t) {}) == 1;
+bool TBitBangLink::WriteOneByte(const TByteWrite& write) {
+  return WriteBytes({write}, [](std::size_t) {}) == 1;
 }
 
-std::size_t TBitBangLink::WriteAll(const std::vector<TByteWrite>& bytes, const TByteStarting& starting) {
+std::size_t TBitBangLink::WriteBytes(const std::vector<TByteWrite>& bytes, const TByteStarting& starting) {
   const TPinWriteOutcome outcome = WriteOverPins(Wire(), bytes, starting);
   switch (outcome.Result) {
     case TPinWriteResult::Written: return bytes.size();

@@ -38,10 +38,12 @@ public:
   void Close() override;
   void TargetLineLevel(bool level) override;
   std::uint32_t Exchange(const TInstruction& bytes) override;
-  bool WriteByte(const TByteWrite& write) override;
   std::vector<std::uint8_t> WritePage(const TPageWrite& page) override;
+
+protected:
+  bool WriteOneByte(const TByteWrite& write) override;
+  std::size_t WriteBytes(const std::vector<TByteWrite>& bytes, const TByteStarting& starting) override;
   void AfterWriteFailure() override;
-  std::size_t WriteAll(const std::vector<TByteWrite>& bytes, const TByteStarting& starting) override;
 
 private:
   // The wire, or EComPort when the adapter is not open (any more).

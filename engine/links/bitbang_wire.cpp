@@ -1,7 +1,7 @@
 #include "engine/links/bitbang_wire.h"
 
 #include "ftdi/bitbang_adapter.h"
-#include "ftdi/cable_pins.h"
+#include "engine/protocol/cable.h"
 #include "timing/timing.h"
 
 #include <algorithm>
@@ -41,13 +41,13 @@ TBitBangWire::TBitBangWire(TBitBangAdapter& adapter, const TClock& clock, std::s
     : Adapter_(adapter),
       Clock_(clock),
       Lag_(lag),
-      Pins_(CablePins::Drive(true, true, true)),
+      Pins_(Cable::Pins(true, true, true)),
       StateMicros_(static_cast<double>(TTiming::BitDelayMicros)) {}
 
 int TBitBangWire::Start() {
-  Pins_ = CablePins::Drive(true, true, true);
+  Pins_ = Cable::Pins(true, true, true);
   Refusal_.clear();
-  if (const int error = Adapter_.SetSyncBitBang(CablePins::Outputs, Pins_); error != 0) return error;
+  if (const int error = Adapter_.SetSyncBitBang(Cable::OutputPins, Pins_); error != 0) return error;
   if (const int error = Adapter_.SetPinRate(TPinProgram::PinRate()); error != 0) return error;
   return MeasurePinRate();
 }

@@ -1,25 +1,19 @@
 #include "engine/links/bitbang_writer.h"
 
 #include "engine/links/bitbang_wire.h"
-#include "engine/links/write_timing.h"
+#include "engine/protocol/write_policy.h"
 
 #include <algorithm>
 #include <cmath>
 #include <optional>
 
 namespace {
-constexpr std::uint8_t ErasedByte = 0xFF;
-// As on the fast link: a byte that does not read back 20 ms after its write
-// never will.
-constexpr std::int64_t PollTimeoutMicros = 20'000;
 constexpr std::int64_t MicrosPerMs = 1'000;
-
-enum class TPlanKind { ReadOnly, FixedWait, Polled };
 
 // Where one byte's instructions sit in a transfer.
 struct TPlannedByte {
   std::size_t Index = 0;  // into the bytes
-  TPlanKind Kind = TPlanKind::ReadOnly;
+  TByteWriteKind Kind = TByteWriteKind::ReadOnly;
   std::vector<std::size_t> Reads;  // first states of its read instructions
   std::size_t WriteEnd = 0;        // the state after its write's last one
 };
@@ -47,24 +41,15 @@ private:
     for (; Started_ <= index; ++Started_) Starting_(Started_);
   }
 
-  static TPlanKind KindOf(const TByteWrite& b) {
-    // An erased cell already holds 0xFF; a value that reads the same as a
-    // byte still being written (the flash's polling value, either of the
-    // EEPROM's two) cannot be polled and gets the fixed wait.
-    if (b.CellErased && b.Value() == ErasedByte) return TPlanKind::ReadOnly;
-    if (b.Value() == b.PollValue || b.Value() == b.AutoErasePollValue) return TPlanKind::FixedWait;
-    return TPlanKind::Polled;
-  }
-
   TPlannedByte Plan(TPinProgram& program, std::size_t index, std::size_t polls) {
     const TByteWrite& b = Bytes_[index];
     TPlannedByte planned{index, KindOf(b), {}, 0};
-    if (planned.Kind == TPlanKind::FixedWait) {
+    if (planned.Kind == TByteWriteKind::FixedWait) {
       program.Instruction(b.Write);
       planned.WriteEnd = program.Size();
-      const std::int64_t waitMicros = std::max<std::int64_t>(b.WriteTimeMs * MicrosPerMs, LongestWriteMicros);
+      const std::int64_t waitMicros = std::int64_t{UnpolledWaitMs(b)} * MicrosPerMs;
       program.Hold(Wire_.StatesFor(waitMicros));
-    } else if (planned.Kind == TPlanKind::Polled) {
+    } else if (planned.Kind == TByteWriteKind::Polled) {
       program.Instruction(b.Write);
       planned.WriteEnd = program.Size();
       for (std::size_t poll = 1; poll < polls; ++poll) planned.Reads.push_back(program.Instruction(b.Read));
@@ -86,10 +71,10 @@ private:
     for (const TPlannedByte& planned : plan) {
       const std::optional<std::size_t> firstMatch = FirstMatch(program, samples, planned);
       if (firstMatch) {
-        if (planned.Kind == TPlanKind::Polled) slowest = std::max(slowest.value_or(0), *firstMatch);
+        if (planned.Kind == TByteWriteKind::Polled) slowest = std::max(slowest.value_or(0), *firstMatch);
         continue;
       }
-      if (planned.Kind == TPlanKind::ReadOnly) return Fail(planned.Index);
+      if (planned.Kind == TByteWriteKind::ReadOnly) return Fail(planned.Index);
       // The part may still be busy with the last write of the transfer.
       const std::size_t lastWriteEnd = std::max_element(plan.begin(), plan.end(), [](const auto& a, const auto& b) {
                                          return a.WriteEnd < b.WriteEnd;
@@ -123,7 +108,7 @@ private:
     if (!Send(program, samples)) return true;  // Failed_ tells
     const std::optional<std::size_t> match = FirstMatch(program, samples, again);
     if (!match) return false;
-    if (again.Kind == TPlanKind::Polled) Polls_ = *match + 1;
+    if (again.Kind == TByteWriteKind::Polled) Polls_ = *match + 1;
     return true;
   }
 

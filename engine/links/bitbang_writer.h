@@ -13,7 +13,7 @@
 // nothing). Bytes of 0xFF, which the chip erase has already set, are only
 // read back; a byte equal to the part's polling value, which polling cannot
 // tell from a busy cell, waits the longest write time the data sheets allow
-// before its read (write_timing.h).
+// before its read (engine/protocol/write_policy.h).
 
 #include "engine/links/link.h"
 

@@ -46,7 +46,7 @@ std::int64_t TDefaultLink::ByteWriteMicros(const TByteWrite& write) const {
   return 8 * ByteExchangeMicros(Cts_) + std::int64_t{write.WriteTimeMs} * 1'000;
 }
 
-bool TDefaultLink::WriteByte(const TByteWrite& write) {
+bool TDefaultLink::WriteOneByte(const TByteWrite& write) {
   Exchange(write.Write);
   // The controller is not polled: a fixed wait covers its write time.
   Timing_.SleepMs(write.WriteTimeMs);

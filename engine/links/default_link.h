@@ -20,10 +20,11 @@ public:
   TCtsFreshness* CtsFreshness() override { return &Cts_; }
   std::uint32_t QuickExchange(const TInstruction& bytes) override;
   std::int64_t ByteWriteMicros(const TByteWrite& write) const override;
-  bool WriteByte(const TByteWrite& write) override;
   std::vector<std::uint8_t> WritePage(const TPageWrite& page) override;
 
 protected:
+  bool WriteOneByte(const TByteWrite& write) override;
+
   TComPort& Port_;
   TTiming& Timing_;
   TCtsFreshness Cts_;

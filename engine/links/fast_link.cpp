@@ -7,18 +7,7 @@
 #include <algorithm>
 
 namespace {
-constexpr std::uint8_t ErasedByte = 0xFF;
-
-// A byte that does not read back 20 ms after its write never will: a stuck
-// bit, or a part that does not finish. The timeout costs time only on that
-// failure, so it is generous.
-constexpr std::int64_t PollTimeoutMicros = 20'000;
-// A write that a part refused because it was still busy with the byte before
-// (one whose value polling could not tell from busy, on a part slower than
-// the data sheets allow) shows as a byte that never reads back. Past the
-// longest write time and some, the byte is written once more: writing a
-// value twice changes nothing.
-constexpr std::int64_t RewriteAfterMicros = LongestWriteMicros + LongestWriteMicros / 3;
+// The second attempt is the rewrite of a refused byte (write_policy.h).
 constexpr int Attempts = 2;
 constexpr std::int64_t MicrosPerMs = 1'000;
 }  // namespace
@@ -50,11 +39,10 @@ bool TFastLink::PollUntilWritten(const TByteWrite& write, std::int64_t sendMicro
 }
 
 // A byte that equals one of the part's polling values reads back the same
-// while the part is still busy, so polling cannot tell: it waits the longest
-// write time the data sheets allow (never less than the byte's own wait)
+// while the part is still busy, so polling cannot tell: it is waited out
 // before its read.
 bool TFastLink::WriteUnpollable(const TByteWrite& write) {
-  const int waitMs = std::max(write.WriteTimeMs, LongestWriteMs);
+  const int waitMs = UnpolledWaitMs(write);
   for (int attempt = 0; attempt < Attempts; ++attempt) {
     FastSend(Port_, Timing_, write.Write, Cts_);
     Timing_.SleepMs(waitMs);
@@ -68,21 +56,22 @@ bool TFastLink::WriteUnpollable(const TByteWrite& write) {
 // after the part is done.
 std::int64_t TFastLink::ByteWriteMicros(const TByteWrite& write) const {
   const std::int64_t query = FastQueryMicros(Cts_);
-  if (write.CellErased && write.Value() == ErasedByte) return query;
   const std::int64_t send = FastSendMicros(Cts_);
-  if (write.Value() == write.PollValue || write.Value() == write.AutoErasePollValue)
-    return send + std::max<std::int64_t>(write.WriteTimeMs, LongestWriteMs) * MicrosPerMs + query;
+  switch (KindOf(write)) {
+    case TByteWriteKind::ReadOnly: return query;
+    case TByteWriteKind::FixedWait: return send + std::int64_t{UnpolledWaitMs(write)} * MicrosPerMs + query;
+    case TByteWriteKind::Polled: break;
+  }
   return send + std::max(TypicalWriteMicros + query / 2, query);
 }
 
-bool TFastLink::WriteByte(const TByteWrite& write) {
-  // Right after the chip erase the cell already holds 0xFF: writing it would
-  // change nothing, reading it back still proves the erase.
-  if (write.CellErased && write.Value() == ErasedByte) return FastQuery(Port_, Timing_, write.Read, Cts_) == ErasedByte;
-  const bool pollable = write.Value() != write.PollValue && write.Value() != write.AutoErasePollValue;
-  if (!pollable) return WriteUnpollable(write);
-  // The second attempt is the rewrite of a refused byte; it polls until the
-  // full timeout.
+bool TFastLink::WriteOneByte(const TByteWrite& write) {
+  switch (KindOf(write)) {
+    case TByteWriteKind::ReadOnly: return FastQuery(Port_, Timing_, write.Read, Cts_) == ErasedByte;
+    case TByteWriteKind::FixedWait: return WriteUnpollable(write);
+    case TByteWriteKind::Polled: break;
+  }
+  // The second attempt polls until the full timeout.
   for (int attempt = 0; attempt < Attempts; ++attempt) {
     const std::int64_t began = Timing_.NowMicros();
     FastSend(Port_, Timing_, write.Write, Cts_);

@@ -5,7 +5,7 @@
 // until they read back as written instead of waiting a fixed time.
 
 #include "engine/links/default_link.h"
-#include "engine/links/write_timing.h"
+#include "engine/protocol/write_timing.h"
 
 #include <cstdint>
 
@@ -14,10 +14,12 @@ public:
   using TDefaultLink::TDefaultLink;
 
   std::int64_t ByteWriteMicros(const TByteWrite& write) const override;
-  bool WriteByte(const TByteWrite& write) override;
   std::vector<std::uint8_t> WritePage(const TPageWrite& page) override;
-  void AfterWriteFailure() override;
   void AfterWrites() override;
+
+protected:
+  bool WriteOneByte(const TByteWrite& write) override;
+  void AfterWriteFailure() override;
 
 private:
   bool PollUntilWritten(const TByteWrite& write, std::int64_t sendMicros, std::int64_t timeoutMicros);

@@ -2,25 +2,24 @@
 
 #include "comport/com_port.h"
 #include "engine/links/cts_freshness.h"
+#include "engine/links/serial_cable.h"
 #include "timing/timing.h"
 
 #include <algorithm>
 
 namespace {
 
-// The board inverts both outputs: DTR on drives MOSI low, RTS on drives SCK
-// low. The part takes MOSI on the rising SCK edge and moves MISO on the
+// The part takes MOSI on the rising SCK edge and moves MISO on the
 // falling one, so the data may change with the falling edge: it then stands
 // a full bit delay before the rising edge. CTS is read after the delay that
 // follows the falling edge (and as long after it as the port needs to show
 // MISO), before the rising edge, which does not move it.
 bool ClockBit(TComPort& port, TTiming& timing, TCtsFreshness& fresh, bool one, bool sample) {
-  port.SetDTRAndRTS(!one, true);
+  DriveMosiAndSck(port, one, false);
   OutputMoved(fresh, timing);
   timing.BitDelay();
-  // CTS on is a 0 bit: the board pulls CTS on for a low MISO.
-  const bool received = sample && !FreshCts(port, timing, fresh);
-  port.SetRTS(false);
+  const bool received = sample && MisoFromCts(FreshCts(port, timing, fresh));
+  Drive(port, Cable::Sck, true);
   // The high time before the next falling edge.
   timing.BitDelay();
   return received;
@@ -80,6 +79,6 @@ std::int64_t FastQueryMicros(const TCtsFreshness& fresh) {
 }
 
 void ParkLines(TComPort& port, TTiming& timing, TCtsFreshness& fresh) {
-  port.SetDTRAndRTS(true, true);
+  DriveMosiAndSck(port, false, false);
   OutputMoved(fresh, timing);
 }

@@ -6,13 +6,14 @@
 // ports and must leave the controller in the same state.
 
 #include "engine/outcome.h"
+#include "engine/protocol/instruction_table.h"
+#include "engine/protocol/write_policy.h"
 
-#include <array>
 #include <cstdint>
+#include <exception>
 #include <functional>
+#include <optional>
 #include <vector>
-
-using TInstruction = std::array<std::uint8_t, 4>;
 
 // The serial port's rate while a link holds it. The lines are all the cable
 // uses, so the rate only has to be one that every port accepts.
@@ -20,23 +21,6 @@ inline constexpr int LinkBaudRate = 115200;
 // The wait after each change of the target level, every link alike, before
 // the controller is spoken to.
 inline constexpr int TargetLevelSettleMs = 100;
-
-// One byte of a memory written and confirmed: the write instruction with
-// its value in the last byte, the read instruction whose last byte answers,
-// what the cell reads while the part is still writing, and the fixed wait
-// that covers the write where the link does not poll. An EEPROM byte is
-// erased before it is written and reads as another value meanwhile; and
-// written in place, its cell need not hold 0xFF before.
-struct TByteWrite {
-  TInstruction Write{};
-  TInstruction Read{};
-  std::uint8_t PollValue = 0xFF;
-  int WriteTimeMs = 0;
-  std::uint8_t AutoErasePollValue = 0xFF;  // an EEPROM byte's first polling value; the flash has one
-  bool CellErased = true;                  // the cell holds 0xFF: right after the chip erase
-
-  std::uint8_t Value() const { return Write[3]; }
-};
 
 // One flash page of a part that writes its flash a page at a time: the Load
 // Program Memory Page instructions, the Write Program Memory Page
@@ -85,25 +69,57 @@ public:
   // costs by now (after the first sync); 0 when it cannot tell.
   virtual std::int64_t ByteWriteMicros(const TByteWrite& /*write*/) const { return 0; }
   // Writes the byte and reads it back; true when it reads back as written.
-  virtual bool WriteByte(const TByteWrite& write) = 0;
+  // A byte that does not leaves the lines as the default link leaves them,
+  // for the error box.
+  bool WriteByte(const TByteWrite& write);
+  // Writes and confirms the bytes in order, `starting` before each; returns
+  // the index of the first that did not read back as written, or the count.
+  // At a failure the lines as WriteByte leaves them.
+  std::size_t WriteAll(const std::vector<TByteWrite>& bytes, const TByteStarting& starting);
+  // Loads, writes and reads back one flash page; returns what each read
+  // answered, in order.
+  virtual std::vector<std::uint8_t> WritePage(const TPageWrite& page) = 0;
+  // The page written and read back until it reads as `expected`, as often
+  // as the write policy allows (PageWriteAttempts); the first byte that
+  // still differs, with the lines as WriteByte leaves them at a failure.
+  std::optional<std::size_t> WriteCheckedPage(TPageWrite page, const std::vector<std::uint8_t>& expected);
+  // After writes of an earlier step that more exchanges follow (the lock
+  // bits after the flash): the lines as the default link leaves them, so
+  // the next exchange is framed.
+  virtual void AfterWrites() {}
+
+  // A sequence of writes that more exchanges may follow: when it ends, the
+  // lines as AfterWrites leaves them, unless a failed write has left them
+  // for the error box already or an exception ends it.
+  class TWrites {
+  public:
+    explicit TWrites(TLink& link) : Link_(link), Exceptions_(std::uncaught_exceptions()) {
+      link.EndedByFailure_ = false;
+    }
+    TWrites(const TWrites&) = delete;
+    TWrites& operator=(const TWrites&) = delete;
+    // A failing port throws here as it would in any line call.
+    ~TWrites() noexcept(false) {
+      if (!Link_.EndedByFailure_ && std::uncaught_exceptions() == Exceptions_) Link_.AfterWrites();
+    }
+
+  private:
+    TLink& Link_;
+    int Exceptions_;
+  };
+  [[nodiscard]] TWrites Writes() { return TWrites(*this); }
+
+protected:
+  virtual bool WriteOneByte(const TByteWrite& write) = 0;
+  // One by one with WriteOneByte, unless a link can do better with many at
+  // once.
+  virtual std::size_t WriteBytes(const std::vector<TByteWrite>& bytes, const TByteStarting& starting);
   // After a write that failed, before the error box: the lines as the
   // default link leaves them.
   virtual void AfterWriteFailure() {}
-  // After writes that more exchanges follow (reads, the lock bits): the
-  // lines as the default link leaves them, so the next exchange is framed.
-  virtual void AfterWrites() {}
-  // Loads, writes and reads back one flash page; returns what each read
-  // answered, in order. As after WriteAll, AfterWrites frames the
-  // exchanges that follow.
-  virtual std::vector<std::uint8_t> WritePage(const TPageWrite& page) = 0;
-  // Writes and confirms the bytes in order, `starting` before each; returns
-  // the index of the first that did not read back as written, or the count.
-  // One by one with WriteByte, unless a link can do better with many at once.
-  virtual std::size_t WriteAll(const std::vector<TByteWrite>& bytes, const TByteStarting& starting) {
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-      starting(i);
-      if (!WriteByte(bytes[i])) return i;
-    }
-    return bytes.size();
-  }
+
+private:
+  void EndAfterFailure();
+
+  bool EndedByFailure_ = false;
 };

@@ -1,6 +1,6 @@
 #include "engine/links/pin_program.h"
 
-#include "ftdi/cable_pins.h"
+#include "engine/protocol/cable.h"
 #include "timing/timing.h"
 
 int TPinProgram::PinRate() { return static_cast<int>(1'000'000 / TTiming::BitDelayMicros); }
@@ -14,11 +14,11 @@ void TPinProgram::Put(std::uint8_t pins) {
 
 void TPinProgram::Level(bool level) {
   if (!level) {
-    Put(CablePins::Drive(true, true, true));
+    Put(Cable::Pins(true, true, true));
     return;
   }
-  Put(CablePins::Drive(false, false, true));
-  Put(CablePins::Drive(false, false, false));
+  Put(Cable::Pins(false, false, true));
+  Put(Cable::Pins(false, false, false));
 }
 
 std::size_t TPinProgram::Instruction(const TInstruction& bytes) {
@@ -26,8 +26,8 @@ std::size_t TPinProgram::Instruction(const TInstruction& bytes) {
   for (const std::uint8_t byte : bytes) {
     for (unsigned mask = 0x80; mask != 0; mask >>= 1) {
       const bool one = (byte & mask) != 0;
-      Put(CablePins::Drive(one, false, false));
-      Put(CablePins::Drive(one, true, false));
+      Put(Cable::Pins(one, false, false));
+      Put(Cable::Pins(one, true, false));
     }
   }
   return first;
@@ -35,7 +35,7 @@ std::size_t TPinProgram::Instruction(const TInstruction& bytes) {
 
 void TPinProgram::Hold(std::size_t states) { Out_.insert(Out_.end(), states, Current_); }
 
-void TPinProgram::Park() { Put(CablePins::Drive(false, false, false)); }
+void TPinProgram::Park() { Put(Cable::Pins(false, false, false)); }
 
 // Bit k of a byte is on MISO once its falling edge (state 2k) is out; the
 // sample `Lag_` states later shows it.
@@ -44,7 +44,7 @@ std::uint8_t TPinProgram::Received(const std::vector<std::uint8_t>& samples, std
   std::uint8_t value = 0;
   for (std::size_t bit = 0; bit < 8; ++bit) {
     const std::size_t at = first + index * 16 + 2 * bit + Lag_;
-    const bool one = at < samples.size() && CablePins::Miso(samples[at]);
+    const bool one = at < samples.size() && Cable::MisoLevel(samples[at]);
     value = static_cast<std::uint8_t>((value << 1) | (one ? 1 : 0));
   }
   return value;

@@ -1,7 +1,7 @@
 #pragma once
 // Pin states for an FTDI adapter in synchronous bit-bang mode: one USB
 // transfer's worth of the programming cable's signals, built up front and
-// read back afterwards (ftdi/cable_pins.h has the wiring).
+// read back afterwards (engine/protocol/cable.h has the wiring).
 //
 // Every state lasts one period of the pin rate, which is the default link's
 // bit delay: each SPI bit is two states, SCK falling together with the new

@@ -3,6 +3,7 @@
 #include "comport/com_port.h"
 #include "engine/links/cts_freshness.h"
 #include "engine/links/link.h"
+#include "engine/links/serial_cable.h"
 #include "timing/timing.h"
 
 #include <algorithm>
@@ -15,16 +16,15 @@ std::uint8_t ByteExchange(TComPort& port, TTiming& timing, std::uint8_t out) {
 std::uint8_t ByteExchange(TComPort& port, TTiming& timing, std::uint8_t out, TCtsFreshness& fresh) {
   std::uint8_t received = 0;
   for (unsigned mask = 0x80; mask != 0; mask >>= 1) {
-    // DTR is written at every bit, even when it keeps its state, so that
+    // MOSI is written at every bit, even when it keeps its level, so that
     // every bit costs the same three line changes and one status read.
-    port.SetDTR((out & mask) == 0);
+    Drive(port, Cable::Mosi, (out & mask) != 0);
     timing.BitDelay();
-    port.SetRTS(false);
-    // CTS off is a 1 bit: the target board pulls CTS on for a low MISO.
-    const bool ctsOn = FreshCts(port, timing, fresh);
-    received = static_cast<std::uint8_t>((received << 1) | (ctsOn ? 0u : 1u));
+    Drive(port, Cable::Sck, true);
+    const bool miso = MisoFromCts(FreshCts(port, timing, fresh));
+    received = static_cast<std::uint8_t>((received << 1) | (miso ? 1u : 0u));
     timing.BitDelay();
-    port.SetRTS(true);
+    Drive(port, Cable::Sck, false);
     OutputMoved(fresh, timing);
   }
   return received;
@@ -40,12 +40,11 @@ std::int64_t ByteExchangeMicros(const TCtsFreshness& fresh) {
 }
 
 void TargetLineLevel(TComPort& port, TTiming& timing, bool level) {
-  // The target board holds RESET high while break is set and inverts DTR
-  // and RTS onto MOSI and SCK. Level 0 (break set, DTR and RTS off) lets the
-  // controller run with RESET and SCK high; level 1 (break cleared, DTR and
-  // RTS on) pulls RESET low while SCK is low, which starts programming mode.
-  port.SetDTR(level);
-  port.SetRTS(level);
-  port.SetBreak(!level);
+  // Level 0 (break set, DTR and RTS off) lets the controller run with RESET
+  // and SCK high; level 1 (break cleared, DTR and RTS on) pulls RESET low
+  // while SCK is low, which starts programming mode.
+  Drive(port, Cable::Mosi, !level);
+  Drive(port, Cable::Sck, !level);
+  Drive(port, Cable::Reset, !level);
   timing.SleepMs(TargetLevelSettleMs);
 }

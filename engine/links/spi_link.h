@@ -1,6 +1,7 @@
 #pragma once
 // The serial port as SPI master: DTR is data out, RTS the clock, CTS data in.
-// A line that is on stands for 0, a line that is off for 1.
+// A line that is on stands for 0, a line that is off for 1
+// (engine/protocol/cable.h).
 
 #include <cstdint>
 

@@ -6,6 +6,7 @@
 #include "engine/files/utf8_path.h"
 #include "engine/procedures/eeprom_keep.h"
 #include "engine/procedures/update_options.h"
+#include "engine/protocol/write_policy.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -13,7 +14,6 @@
 #include <utility>
 
 namespace {
-constexpr std::uint8_t Erased = 0xFF;
 // Far more than any controller's EEPROM: a copy of a larger one is read
 // whole and found to be another controller's, not refused as unreadable.
 constexpr int LargestEeprom = 0x10000;
@@ -29,13 +29,13 @@ TMatch MatchOf(const std::vector<std::uint8_t>& held, const TEepromFileResult& l
   const std::vector<std::optional<std::uint8_t>>& copy = loaded.Image.Bytes;
   bool same = true;
   for (std::size_t i = 0; i < std::max(held.size(), copy.size()); ++i) {
-    const std::uint8_t wanted = i < copy.size() ? copy[i].value_or(Erased) : Erased;
-    const std::uint8_t holds = i < held.size() ? held[i] : Erased;
+    const std::uint8_t wanted = i < copy.size() ? copy[i].value_or(ErasedByte) : ErasedByte;
+    const std::uint8_t holds = i < held.size() ? held[i] : ErasedByte;
     if (holds == wanted) continue;
     // More EEPROM than this controller has.
     if (i >= held.size()) return TMatch::Other;
     same = false;
-    if (holds != Erased) return TMatch::Other;
+    if (holds != ErasedByte) return TMatch::Other;
   }
   return same ? TMatch::Same : TMatch::PartOf;
 }

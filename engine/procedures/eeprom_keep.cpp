@@ -8,8 +8,6 @@
 #include "engine/procedures/copy_check.h"
 #include "engine/procedures/eeprom_read.h"
 #include "engine/procedures/eeprom_write.h"
-#include "engine/procedures/identification.h"
-#include "engine/procedures/lock_bits.h"
 #include "engine/procedures/steady_read.h"
 #include "engine/procedures/update_options.h"
 #include "engine/run_observer.h"
@@ -79,26 +77,5 @@ TOutcome RestoreEeprom(TBupdate& engine, TLink& link, const TSavedEeprom& saved,
   // Every byte read back as written: the copy has done its work. Left
   // behind it would hold up a later update of an erased controller.
   if (RemoveConfirmedCopy(saved.File)) UnlistCopy(saved.Entry);
-  return {};
-}
-
-namespace {
-// Locked, an AT90S part answers with the locked signature; an ATmega part
-// answers its own and tells its lock bits.
-bool LockedNow(TBupdate& engine, TLink& link, const TCpuType& cpu) {
-  if (cpu.Family != TCpuFamily::ATmega) return engine.Signature == TBupdate::LockedSignature;
-  return engine.Signature == cpu.Signature && LockStateOf(engine, link, &cpu).Mode == 3;
-}
-}  // namespace
-
-TOutcome LockController(TBupdate& engine, TLink& link) {
-  const TCpuType& cpu = engine.Cpu();
-  link.AfterWrites();
-  WriteLockBits(engine, link);
-  SyncAttempt(engine, link);
-  // The same part, asked again.
-  engine.Controller = &cpu;
-  if (!LockedNow(engine, link, cpu)) return AnswerOutcome(TOutcomeKind::NotLocked, engine.Signature);
-  engine.Observer.LogLine("Controller locked");
   return {};
 }

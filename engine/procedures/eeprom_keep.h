@@ -4,8 +4,7 @@
 // erase, written back and verified once the flash is programmed (or failed
 // to be), and the copy removed only then. The file is written before
 // anything is erased, so whatever happens after (a failed write-back, a
-// stop, a pulled cable) the saved EEPROM is never lost. And the lock bits
-// set after a successful update (TUpdateOptions::LockAfterUpdate).
+// stop, a pulled cable) the saved EEPROM is never lost.
 
 #include "engine/outcome.h"
 
@@ -46,7 +45,3 @@ TOutcome RestoreEeprom(TBupdate& engine, TLink& link, const TSavedEeprom& saved,
 
 // Tells the observer a line of the EEPROM's keeping (TRunObserver::EepromState).
 void TellEeprom(TBupdate& engine, const std::string& line);
-
-// Programs both lock bits, then enters programming mode afresh to see the
-// part answer as locked.
-TOutcome LockController(TBupdate& engine, TLink& link);

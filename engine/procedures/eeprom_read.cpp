@@ -2,11 +2,10 @@
 
 #include "engine/bupdate.h"
 #include "engine/links/link.h"
+#include "engine/protocol/instruction_table.h"
 #include "engine/run_observer.h"
 
 namespace {
-constexpr std::uint8_t ReadEepromOp = 0xA0;
-
 // The gauge counts the bytes read, 0 to bytes - 1, so that it is full as
 // the last one begins, whichever addresses they have.
 void ShowReading(TBupdate& engine, int bytes) {
@@ -23,9 +22,7 @@ void NextByte(TBupdate& engine, int done) {
 }
 }  // namespace
 
-TInstruction ReadEepromInstruction(std::uint16_t address) {
-  return {ReadEepromOp, static_cast<std::uint8_t>(address >> 8), static_cast<std::uint8_t>(address & 0xFF), 0x00};
-}
+TInstruction ReadEepromInstruction(std::uint16_t address) { return Instruction(TOp::ReadEeprom, address); }
 
 std::uint8_t ReadEepromByte(TLink& link, std::uint16_t address) {
   return static_cast<std::uint8_t>(link.Exchange(ReadEepromInstruction(address)) & 0xFF);

@@ -1,7 +1,7 @@
 #pragma once
 // How long the default link waits after an EEPROM byte or the lock bits.
 
-#include "engine/links/write_timing.h"
+#include "engine/protocol/write_timing.h"
 
 // The default link does not poll: its fixed wait is the longest write time
 // the data sheets allow (write_timing.h), so a part on the lowest supply

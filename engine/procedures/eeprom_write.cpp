@@ -4,19 +4,14 @@
 #include "engine/links/link.h"
 #include "engine/procedures/eeprom_read.h"
 #include "engine/procedures/eeprom_timing.h"
+#include "engine/protocol/write_policy.h"
+#include "engine/protocol/instruction_table.h"
 #include "engine/run_observer.h"
 
 #include <utility>
 #include <vector>
 
 namespace {
-constexpr std::uint8_t ErasedByte = 0xFF;
-constexpr std::uint8_t WriteEepromOp = 0xC0;
-
-TInstruction Instruction(std::uint8_t op, int address, std::uint8_t data) {
-  return {op, static_cast<std::uint8_t>(address >> 8), static_cast<std::uint8_t>(address & 0xFF), data};
-}
-
 // The bytes to write, with their addresses: after an erase those that are
 // not 0xFF; in place those that the controller does not hold yet, all read
 // before the first write so that the link's writes follow one another.
@@ -37,6 +32,7 @@ TEepromWriteResult WriteEepromImage(TBupdate& engine, TLink& link, const TEeprom
   const TCpuType& cpu = engine.Cpu();
   const std::vector<std::pair<int, std::uint8_t>> bytes = BytesToWrite(link, image, afterErase);
   TEepromWriteResult result;
+  const TLink::TWrites writes = link.Writes();
   // The gauge counts the bytes to write, not their addresses: bytes left
   // out (erased already, or holding their value) would otherwise leave it
   // short of full at the end.
@@ -46,19 +42,18 @@ TEepromWriteResult WriteEepromImage(TBupdate& engine, TLink& link, const TEeprom
   for (const auto& [address, value] : bytes) {
     engine.Observer.ProgressAt(result.Written);
     engine.Observer.Pump();
-    const TByteWrite write{Instruction(WriteEepromOp, address, value),
-                           ReadEepromInstruction(static_cast<std::uint16_t>(address)),
+    const auto cell = static_cast<std::uint16_t>(address);
+    const TByteWrite write{Instruction(TOp::WriteEeprom, cell, value),
+                           ReadEepromInstruction(cell),
                            cpu.EepromPoll[1],
                            EepromWriteWaitMs,
                            cpu.EepromPoll[0],
                            afterErase};
     if (!link.WriteByte(write)) {
-      link.AfterWriteFailure();
       result.FailedAddress = address;
       return result;
     }
     ++result.Written;
   }
-  link.AfterWrites();
   return result;
 }

@@ -2,12 +2,10 @@
 
 #include "engine/bupdate.h"
 #include "engine/links/link.h"
+#include "engine/protocol/instruction_table.h"
 #include "engine/run_observer.h"
 
 namespace {
-constexpr std::uint8_t ReadLowByte = 0x20;
-constexpr std::uint8_t ReadHighByte = 0x28;
-
 // Calls `each` for every word with its two bytes, moving the gauge and
 // pumping first so that a stop request is seen between words.
 template <typename TEach>
@@ -26,8 +24,7 @@ void ForEachWord(TBupdate& engine, TLink& link, std::int32_t words, TEach each) 
 }  // namespace
 
 std::uint8_t ReadProgramByte(TLink& link, std::uint16_t word, bool high) {
-  const TInstruction read{high ? ReadHighByte : ReadLowByte, static_cast<std::uint8_t>(word >> 8),
-                          static_cast<std::uint8_t>(word & 0xFF), 0x00};
+  const TInstruction read = Instruction(high ? TOp::ReadProgramHigh : TOp::ReadProgramLow, word);
   // The answer comes out while the fourth byte goes in.
   return static_cast<std::uint8_t>(link.Exchange(read) & 0xFF);
 }

@@ -8,7 +8,7 @@
 class TBupdate;
 class TLink;
 
-// One byte of word `word`: the high byte with 0x28, the low byte with 0x20.
+// One byte of word `word` with Read Program Memory, its high or low byte.
 std::uint8_t ReadProgramByte(TLink& link, std::uint16_t word, bool high);
 
 // Words 0..words-1, low byte first, with "Reading program memory..." in the

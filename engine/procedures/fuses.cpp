@@ -3,14 +3,9 @@
 #include "engine/controller_table.h"
 #include "engine/links/link.h"
 #include "engine/outcome_words.h"
+#include "engine/protocol/instruction_table.h"
 
 namespace {
-// Read Fuse Bits, Read Fuse High Bits and Read Calibration Byte (address in
-// the third byte), as the ATmega data sheets give them.
-constexpr TInstruction ReadLowFuse{0x50, 0x00, 0x00, 0x00};
-constexpr TInstruction ReadHighFuse{0x58, 0x08, 0x00, 0x00};
-constexpr std::uint8_t ReadCalibrationOp = 0x38;
-
 std::uint8_t Read(TLink& link, const TInstruction& instruction) {
   return static_cast<std::uint8_t>(link.Exchange(instruction) & 0xFF);
 }
@@ -19,10 +14,10 @@ std::uint8_t Read(TLink& link, const TInstruction& instruction) {
 std::optional<TFuses> ReadFuses(TLink& link, const TCpuType& cpu) {
   if (!cpu.HasFuses()) return std::nullopt;
   TFuses fuses;
-  fuses.Low = Read(link, ReadLowFuse);
-  fuses.High = Read(link, ReadHighFuse);
+  fuses.Low = Read(link, Instruction(TOp::ReadFuses));
+  fuses.High = Read(link, Instruction(TOp::ReadHighFuses));
   for (std::uint8_t i = 0; i < fuses.Calibration.size(); ++i)
-    fuses.Calibration[i] = Read(link, {ReadCalibrationOp, 0x00, i, 0x00});
+    fuses.Calibration[i] = Read(link, Instruction(TOp::ReadCalibration, i));
   return fuses;
 }
 

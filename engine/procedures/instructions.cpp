@@ -3,6 +3,7 @@
 #include "engine/bupdate.h"
 #include "engine/links/link.h"
 #include "engine/procedures/page_write.h"
+#include "engine/protocol/instruction_table.h"
 #include "engine/run_observer.h"
 #include "timing/timing.h"
 
@@ -20,15 +21,13 @@ std::uint8_t FlashPollValue(const TBupdate& engine) {
   return engine.Controller == nullptr ? 0xFF : engine.Controller->PollValue;
 }
 
-TByteWrite FlashByte(std::uint8_t writeOp, std::uint8_t readOp, std::uint16_t w, std::uint8_t value,
-                     std::uint8_t pollValue) {
-  const auto hi = static_cast<std::uint8_t>(w >> 8);
-  const auto lo = static_cast<std::uint8_t>(w & 0xFF);
-  return {{writeOp, hi, lo, value}, {readOp, hi, lo, 0x00}, pollValue, ByteWriteWaitMs};
+TByteWrite FlashByte(bool high, std::uint16_t w, std::uint8_t value, std::uint8_t pollValue) {
+  return {Instruction(high ? TOp::WriteProgramHigh : TOp::WriteProgramLow, w, value),
+          Instruction(high ? TOp::ReadProgramHigh : TOp::ReadProgramLow, w), pollValue, ByteWriteWaitMs};
 }
 }  // namespace
 
-TInstruction ProgrammingEnableInstruction() { return {0xAC, 0x53, 0x00, 0x00}; }
+TInstruction ProgrammingEnableInstruction() { return Instruction(TOp::ProgrammingEnable); }
 
 std::uint32_t ProgrammingEnable(TLink& link) { return link.Exchange(ProgrammingEnableInstruction()); }
 
@@ -37,7 +36,7 @@ template <typename TExchange>
 std::uint32_t SignatureWith(TExchange exchange) {
   std::uint32_t signature = 0;
   for (std::uint8_t a = 0; a < 3; ++a)
-    signature = (signature << 8) | (exchange(TInstruction{0x30, 0x00, a, 0x00}) & 0xFF);
+    signature = (signature << 8) | (exchange(Instruction(TOp::ReadSignature, a)) & 0xFF);
   return signature;
 }
 }  // namespace
@@ -54,7 +53,7 @@ void ChipErase(TBupdate& engine, TLink& link) {
   engine.Observer.StepBegins("Erasing Controller...");
   // Pumped once so that the text is on screen during the erase.
   engine.Observer.Pump();
-  link.Exchange({0xAC, 0x80, 0x00, 0x00});
+  link.Exchange(Instruction(TOp::ChipErase));
   // Told by the signature just read: the erase of a locked part comes
   // before the table is looked up.
   const TCpuType* cpu = FindCpu(engine.Signature);
@@ -70,8 +69,7 @@ std::vector<TByteWrite> FlashByteWrites(const TBupdate& engine) {
   for (std::int32_t word = 0; word <= last; ++word) {
     const auto w = static_cast<std::uint16_t>(word);
     for (const bool high : {false, true})
-      bytes.push_back(FlashByte(high ? 0x48 : 0x40, high ? 0x28 : 0x20, w,
-                                engine.FlashImage[2 * std::size_t{w} + (high ? 1 : 0)], pollValue));
+      bytes.push_back(FlashByte(high, w, engine.FlashImage[2 * std::size_t{w} + (high ? 1 : 0)], pollValue));
   }
   return bytes;
 }
@@ -90,6 +88,5 @@ TOutcome WriteAndVerify(TBupdate& engine, TLink& link) {
     engine.Observer.Pump();
   });
   if (failed == bytes.size()) return {};
-  link.AfterWriteFailure();
   return MismatchOutcome(static_cast<std::int32_t>(failed));
 }

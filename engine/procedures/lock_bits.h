@@ -3,6 +3,8 @@
 // that the firmware cannot be read out, and reported by info. Only a chip
 // erase clears them.
 
+#include "engine/outcome.h"
+
 #include <cstdint>
 #include <optional>
 
@@ -26,3 +28,8 @@ struct TLockState {
 // 90S4414/8515 have no such instruction, so only mode 3 can be told there,
 // from the locked signature.
 TLockState LockStateOf(const TBupdate& engine, TLink& link, const TCpuType* cpu);
+
+// After a successful update (TUpdateOptions::LockAfterUpdate): programs both
+// lock bits, then enters programming mode afresh to see the part answer as
+// locked, and logs "Controller locked"; NotLocked when it does not.
+TOutcome LockController(TBupdate& engine, TLink& link);

@@ -2,6 +2,8 @@
 
 #include "engine/bupdate.h"
 #include "engine/links/link.h"
+#include "engine/protocol/instruction_table.h"
+#include "engine/protocol/write_policy.h"
 #include "engine/run_observer.h"
 
 #include <algorithm>
@@ -9,19 +11,7 @@
 #include <optional>
 
 namespace {
-constexpr std::uint8_t LoadLowOp = 0x40;  // Load Program Memory Page; 0x08 selects the high byte
-constexpr std::uint8_t WritePageOp = 0x4C;
-constexpr std::uint8_t ReadLowOp = 0x20;  // Read Program Memory; 0x08 selects the high byte
-constexpr std::uint8_t HighByte = 0x08;
-constexpr std::uint8_t ErasedByte = 0xFF;
-// A page that does not read back after the data sheet's page time is loaded
-// and written once more with twice the wait: a part slower than the data
-// sheet (a low supply) may have lost the loads while it was still busy.
-// Writing the same data twice changes nothing.
-constexpr int Attempts = 2;
-
-std::uint8_t Hi(int word) { return static_cast<std::uint8_t>(word >> 8); }
-std::uint8_t Lo(int word) { return static_cast<std::uint8_t>(word & 0xFF); }
+std::uint16_t Address(int word) { return static_cast<std::uint16_t>(word); }
 
 // Words first..last of the image as one page's instructions. The load
 // takes the word's place in the page; the low byte of a word goes before
@@ -29,13 +19,15 @@ std::uint8_t Lo(int word) { return static_cast<std::uint8_t>(word & 0xFF); }
 TPageWrite PageOf(const TBupdate& engine, int first, int last, bool write) {
   const int pageMask = engine.Cpu().PageWords - 1;
   TPageWrite page;
-  page.Write = {WritePageOp, Hi(first), Lo(first), 0x00};
+  page.Write = Instruction(TOp::WritePage, Address(first));
   page.WaitMs = engine.Cpu().PageWriteMs;
   for (int word = first; word <= last; ++word) {
-    for (const std::uint8_t high : {std::uint8_t{0}, HighByte}) {
-      const std::uint8_t value = engine.FlashImage[2 * static_cast<std::size_t>(word) + (high != 0 ? 1 : 0)];
-      if (write) page.Loads.push_back({static_cast<std::uint8_t>(LoadLowOp | high), 0x00, Lo(word & pageMask), value});
-      page.Reads.push_back({static_cast<std::uint8_t>(ReadLowOp | high), Hi(word), Lo(word), 0x00});
+    for (const bool high : {false, true}) {
+      const std::uint8_t value = engine.FlashImage[2 * static_cast<std::size_t>(word) + (high ? 1 : 0)];
+      if (write)
+        page.Loads.push_back(
+            Instruction(high ? TOp::WriteProgramHigh : TOp::WriteProgramLow, Address(word & pageMask), value));
+      page.Reads.push_back(Instruction(high ? TOp::ReadProgramHigh : TOp::ReadProgramLow, Address(word)));
     }
   }
   return page;
@@ -48,22 +40,10 @@ bool AllErased(const TBupdate& engine, int first, int last) {
 
 // The first byte of the page, counted from its first word's low byte, that
 // did not read back as the image holds it.
-std::optional<int> FirstDifference(const TBupdate& engine, int first, const std::vector<std::uint8_t>& read) {
-  for (std::size_t i = 0; i < read.size(); ++i)
-    if (read[i] != engine.FlashImage[2 * static_cast<std::size_t>(first) + i]) return static_cast<int>(i);
-  return std::nullopt;
-}
-
-std::optional<int> WritePage(TBupdate& engine, TLink& link, int first, int last) {
-  const bool write = !AllErased(engine, first, last);
-  TPageWrite page = PageOf(engine, first, last, write);
-  std::optional<int> difference;
-  for (int attempt = 0; attempt < (write ? Attempts : 1); ++attempt) {
-    difference = FirstDifference(engine, first, link.WritePage(page));
-    if (!difference) break;
-    page.WaitMs *= 2;
-  }
-  return difference;
+std::optional<std::size_t> WritePage(TBupdate& engine, TLink& link, int first, int last) {
+  const auto begin = engine.FlashImage.begin() + 2 * first;
+  const std::vector<std::uint8_t> expected(begin, begin + 2 * (last - first + 1));
+  return link.WriteCheckedPage(PageOf(engine, first, last, !AllErased(engine, first, last)), expected);
 }
 }  // namespace
 
@@ -77,10 +57,8 @@ TOutcome WritePages(TBupdate& engine, TLink& link) {
     engine.Observer.ProgressAt(first);
     engine.Observer.Pump();
     const int pageLast = std::min(first + pageWords - 1, last);
-    if (const std::optional<int> difference = WritePage(engine, link, first, pageLast)) {
-      link.AfterWriteFailure();
-      return MismatchOutcome(2 * first + *difference);
-    }
+    if (const std::optional<std::size_t> difference = WritePage(engine, link, first, pageLast))
+      return MismatchOutcome(2 * first + static_cast<int>(*difference));
   }
   return {};
 }

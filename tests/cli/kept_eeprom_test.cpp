@@ -8,7 +8,7 @@
 #include "tests/support/saved_copies.h"
 
 #include "engine/files/eeprom_file.h"
-#include "engine/links/write_timing.h"
+#include "engine/protocol/write_timing.h"
 #include "sim/sim_backend.h"
 #include "tests/support/hex_text.h"
 

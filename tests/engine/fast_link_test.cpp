@@ -7,7 +7,7 @@
 #include "engine/procedures/instructions.h"
 #include "engine/links/spi_link.h"
 #include "engine/procedures/update_procedure.h"
-#include "engine/links/write_timing.h"
+#include "engine/protocol/write_timing.h"
 #include "tests/support/engine_fixture.h"
 #include "tests/support/object_file_writer.h"
 #include "tests/support/temp_folder.h"

@@ -5,7 +5,7 @@
 
 #include "engine/links/bitbang_link.h"
 #include "engine/links/fast_link.h"
-#include "engine/links/write_timing.h"
+#include "engine/protocol/write_timing.h"
 #include "sim/sim_ft232r.h"
 #include "tests/support/engine_fixture.h"
 #include "tests/engine/flash_byte_writes.h"

@@ -2,6 +2,7 @@
 // transfer cost on the clock, the serial port it takes away and gives back,
 // unplugging, and the cable to the controller.
 
+#include "engine/protocol/cable.h"
 #include "ftdi/cable_pins.h"
 #include "sim/avr_target.h"
 #include "sim/sim_backend.h"
@@ -28,9 +29,9 @@ protected:
     Adapter = std::make_unique<TSimFt232r>(AdvanceOf(Clock), Backend, "ttyUSB0", board);
   }
 
-  void Start(std::uint8_t initial = CablePins::Drive(true, true, true)) {
+  void Start(std::uint8_t initial = Cable::Pins(true, true, true)) {
     ASSERT_EQ(Adapter->Open("ttyUSB0"), TAdapterOpen::Opened);
-    ASSERT_EQ(Adapter->SetSyncBitBang(CablePins::Outputs, initial), 0);
+    ASSERT_EQ(Adapter->SetSyncBitBang(Cable::OutputPins, initial), 0);
     ASSERT_EQ(Adapter->SetPinRate(PinRate), 0);
   }
 
@@ -55,7 +56,7 @@ TEST_F(Ft232r, ReadsThePinsAsTheByteBeforeLeftThem) {
   const TPins in = Exchange(out);
   for (std::size_t i = 0; i < out.size(); ++i) {
     const std::uint8_t before = i == 0 ? first : out[i - 1];
-    EXPECT_EQ(in[i] & CablePins::Outputs, before) << "byte " << i;
+    EXPECT_EQ(in[i] & Cable::OutputPins, before) << "byte " << i;
     // RTS off (pin 1) leaves CTS off (pin 1): the input follows one step behind too.
     EXPECT_EQ((in[i] & CablePins::Cts) != 0, (before & CablePins::Rts) != 0) << "byte " << i;
   }
@@ -160,8 +161,8 @@ TPins ClockOut(std::uint8_t byte) {
   TPins pins;
   for (int bit = 7; bit >= 0; --bit) {
     const bool one = (byte >> bit) & 1;
-    pins.push_back(CablePins::Drive(one, false, false));
-    pins.push_back(CablePins::Drive(one, true, false));
+    pins.push_back(Cable::Pins(one, false, false));
+    pins.push_back(Cable::Pins(one, true, false));
   }
   return pins;
 }
@@ -171,7 +172,7 @@ TEST_F(Ft232r, DrivesTheControllerThroughTheSerialCable) {
   target->SetMinimumEdgeTime(5);
   Attach(std::make_shared<TTargetBoard>(target));
   Start();  // RESET high, the part runs
-  Exchange({CablePins::Drive(true, false, true), CablePins::Drive(true, false, false)});
+  Exchange({Cable::Pins(true, false, true), Cable::Pins(true, false, false)});
   Clock.Advance(TAvrTarget::ResetSettleMicros);
 
   TPins out;
@@ -179,13 +180,13 @@ TEST_F(Ft232r, DrivesTheControllerThroughTheSerialCable) {
     const TPins bits = ClockOut(byte);
     out.insert(out.end(), bits.begin(), bits.end());
   }
-  out.push_back(CablePins::Drive(false, false, false));
+  out.push_back(Cable::Pins(false, false, false));
   const TPins in = Exchange(out);
   // Byte 3 echoes 0x53: its bit k is on MISO after bit k's falling edge,
   // which the sample taken before the next state (the rising edge) shows.
   std::uint8_t third = 0;
   for (int bit = 0; bit < 8; ++bit)
-    third = static_cast<std::uint8_t>((third << 1) | (CablePins::Miso(in[2 * 16 + 2 * bit + 1]) ? 1 : 0));
+    third = static_cast<std::uint8_t>((third << 1) | (Cable::MisoLevel(in[2 * 16 + 2 * bit + 1]) ? 1 : 0));
   EXPECT_EQ(third, 0x53);
   EXPECT_EQ(target->RefusedEdges(), 0);
   EXPECT_EQ(target->InstructionCount(), 1);
