@@ -8,11 +8,13 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <cctype>
 #include <tuple>
 
 namespace {
-using ::testing::ContainsRegex;
+using ::testing::AnyOf;
 using ::testing::HasSubstr;
+using ::testing::StartsWith;
 
 TEST_F(TCliTest, TwoBoardsAreProgrammedAtTheSameTimeEachWithItsResult) {
   const std::string file = WriteFile("firmware.hex", ProgramHex(64));
@@ -93,8 +95,17 @@ TEST_F(TCliTest, PlainOutputHasALineAtEachStepAndEveryTenthOfTheWay) {
   EXPECT_EQ(Out.find('\x1b'), std::string::npos);
   // What the write will take comes before the erase, while the user can
   // still choose another link.
-  EXPECT_THAT(
-      Out, ContainsRegex("COM1: Expected time: about [0-9]+ seconds? over this port\nCOM1: Erasing Controller...\n"));
+  // Whatever the number, as one or more digits; no regular expression, since
+  // GoogleTest's on Windows knows no character classes.
+  const std::string expected = "COM1: Expected time: about ";
+  const std::size_t at = Out.find(expected);
+  ASSERT_NE(at, std::string::npos) << Out;
+  const std::size_t digits = at + expected.size();
+  std::size_t end = digits;
+  while (end < Out.size() && std::isdigit(static_cast<unsigned char>(Out[end]))) ++end;
+  EXPECT_GT(end, digits) << Out;
+  EXPECT_THAT(Out.substr(end), AnyOf(StartsWith(" second over this port\nCOM1: Erasing Controller...\n"),
+                                     StartsWith(" seconds over this port\nCOM1: Erasing Controller...\n")));
   EXPECT_THAT(Out, HasSubstr("COM1: Writing program memory...\nCOM1: Writing program memory... 10% (11/101 words)\n"));
   EXPECT_THAT(Out, HasSubstr("COM1: Writing program memory... 50% (51/101 words)\n"));
   EXPECT_THAT(Out, HasSubstr("COM1: Writing program memory... 100% (101/101 words)\nCOM1: OK\n"));
